@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts KVR4471 in its data folder
+# ($KVR4471_DATA, by default ~/KVR4471). The data folder is the current
+# directory of the program: the data files and the database live there.
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+"$top/scripts/setup-deps.sh"
+"$top/scripts/build.sh"
+data=${KVR4471_DATA:-$HOME/KVR4471}
+mkdir -p "$data"
+cd "$data"
+exec "${KVR4471_BUILD_DIR:-$top/build}/kvr4471"

@@ -1,0 +1,8 @@
+// The main block of KVR4471.
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The data folder: the program's current directory when it starts, resolved once
+// to an absolute path. Drive-relative names ("c:dados.cds") and bare names
+// ("dados.cds") both resolve there, and an existing file whose name differs only
+// in letter case is the same file. File dialogs never move it.
+#include <QString>
+
+namespace kvr {
+
+class DataFolder {
+public:
+    // Fixes the data folder (absolute). Called once by the main block; tests call it
+    // with a temporary folder.
+    static void init(const QString &dir);
+    static QString dir();
+
+    // Absolute path for a data file name such as "c:Sorteio.cds" or "Reg4471.db":
+    // the drive prefix is dropped, and when a file whose name matches without
+    // regard to case exists in the folder, its real name is used.
+    // A name with a folder part (an absolute path chosen in a dialog) is kept as it is.
+    static QString resolve(const QString &name);
+    static bool exists(const QString &name);
+    // Deletes the file; a missing file is no error. Returns false only when a
+    // file exists and could not be removed.
+    static bool remove(const QString &name);
+};
+
+} // namespace kvr

@@ -1,0 +1,35 @@
+#pragma once
+// What grids and data-aware edits need of any record set: the client datasets
+// (ClientDataSet) and the database queries (Query) both provide it.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace kvr {
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~DataSet() override = default;
+
+    virtual bool active() const = 0;
+    virtual int recordCount() const = 0;          // throws DataSetError when closed
+    virtual QStringList fieldNames() const = 0;   // in field order
+    // Value of a field of the record at a row (0-based, index order); null QVariant = no value.
+    virtual QVariant valueAt(int row, const QString &field) const = 0;
+    // Row of the current record, -1 when there is none.
+    virtual int currentRow() const = 0;
+    // Moves the cursor to a row (as a click in a grid does), with the dataset's own
+    // rules for a pending edit and its after-scroll event.
+    virtual void moveToRow(int row) = 0;
+
+signals:
+    // The set of records or their values changed (open, close, post, delete, ...).
+    void dataChanged();
+    // The current record changed (after-scroll).
+    void afterScroll();
+};
+
+} // namespace kvr

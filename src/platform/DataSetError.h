@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace kvr {
+
+// A failure of the dataset engine or of the database layer. Carries a message fit
+// for the operator (Portuguese where the system has its own text).
+class DataSetError : public std::runtime_error {
+public:
+    explicit DataSetError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace kvr
+
+namespace kvr {
+
+// A text that is not a valid number where one is required. The message follows
+// the original run-time library: "'abc' is not a valid integer value".
+class ConversionError : public DataSetError {
+public:
+    explicit ConversionError(const QString &text)
+        : DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
+};
+
+} // namespace kvr

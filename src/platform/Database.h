@@ -1,0 +1,94 @@
+#pragma once
+// The local database: an SQLCipher connection, statements with bound parameters,
+// and queries that fetch every row into a snapshot with navigation and locate.
+#include "platform/DataSet.h"
+#include "platform/DataSetError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+namespace kvr {
+
+// The database key: $KVR4471_DB_KEY, else "database/key" in the user's
+// configuration (QSettings "KVR4471"/"KVR4471"), else the default "regloc".
+QString databaseKey();
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(const QString &name = {}, QObject *parent = nullptr);
+    ~Connection() override;
+
+    void setDatabase(const QString &fileName);   // bare name: resolved in the data folder
+    QString database() const;
+    void setKey(const QString &key);
+
+    // Opens (creating an empty file when missing) and keys the database; checks that the
+    // key opens it. Connecting while connected does nothing. Throws DataSetError.
+    void connect();
+    void disconnect();
+    bool connected() const;
+
+    // Runs one statement with its values bound as parameters (? placeholders).
+    // Throws DataSetError with the engine's message when the database refuses it.
+    void exec(const QString &sql, const QVariantList &params = {});
+    bool tableExists(const QString &table) const;
+
+    sqlite3 *handle() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A query on a connection: SQL text, parameters, and (when opened) a snapshot of every row.
+// Also used as a statement runner (clearSql/addSql/execSql), like the original's runner.
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(Connection *connection, const QString &name = {}, QObject *parent = nullptr);
+    ~Query() override;
+
+    void setSql(const QString &sql);
+    void clearSql();
+    void addSql(const QString &line);
+    QString sql() const;
+    void setParams(const QVariantList &params);
+
+    // Runs the statement without a result set. Throws DataSetError.
+    void execSql();
+
+    // Opening runs the SELECT and fetches every row; the cursor stands on the first row.
+    // Opening an open query does nothing. Throws DataSetError.
+    void open();
+    void close();
+    void setActive(bool on);
+    bool active() const override;
+
+    int recordCount() const override;
+    void first();
+    void next();
+    bool eof() const;
+    // Exact match on one column (name without regard to case); moves the cursor
+    // to the match, leaves it in place when there is none.
+    bool locate(const QString &field, const QVariant &value);
+    // Column of the current row by name without regard to case. Throws DataSetError
+    // when closed, at end, or for an unknown column.
+    QVariant fieldValue(const QString &field) const;
+
+    // DataSet
+    QStringList fieldNames() const override;
+    QVariant valueAt(int row, const QString &field) const override;
+    int currentRow() const override;
+    void moveToRow(int row) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace kvr

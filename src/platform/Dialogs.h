@@ -1,0 +1,62 @@
+#pragma once
+// One seam for every message box, typed confirmation and file dialog, so tests can
+// answer them without modal loops (install a ScriptedDialogs, tests/support).
+#include <QString>
+
+class QWidget;
+
+namespace kvr {
+
+enum class MsgIcon { Information, Question, Warning, Error };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { Ok, Yes, No, Cancel };
+
+struct MessageRequest {
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::Information;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgResult defaultButton = MsgResult::Ok;
+};
+
+struct TypedConfirmation {
+    QString caption;
+    QString prompt;
+    QString word;   // "ZERA TUDO", "DESCARTAR", "EXCLUI"
+};
+
+struct FileRequest {
+    QString caption;
+    QString directory;
+    QString filter;
+};
+
+class DialogProvider {
+public:
+    virtual ~DialogProvider() = default;
+    virtual MsgResult message(QWidget *parent, const MessageRequest &request) = 0;
+    // Returns what the operator typed (upper-cased), or an empty text when cancelled.
+    virtual QString typedConfirmation(QWidget *parent, const TypedConfirmation &request) = 0;
+    // Returns the chosen path, or an empty text when cancelled.
+    virtual QString openFileName(QWidget *parent, const FileRequest &request) = 0;
+};
+
+// The provider in use: the real one (QMessageBox, QInputDialog, QFileDialog) unless a
+// test installed another. install(nullptr) restores the real one. Not owned.
+DialogProvider &dialogs();
+void installDialogProvider(DialogProvider *provider);
+
+// Shorthands with the system's conventions.
+MsgResult showMessage(QWidget *parent, const MessageRequest &request);
+// Notice or input error: information icon, OK.
+void showInfo(QWidget *parent, const QString &text, const QString &caption);
+// Question: question icon, Yes and No, No the default (every question but the exit).
+bool askYesNo(QWidget *parent, const QString &text, const QString &caption);
+// The application's standard error box: caption " KVR4471 ", error icon, OK.
+void showError(QWidget *parent, const QString &message);
+// True when the operator typed exactly the word.
+bool confirmByTyping(QWidget *parent, const TypedConfirmation &request);
+
+inline constexpr const char *kApplicationTitle = " KVR4471 ";
+
+} // namespace kvr
