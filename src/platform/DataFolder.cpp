@@ -1,0 +1,69 @@
+#include "platform/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kvr {
+
+namespace {
+QString &folder()
+{
+    static QString dir;
+    return dir;
+}
+
+// "c:dados.cds" -> "dados.cds"; other names unchanged.
+QString dropDrive(const QString &name)
+{
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter()
+        && (name.size() == 2 || (name.at(2) != QLatin1Char('/') && name.at(2) != QLatin1Char('\\'))))
+        return name.mid(2);
+    return name;
+}
+} // namespace
+
+void DataFolder::init(const QString &dir)
+{
+    folder() = QDir(dir).absolutePath();
+}
+
+QString DataFolder::dir()
+{
+    if (folder().isEmpty())
+        init(QDir::currentPath());
+    return folder();
+}
+
+QString DataFolder::resolve(const QString &name)
+{
+    const QString bare = dropDrive(name);
+    if (bare.contains(QLatin1Char('/')) || bare.contains(QLatin1Char('\\')))
+        return QDir::cleanPath(QDir(dir()).absoluteFilePath(bare));
+
+    const QDir base(dir());
+    if (QFileInfo::exists(base.filePath(bare)))
+        return base.filePath(bare);
+    // An existing file whose name differs only in letter case is the same file.
+    const QStringList entries = base.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(bare, Qt::CaseInsensitive) == 0)
+            return base.filePath(entry);
+    }
+    return base.filePath(bare);
+}
+
+bool DataFolder::exists(const QString &name)
+{
+    return QFileInfo::exists(resolve(name));
+}
+
+bool DataFolder::remove(const QString &name)
+{
+    const QString path = resolve(name);
+    if (!QFileInfo::exists(path))
+        return true;
+    return QFile::remove(path);
+}
+
+} // namespace kvr
