@@ -15,7 +15,11 @@ namespace kvr {
 
 // The database key: $KVR4471_DB_KEY, else "database/key" in the user's
 // configuration (QSettings "KVR4471"/"KVR4471"), else the default "regloc".
+// An empty value counts as unset: an empty key would leave the file unencrypted.
 QString databaseKey();
+
+// The database file of the program, in the data folder.
+inline constexpr const char *kDatabaseFileName = "Reg4471.db";
 
 class Connection : public QObject {
     Q_OBJECT
@@ -25,16 +29,19 @@ public:
 
     void setDatabase(const QString &fileName);   // bare name: resolved in the data folder
     QString database() const;
+    // The key used by connect(); databaseKey() when none was set.
     void setKey(const QString &key);
 
     // Opens (creating an empty file when missing) and keys the database; checks that the
-    // key opens it. Connecting while connected does nothing. Throws DataSetError.
+    // key opens it. Connecting while connected does nothing. Throws DataSetError; a wrong
+    // key or a file that is no database is reported and the file is left untouched.
     void connect();
     void disconnect();
     bool connected() const;
 
-    // Runs one statement with its values bound as parameters (? placeholders).
-    // Throws DataSetError with the engine's message when the database refuses it.
+    // Runs one statement with its values bound as parameters (? placeholders), in its
+    // own transaction. The number of values must match the placeholders. Throws
+    // DataSetError with the engine's message when the database refuses it.
     void exec(const QString &sql, const QVariantList &params = {});
     bool tableExists(const QString &table) const;
 
@@ -73,11 +80,15 @@ public:
     void first();
     void next();
     bool eof() const;
-    // Exact match on one column (name without regard to case); moves the cursor
-    // to the match, leaves it in place when there is none.
+    // Exact match on one column (name without regard to case); integer columns compare
+    // as numbers (a text of digits matches too). Moves the cursor to the match (after-
+    // scroll), leaves it in place when there is none.
     bool locate(const QString &field, const QVariant &value);
-    // Column of the current row by name without regard to case. Throws DataSetError
-    // when closed, at end, or for an unknown column.
+    // Column of the current row by name without regard to case: INTEGER as int (qint64
+    // when out of its range), REAL as double, TEXT as QString, BLOB as QByteArray, NULL
+    // as a null QVariant. Throws DataSetError when closed, when there is no row, or for
+    // an unknown column. As with every dataset cursor, next() on the last row sets eof() and
+    // leaves that row current.
     QVariant fieldValue(const QString &field) const;
 
     // DataSet
