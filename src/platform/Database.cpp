@@ -418,24 +418,50 @@ bool Query::eof() const
 
 namespace {
 
-bool sameValue(const QVariant &cell, const QVariant &wanted)
-{
-    if (cell.isNull() || wanted.isNull())
-        return cell.isNull() && wanted.isNull();
-    const int cellType = cell.metaType().id();
-    if (cellType == QMetaType::Int || cellType == QMetaType::LongLong) {
-        bool ok = false;
-        const qint64 n = wanted.metaType().id() == QMetaType::QString
-                             ? wanted.toString().trimmed().toLongLong(&ok)
-                             : wanted.toLongLong(&ok);
-        if (wanted.metaType().id() == QMetaType::Double && wanted.toDouble() != double(n))
-            return false;
-        return ok && n == cell.toLongLong();
+// Compares the cells of one column with the value sought, converting that value once.
+class Matcher {
+public:
+    explicit Matcher(const QVariant &wanted) : m_wanted(wanted)
+    {
+        if (wanted.isNull())
+            return;
+        const int type = wanted.metaType().id();
+        if (type == QMetaType::QString) {
+            m_text = wanted.toString();
+            m_number = m_text.trimmed().toLongLong(&m_isNumber);
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            const double x = wanted.toDouble();
+            m_number = qint64(x);
+            m_isNumber = double(m_number) == x;
+            m_text = wanted.toString();
+        } else {
+            m_number = wanted.toLongLong(&m_isNumber);
+            m_text = wanted.toString();
+        }
     }
-    if (cellType == QMetaType::QString)
-        return cell.toString() == wanted.toString();
-    return cell == wanted;
-}
+
+    bool matches(const QVariant &cell) const
+    {
+        if (cell.isNull() || m_wanted.isNull())
+            return cell.isNull() && m_wanted.isNull();
+        switch (cell.metaType().id()) {
+        case QMetaType::Int:
+            return m_isNumber && m_number == cell.toInt();
+        case QMetaType::LongLong:
+            return m_isNumber && m_number == cell.toLongLong();
+        case QMetaType::QString:
+            return cell.toString() == m_text;
+        default:
+            return cell == m_wanted;
+        }
+    }
+
+private:
+    QVariant m_wanted;
+    QString m_text;
+    qint64 m_number = 0;
+    bool m_isNumber = false;
+};
 
 } // namespace
 
@@ -445,8 +471,9 @@ bool Query::locate(const QString &field, const QVariant &value)
     const auto column = d->columnIndex.constFind(field.toLower());
     if (column == d->columnIndex.constEnd())
         throw DataSetError(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
+    const Matcher matcher(value);
     for (int row = 0; row < int(d->rows.size()); ++row) {
-        if (sameValue(d->rows[row].at(*column), value)) {
+        if (matcher.matches(d->rows[row].at(*column))) {
             d->current = row;
             d->eof = false;
             emit afterScroll();
