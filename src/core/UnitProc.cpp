@@ -1,0 +1,120 @@
+#include "core/UnitProc.h"
+
+#include "platform/DataSetError.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+QString CalculaDigito(const QString &numero)
+{
+    qsizetype begin = 0;
+    qsizetype end = numero.size();
+    while (begin < end && numero.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && numero.at(end - 1).unicode() <= 32)
+        --end;
+
+    int sum = 0;
+    int weight = 2;
+    for (qsizetype i = end - 1; i >= begin; --i) {
+        const QChar ch = numero.at(i);
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            throw kvr::ConversionError(QString(ch));
+        sum += (ch.unicode() - '0') * weight;
+        weight = weight == 9 ? 2 : weight + 1;
+    }
+    const int r = 11 - sum % 11;
+    return r >= 10 ? QStringLiteral("0") : QString::number(r);
+}
+
+void Aguarda(int ms)
+{
+    if (ms <= 0)
+        return;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    for (qint64 remaining = ms; remaining > 0; remaining = ms - elapsed.elapsed()) {
+        QEventLoop loop;
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(int(remaining));
+        if (loop.exec() != 0) {
+            // The application is ending: event loops refuse to run, yet the pause
+            // still lasts its time. Keep delivering what is already waiting.
+            timer.stop();
+            QCoreApplication::processEvents();
+            QThread::msleep(qMin<qint64>(remaining, 10));
+        }
+    }
+}
+
+QString NumeroSeisDigitos(int numero)
+{
+    return QString::number(qint64(numero) + 1000000).mid(1);
+}
+
+QString NumeroCincoDigitos(int numero)
+{
+    return QString::number(qint64(numero) + 100000).mid(1);
+}
+
+namespace {
+
+// Narrow ('0') and wide ('1') elements of each digit.
+constexpr std::array<const char *, 10> kPadroes = {
+    "00110", "10001", "01001", "11000", "00101",
+    "10100", "01100", "00011", "10010", "01010",
+};
+
+constexpr int kAltura = 50;
+
+} // namespace
+
+std::unique_ptr<QImage> GeraCodigoBarras(const QString &digitos)
+{
+    QByteArray padrao;
+    padrao.reserve((digitos.size() + 1) * 5);
+    if (digitos.size() % 2 != 0)
+        padrao.append(kPadroes[0]);
+    for (const QChar ch : digitos) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return nullptr;
+        padrao.append(kPadroes[ch.unicode() - '0']);
+    }
+
+    QByteArray elementos("0000");
+    for (qsizetype par = 0; par + 10 <= padrao.size(); par += 10) {
+        for (int k = 0; k < 5; ++k) {
+            elementos.append(padrao.at(par + k));       // bar: first digit of the pair
+            elementos.append(padrao.at(par + 5 + k));   // space: second digit
+        }
+    }
+    elementos.append("100");
+
+    // One row of the picture: true for a black column.
+    std::vector<bool> preto;
+    preto.reserve(elementos.size() * 3);
+    for (qsizetype i = 0; i < elementos.size(); ++i) {
+        const bool barra = i % 2 == 0;
+        const int largura = elementos.at(i) == '1' ? 3 : 1;
+        preto.insert(preto.end(), largura, barra);
+    }
+
+    auto imagem = std::make_unique<QImage>(int(preto.size()), kAltura, QImage::Format_RGB32);
+    auto *linha0 = reinterpret_cast<QRgb *>(imagem->scanLine(0));
+    for (size_t x = 0; x < preto.size(); ++x)
+        linha0[x] = preto[x] ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    const size_t bytes = preto.size() * sizeof(QRgb);
+    for (int y = 1; y < kAltura; ++y)
+        std::memcpy(imagem->scanLine(y), linha0, bytes);
+    return imagem;
+}
