@@ -3,6 +3,7 @@
 // answer them without modal loops (install a ScriptedDialogs, tests/support).
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace kvr {
@@ -50,12 +51,18 @@ void installDialogProvider(DialogProvider *provider);
 MsgResult showMessage(QWidget *parent, const MessageRequest &request);
 // Notice or input error: information icon, OK.
 void showInfo(QWidget *parent, const QString &text, const QString &caption);
-// Question: question icon, Yes and No, No the default (every question but the exit).
-bool askYesNo(QWidget *parent, const QString &text, const QString &caption);
+// Question: question icon, Yes and No, No the default (every question but the exit,
+// which passes MsgResult::Yes). True when answered Yes.
+bool askYesNo(QWidget *parent, const QString &text, const QString &caption,
+              MsgResult defaultButton = MsgResult::No);
 // The application's standard error box: caption " KVR4471 ", error icon, OK.
 void showError(QWidget *parent, const QString &message);
 // True when the operator typed exactly the word.
 bool confirmByTyping(QWidget *parent, const TypedConfirmation &request);
+
+// Makes an edit show and hold every letter typed or pasted in upper case, as the
+// edits in which the operator types a confirmation word.
+void setUpperCasing(QLineEdit *edit);
 
 inline constexpr const char *kApplicationTitle = " KVR4471 ";
 

@@ -1,0 +1,167 @@
+#include "platform/Dialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace kvr {
+
+namespace {
+
+// Holds the text of an edit in upper case, whether typed, pasted or set.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        const QString upper = input.toUpper();
+        if (upper != input) {
+            pos += int(upper.size() - input.size());   // letters that grow ("ß" -> "SS")
+            pos = qBound(0, pos, int(upper.size()));
+            input = upper;
+        }
+        return Acceptable;
+    }
+};
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtDialogProvider : public DialogProvider {
+public:
+    MsgResult message(QWidget *parent, const MessageRequest &request) override
+    {
+        QMessageBox box(boxIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, parent);
+        box.setObjectName(QStringLiteral("MessageBox"));
+        box.setTextFormat(Qt::PlainText);
+        if (request.buttons == MsgButtons::YesNo) {
+            QPushButton *yes = box.addButton(QMessageBox::Yes);
+            QPushButton *no = box.addButton(QMessageBox::No);
+            yes->setText(QStringLiteral("&Sim"));
+            no->setText(QStringLiteral("&Não"));
+            box.setDefaultButton(request.defaultButton == MsgResult::Yes ? yes : no);
+            box.setEscapeButton(no);
+        } else {
+            QPushButton *ok = box.addButton(QMessageBox::Ok);
+            ok->setText(QStringLiteral("OK"));
+            box.setDefaultButton(ok);
+            box.setEscapeButton(ok);
+        }
+        box.exec();
+        switch (box.standardButton(box.clickedButton())) {
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        case QMessageBox::Ok: return MsgResult::Ok;
+        default: return request.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        }
+    }
+
+    QString typedConfirmation(QWidget *parent, const TypedConfirmation &request) override
+    {
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("TypedConfirmationDialog"));
+        dialog.setWindowTitle(request.caption);
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *prompt = new QLabel(request.prompt, &dialog);
+        prompt->setObjectName(QStringLiteral("LabelPrompt"));
+        prompt->setTextFormat(Qt::PlainText);
+        layout->addWidget(prompt);
+        auto *edit = new QLineEdit(&dialog);
+        edit->setObjectName(QStringLiteral("EditConfirma"));
+        setUpperCasing(edit);
+        layout->addWidget(edit);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Confirma"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Desiste"));
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        edit->setFocus();
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return edit->text();
+    }
+
+    QString openFileName(QWidget *parent, const FileRequest &request) override
+    {
+        // The data folder is the current directory: no dialog may move it.
+        const QString current = QDir::currentPath();
+        const QString chosen = QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+        if (QDir::currentPath() != current)
+            QDir::setCurrent(current);
+        return chosen;
+    }
+};
+
+QtDialogProvider &realProvider()
+{
+    static QtDialogProvider provider;
+    return provider;
+}
+
+DialogProvider *&installed()
+{
+    static DialogProvider *provider = nullptr;
+    return provider;
+}
+
+} // namespace
+
+DialogProvider &dialogs()
+{
+    DialogProvider *provider = installed();
+    return provider ? *provider : realProvider();
+}
+
+void installDialogProvider(DialogProvider *provider)
+{
+    installed() = provider;
+}
+
+MsgResult showMessage(QWidget *parent, const MessageRequest &request)
+{
+    return dialogs().message(parent, request);
+}
+
+void showInfo(QWidget *parent, const QString &text, const QString &caption)
+{
+    showMessage(parent, {text, caption, MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok});
+}
+
+bool askYesNo(QWidget *parent, const QString &text, const QString &caption, MsgResult defaultButton)
+{
+    return showMessage(parent, {text, caption, MsgIcon::Question, MsgButtons::YesNo, defaultButton}) == MsgResult::Yes;
+}
+
+void showError(QWidget *parent, const QString &message)
+{
+    showMessage(parent, {message, QString::fromLatin1(kApplicationTitle), MsgIcon::Error, MsgButtons::Ok, MsgResult::Ok});
+}
+
+bool confirmByTyping(QWidget *parent, const TypedConfirmation &request)
+{
+    return dialogs().typedConfirmation(parent, request) == request.word;
+}
+
+void setUpperCasing(QLineEdit *edit)
+{
+    edit->setValidator(new UpperCaseValidator(edit));
+    edit->setText(edit->text().toUpper());
+}
+
+} // namespace kvr

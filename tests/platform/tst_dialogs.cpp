@@ -1,0 +1,295 @@
+#include "platform/Dialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDataFolder.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace kvr;
+
+Q_DECLARE_METATYPE(kvr::MsgIcon)
+Q_DECLARE_METATYPE(kvr::MsgButtons)
+Q_DECLARE_METATYPE(kvr::MsgResult)
+
+namespace {
+
+// Runs an action on the next modal window once it is up. If the action leaves it
+// open, the window is rejected after a while so a broken test cannot hang.
+void onModal(std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, action, started] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (started->elapsed() > 5000) {
+                poll->deleteLater();
+                poll->stop();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWidget> guard(modal);
+        action(modal);
+        QTimer::singleShot(2000, modal, [guard] {
+            if (auto *d = qobject_cast<QDialog *>(guard.data()))
+                d->reject();
+        });
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    // --- the seam, answered by the scripted provider ---
+
+    void shorthandsSendTheSystemsConventions()
+    {
+        ScriptedDialogs script;
+        script.answerNo().answerYes();
+        showInfo(nullptr, QStringLiteral("Digito da cartela inválido. "), QStringLiteral("Verificação do dígito"));
+        QVERIFY(!askYesNo(nullptr, QStringLiteral("Cancela?"), QStringLiteral("Cancelar")));
+        QVERIFY(askYesNo(nullptr, QStringLiteral("Confirma a saida do sistema? "), QStringLiteral("Sair do sistema de bingo."),
+                         MsgResult::Yes));
+        showError(nullptr, QStringLiteral("'a' is not a valid integer value"));
+
+        const QList<MessageRequest> m = script.messages();
+        QCOMPARE(m.size(), 4);
+        QCOMPARE(m[0].text, QStringLiteral("Digito da cartela inválido. "));
+        QCOMPARE(m[0].caption, QStringLiteral("Verificação do dígito"));
+        QCOMPARE(m[0].icon, MsgIcon::Information);
+        QCOMPARE(m[0].buttons, MsgButtons::Ok);
+        QCOMPARE(m[1].icon, MsgIcon::Question);
+        QCOMPARE(m[1].buttons, MsgButtons::YesNo);
+        QCOMPARE(m[1].defaultButton, MsgResult::No);
+        QCOMPARE(m[2].defaultButton, MsgResult::Yes);
+        QCOMPARE(m[3].caption, QStringLiteral(" KVR4471 "));
+        QCOMPARE(m[3].icon, MsgIcon::Error);
+        QCOMPARE(m[3].buttons, MsgButtons::Ok);
+        QCOMPARE(script.unusedAnswers(), 0);
+        QVERIFY(!script.hadUnexpected());
+    }
+
+    void typedWordConfirms_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("exact") << "ZERA TUDO" << true;
+        QTest::newRow("small letters") << "zera tudo" << true;
+        QTest::newRow("trailing blank") << "ZERA TUDO " << false;
+        QTest::newRow("other word") << "ZERA" << false;
+        QTest::newRow("cancelled") << "" << false;
+    }
+    void typedWordConfirms()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, confirmed);
+        ScriptedDialogs script;
+        script.type(typed);
+        const TypedConfirmation request{QStringLiteral("Zerar"), QStringLiteral("Digite ZERA TUDO para confirmar:"),
+                                        QStringLiteral("ZERA TUDO")};
+        QCOMPARE(confirmByTyping(nullptr, request), confirmed);
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests()[0].typing.word, QStringLiteral("ZERA TUDO"));
+    }
+
+    void scriptAnswersFilesAndCallbacksInOrder()
+    {
+        ScriptedDialogs script;
+        int seen = 0;
+        script.chooseFile(QStringLiteral("/x/Mov.cds")).chooseFile(QString());
+        script.answerWith([&](const MessageRequest &r) {
+            ++seen;
+            return r.text == QStringLiteral("Q") ? MsgResult::Yes : MsgResult::No;
+        });
+        QCOMPARE(dialogs().openFileName(nullptr, {QStringLiteral("Abrir"), {}, QStringLiteral("*.cds")}),
+                 QStringLiteral("/x/Mov.cds"));
+        QCOMPARE(dialogs().openFileName(nullptr, {}), QString());
+        QVERIFY(askYesNo(nullptr, QStringLiteral("Q"), QStringLiteral("C")));
+        QCOMPARE(seen, 1);
+        QCOMPARE(script.requests()[0].file.filter, QStringLiteral("*.cds"));
+        QCOMPARE(script.unusedAnswers(), 0);
+    }
+
+    void okBoxesDoNotTakeAQuestionsAnswer()
+    {
+        ScriptedDialogs script;
+        script.answerYes();
+        showInfo(nullptr, QStringLiteral("aviso"), QStringLiteral("c"));
+        QVERIFY(askYesNo(nullptr, QStringLiteral("pergunta"), QStringLiteral("c")));
+        QCOMPARE(script.messageTexts(), QStringList({QStringLiteral("aviso"), QStringLiteral("pergunta")}));
+    }
+
+    void unexpectedRequestsFailWithoutBlocking_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("question") << 0;
+        QTest::newRow("typed word") << 1;
+        QTest::newRow("file") << 2;
+        QTest::newRow("strict OK box") << 3;
+    }
+    void unexpectedRequestsFailWithoutBlocking()
+    {
+        QFETCH(int, kind);
+        ScriptedDialogs script;
+        QEXPECT_FAIL("", "no answer queued: the scripted provider fails the test", Continue);
+        switch (kind) {
+        case 0: QVERIFY(!askYesNo(nullptr, QStringLiteral("Apaga?"), QStringLiteral("c"))); break;
+        case 1: QCOMPARE(dialogs().typedConfirmation(nullptr, {}), QString()); break;
+        case 2: QCOMPARE(dialogs().openFileName(nullptr, {}), QString()); break;
+        case 3:
+            script.setStrictOk(true);
+            showInfo(nullptr, QStringLiteral("x"), QStringLiteral("c"));
+            break;
+        }
+        QVERIFY(script.hadUnexpected());
+    }
+
+    void scriptRestoresTheRealProvider()
+    {
+        DialogProvider *real = &dialogs();
+        {
+            ScriptedDialogs script;
+            QCOMPARE(&dialogs(), static_cast<DialogProvider *>(&script));
+        }
+        QCOMPARE(&dialogs(), real);
+    }
+
+    // --- the real provider, offscreen ---
+
+    void realMessageBox_data()
+    {
+        QTest::addColumn<MsgIcon>("icon");
+        QTest::addColumn<MsgButtons>("buttons");
+        QTest::addColumn<MsgResult>("defaultButton");
+        QTest::addColumn<int>("boxIcon");
+        QTest::newRow("notice") << MsgIcon::Information << MsgButtons::Ok << MsgResult::Ok << int(QMessageBox::Information);
+        QTest::newRow("question, No default") << MsgIcon::Question << MsgButtons::YesNo << MsgResult::No << int(QMessageBox::Question);
+        QTest::newRow("exit, Yes default") << MsgIcon::Question << MsgButtons::YesNo << MsgResult::Yes << int(QMessageBox::Question);
+        QTest::newRow("error") << MsgIcon::Error << MsgButtons::Ok << MsgResult::Ok << int(QMessageBox::Critical);
+    }
+    void realMessageBox()
+    {
+        QFETCH(MsgIcon, icon);
+        QFETCH(MsgButtons, buttons);
+        QFETCH(MsgResult, defaultButton);
+        QFETCH(int, boxIcon);
+        const QString text = QStringLiteral("Confirma a saida do sistema? <b>");
+        QString seenText, seenCaption;
+        int seenIcon = -1, seenButtons = -1;
+        onModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return;
+            seenText = box->text();
+            seenCaption = box->windowTitle();
+            seenIcon = box->icon();
+            seenButtons = int(box->buttons().size());
+            QTest::keyClick(box, Qt::Key_Return);   // Enter presses the default button
+        });
+        const MsgResult result = showMessage(nullptr, {text, QStringLiteral("Sair do sistema de bingo."), icon, buttons, defaultButton});
+        QCOMPARE(result, defaultButton);
+        QCOMPARE(seenText, text);
+        QCOMPARE(seenCaption, QStringLiteral("Sair do sistema de bingo."));
+        QCOMPARE(seenIcon, boxIcon);
+        QCOMPARE(seenButtons, buttons == MsgButtons::YesNo ? 2 : 1);
+    }
+
+    void realQuestionEscapeAnswersNo()
+    {
+        onModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QVERIFY(!askYesNo(nullptr, QStringLiteral("Apaga?"), QStringLiteral("c"), MsgResult::Yes));
+    }
+
+    void realTypedConfirmation_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("small letters upper-cased") << "descartar" << true << "DESCARTAR";
+        QTest::newRow("cancelled") << "descartar" << false << "";
+    }
+    void realTypedConfirmation()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, accept);
+        QFETCH(QString, result);
+        QString shown, caption, prompt;
+        onModal([&](QWidget *w) {
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("EditConfirma"));
+            auto *label = w->findChild<QLabel *>(QStringLiteral("LabelPrompt"));
+            caption = w->windowTitle();
+            if (label)
+                prompt = label->text();
+            if (edit) {
+                QTest::keyClicks(edit, keys);
+                shown = edit->text();
+            }
+            QTest::keyClick(w, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const QString typed = dialogs().typedConfirmation(
+            nullptr, {QStringLiteral("Descartar o movimento"), QStringLiteral("Digite DESCARTAR para confirmar:"), QStringLiteral("DESCARTAR")});
+        QCOMPARE(shown, keys.toUpper());
+        QCOMPARE(caption, QStringLiteral("Descartar o movimento"));
+        QCOMPARE(prompt, QStringLiteral("Digite DESCARTAR para confirmar:"));
+        QCOMPARE(typed, result);
+    }
+
+    void upperCasingEdit()
+    {
+        QLineEdit edit;
+        edit.setText(QStringLiteral("já"));
+        setUpperCasing(&edit);
+        QCOMPARE(edit.text(), QStringLiteral("JÁ"));
+        edit.clear();
+        QTest::keyClicks(&edit, QStringLiteral("exclui"));
+        QCOMPARE(edit.text(), QStringLiteral("EXCLUI"));
+        edit.setText(QStringLiteral("zera tudo"));
+        QCOMPARE(edit.text(), QStringLiteral("ZERA TUDO"));
+        edit.insert(QStringLiteral("ß"));
+        QCOMPARE(edit.text(), QStringLiteral("ZERA TUDOSS"));
+        QCOMPARE(edit.cursorPosition(), 11);
+    }
+
+    void realFileDialogKeepsTheCurrentDirectory()
+    {
+        TempDataFolder data;
+        QTemporaryDir other;
+        const QString file = other.filePath(QStringLiteral("Mov.cds"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        bool sawDialog = false;
+        onModal([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog)
+                return;
+            sawDialog = true;
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const QString chosen = dialogs().openFileName(nullptr, {QStringLiteral("Importar"), other.path(), QStringLiteral("Movimento (*.cds)")});
+        QVERIFY(sawDialog);
+        QCOMPARE(chosen, file);
+        QCOMPARE(QDir::currentPath(), QDir(data.path()).canonicalPath());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,75 @@
+#pragma once
+// A dialog provider for tests: answers message boxes, typed confirmations and file
+// dialogs from queues the test fills beforehand, and records every request. A
+// request without an answer fails the running test with a clear message and gets a
+// harmless answer (No, cancel) instead of blocking on a modal loop.
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+
+class ScriptedDialogs : public kvr::DialogProvider {
+public:
+    enum class Kind { Message, Typing, File };
+    struct Request {
+        Kind kind = Kind::Message;
+        QWidget *parent = nullptr;
+        kvr::MessageRequest message;      // Kind::Message
+        kvr::TypedConfirmation typing;    // Kind::Typing
+        kvr::FileRequest file;            // Kind::File
+        bool answered = true;             // false: nothing was queued for it
+    };
+    using MessageHandler = std::function<kvr::MsgResult(const kvr::MessageRequest &)>;
+
+    // Installs itself as the provider; the destructor puts the real one back.
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    // Answers for questions (Yes/No boxes), used in order. Boxes with only an OK
+    // button are acknowledged by themselves unless the next queued answer is Ok
+    // (then it is used) or strictOk is set (then they need a queued answer).
+    ScriptedDialogs &answer(kvr::MsgResult result);
+    ScriptedDialogs &answerYes() { return answer(kvr::MsgResult::Yes); }
+    ScriptedDialogs &answerNo() { return answer(kvr::MsgResult::No); }
+    // An answer computed while the box is "open": lets a test look at the state of
+    // the program at that moment. Takes any message's turn, OK boxes included.
+    ScriptedDialogs &answerWith(MessageHandler handler);
+    // What the operator types into the next typed confirmation (an empty text cancels).
+    ScriptedDialogs &type(const QString &typed);
+    // The path chosen in the next file dialog (an empty text cancels).
+    ScriptedDialogs &chooseFile(const QString &path);
+    void setStrictOk(bool strict) { m_strictOk = strict; }
+
+    const QList<Request> &requests() const { return m_requests; }
+    QList<kvr::MessageRequest> messages() const;
+    QStringList messageTexts() const;
+    // The last message shown; an empty request when there was none.
+    kvr::MessageRequest lastMessage() const;
+    int unusedAnswers() const;
+    // True when some request found no answer (the test has failed already).
+    bool hadUnexpected() const;
+    // Forgets the recorded requests (queued answers stay).
+    void clearRequests() { m_requests.clear(); }
+
+    kvr::MsgResult message(QWidget *parent, const kvr::MessageRequest &request) override;
+    QString typedConfirmation(QWidget *parent, const kvr::TypedConfirmation &request) override;
+    QString openFileName(QWidget *parent, const kvr::FileRequest &request) override;
+
+private:
+    void unexpected(const QString &what);
+
+    QList<std::variant<kvr::MsgResult, MessageHandler>> m_messageAnswers;
+    QStringList m_typed;
+    QStringList m_files;
+    QList<Request> m_requests;
+    bool m_strictOk = false;
+};
+
+// Describes a message request for failure output: icon, buttons, caption and text.
+QString describe(const kvr::MessageRequest &request);
