@@ -9,4 +9,9 @@ top=$(cd "$(dirname "$0")" && pwd)
 data=${KVR4471_DATA:-$HOME/KVR4471}
 mkdir -p "$data"
 cd "$data"
-exec "${KVR4471_BUILD_DIR:-$top/build}/kvr4471"
+build=${KVR4471_BUILD_DIR:-$top/build}
+# The program's sounds, unless the data folder has its own.
+for sound in beep.wav sompedra.wav fimjogo.wav; do
+  if [ ! -e "$sound" ] && [ -e "$build/sounds/$sound" ]; then cp "$build/sounds/$sound" .; fi
+done
+exec "$build/kvr4471"
