@@ -218,6 +218,17 @@ private slots:
         QTRY_VERIFY(ran);   // delivered later, by the test's own loop
     }
 
+    // Last of the pause tests: once the application is told to end, no event loop
+    // runs again in this process.
+    void endingTheApplicationDoesNotShortenAPause()
+    {
+        QTimer::singleShot(10, this, [] { QCoreApplication::exit(0); });
+        QElapsedTimer t;
+        t.start();
+        Aguarda(80);
+        QVERIFY(t.elapsed() >= 80);
+    }
+
     void barcodeWorkedExamples_data()
     {
         QTest::addColumn<QString>("digitos");
