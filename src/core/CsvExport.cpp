@@ -1,0 +1,201 @@
+#include "core/CsvExport.h"
+
+#include "cards/UnitCart.h"
+#include "platform/DataSetError.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr int kCartelasPorLinhaMax = 6;
+constexpr int kTamanhoBloco = 207;      // 64 fields of one card, their ";" included
+constexpr int kTamanhoTagsBloco = 253;  // the 64 tags of one position
+
+// Modulus 11 check digit with the weights 2..9 from the right.
+int digitoCartela(int numero)
+{
+    int soma = 0;
+    int peso = 2;
+    for (; numero > 0; numero /= 10) {
+        soma += (numero % 10) * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = 11 - soma % 11;
+    return r >= 10 ? 0 : r;
+}
+
+// Blanks and control characters removed at both ends.
+QString aparaBrancos(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && texto.at(inicio).unicode() <= 32)
+        ++inicio;
+    while (fim > inicio && texto.at(fim - 1).unicode() <= 32)
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
+// A whole number (optional sign, decimal digits, 32-bit).
+bool paraInteiro(const QString &texto, int &valor)
+{
+    bool ok = false;
+    valor = texto.toInt(&ok, 10);
+    return ok;
+}
+
+// Empty text is 0; anything else must be a whole number.
+bool leNumero(const QString &editado, int &valor, CsvExportOutcome &recusa)
+{
+    const QString texto = aparaBrancos(editado);
+    if (texto.isEmpty()) {
+        valor = 0;
+        return true;
+    }
+    if (paraInteiro(texto, valor))
+        return true;
+    recusa = {CsvExportOutcome::Refused, kvr::ConversionError(texto).message()};
+    return false;
+}
+
+char *escreveSeisDigitos(char *p, int n)
+{
+    for (int i = 5; i >= 0; --i, n /= 10)
+        p[i] = char('0' + n % 10);
+    return p + 6;
+}
+
+// The 64 fields of card `numero`, each followed by ";": 207 characters.
+char *escreveBloco(char *p, int numero)
+{
+    const char digito = char('0' + digitoCartela(numero));
+    p = escreveSeisDigitos(p, numero);
+    *p++ = ';';
+    *p++ = digito;
+    *p++ = ';';
+    p = escreveSeisDigitos(p, numero);
+    *p++ = digito;
+    *p++ = ';';
+    *p++ = '*';
+    p = escreveSeisDigitos(p, numero);
+    *p++ = digito;
+    *p++ = '*';
+    *p++ = ';';
+    const DezenasCartela *entrada = Cartela(numero);
+    const std::string_view serie = entrada ? entrada->Texto() : std::string_view();
+    if (serie.size() == 120) {
+        for (int i = 0; i < 60; ++i) {
+            *p++ = serie[2 * i];
+            *p++ = serie[2 * i + 1];
+            *p++ = ';';
+        }
+    } else {
+        // An empty entry gives sixty empty fields.
+        std::memset(p, ';', 60);
+        p += 60;
+    }
+    return p;
+}
+
+QByteArray linhaCabecalho(int porLinha)
+{
+    QByteArray linha;
+    linha.reserve(kTamanhoTagsBloco * porLinha + 2);
+    for (int pos = 0; pos < porLinha; ++pos) {
+        const char letra = char('A' + pos);
+        for (const char campo : {'C', 'D', 'B'}) {
+            linha += campo;
+            linha += letra;
+            linha += ';';
+        }
+        linha += 'B';
+        linha += letra;
+        linha += "3;";
+        for (int k = 1; k <= 60; ++k) {
+            linha += char('0' + k / 10);
+            linha += char('0' + k % 10);
+            linha += letra;
+            linha += ';';
+        }
+    }
+    linha += "\r\n";
+    return linha;
+}
+
+QString nomeParaMensagem(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+CsvExportOutcome falha(QSaveFile &arquivo, const QString &path)
+{
+    const QString motivo = arquivo.errorString();
+    arquivo.cancelWriting();
+    return {CsvExportOutcome::Failed,
+            QStringLiteral("Não foi possível gravar o arquivo CARTGRAF.CSV (%1): %2").arg(nomeParaMensagem(path), motivo)};
+}
+
+} // namespace
+
+CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QString &textQuantidade,
+                                 const QString &textPorRegistro, const QString &path)
+{
+    int porLinha = 1;
+    if (!paraInteiro(aparaBrancos(textPorRegistro), porLinha) || porLinha < 1)
+        porLinha = 1;
+    else if (porLinha > kCartelasPorLinhaMax)
+        porLinha = kCartelasPorLinhaMax;
+
+    CsvExportOutcome recusa;
+    int primeira = 0;
+    int quantidade = 0;
+    if (!leNumero(textCartelaInicial, primeira, recusa) || !leNumero(textQuantidade, quantidade, recusa))
+        return recusa;
+    if (primeira == 0 || quantidade == 0)
+        return {};
+
+    if (primeira < 0)
+        return {CsvExportOutcome::Refused,
+                QStringLiteral("A cartela inicial (%1) deve ser de %2 a %3.").arg(primeira).arg(kPrimeiraCartela).arg(kUltimaCartela)};
+    if (quantidade < 0)
+        return {CsvExportOutcome::Refused,
+                QStringLiteral("A quantidade de cartelas (%1) não pode ser negativa.").arg(quantidade)};
+    const qint64 ultima = qint64(primeira) + quantidade - 1;
+    if (ultima > kUltimaCartela)
+        return {CsvExportOutcome::Refused,
+                QStringLiteral("A última cartela (%1) passa de %2: não há série para cartelas acima de %2.")
+                    .arg(ultima).arg(kUltimaCartela)};
+
+    QSaveFile arquivo(path);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        return {CsvExportOutcome::Failed,
+                QStringLiteral("Não foi possível criar o arquivo CARTGRAF.CSV (%1): %2")
+                    .arg(nomeParaMensagem(path), arquivo.errorString())};
+
+    if (arquivo.write(linhaCabecalho(porLinha)) < 0)
+        return falha(arquivo, path);
+
+    // One line at a time: at most six blocks and the line end.
+    std::array<char, kTamanhoBloco * kCartelasPorLinhaMax + 2> linha;
+    char *p = linha.data();
+    int naLinha = 0;
+    for (int n = primeira; n <= ultima; ++n) {
+        p = escreveBloco(p, n);
+        if (++naLinha == porLinha || n == ultima) {
+            *p++ = '\r';
+            *p++ = '\n';
+            if (arquivo.write(linha.data(), p - linha.data()) < 0)
+                return falha(arquivo, path);
+            p = linha.data();
+            naLinha = 0;
+        }
+    }
+
+    if (!arquivo.commit())
+        return falha(arquivo, path);
+    return {CsvExportOutcome::Written, QStringLiteral("Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa.")};
+}
