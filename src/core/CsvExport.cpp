@@ -1,6 +1,7 @@
 #include "core/CsvExport.h"
 
 #include "cards/UnitCart.h"
+#include "core/UnitProc.h"
 #include "platform/DataSetError.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@ namespace {
 constexpr int kCartelasPorLinhaMax = 6;
 constexpr int kTamanhoBloco = 207;      // 64 fields of one card, their ";" included
 constexpr int kTamanhoTagsBloco = 253;  // the 64 tags of one position
-
-// Modulus 11 check digit with the weights 2..9 from the right.
-int digitoCartela(int numero)
-{
-    int soma = 0;
-    int peso = 2;
-    for (; numero > 0; numero /= 10) {
-        soma += (numero % 10) * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = 11 - soma % 11;
-    return r >= 10 ? 0 : r;
-}
 
 // Blanks and control characters removed at both ends.
 QString aparaBrancos(const QString &texto)
@@ -72,7 +60,8 @@ char *escreveSeisDigitos(char *p, int n)
 // The 64 fields of card `numero`, each followed by ";": 207 characters.
 char *escreveBloco(char *p, int numero)
 {
-    const char digito = char('0' + digitoCartela(numero));
+    // The digit of the plain decimal text (no leading zeros).
+    const char digito = CalculaDigito(QString::number(numero)).at(0).toLatin1();
     p = escreveSeisDigitos(p, numero);
     *p++ = ';';
     *p++ = digito;
