@@ -1,0 +1,491 @@
+#include "platform/ClientDataSet.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace kvr;
+
+namespace {
+
+// A prizes table: Premio (integer, index) and NomePremio (text 60).
+void definePrizes(ClientDataSet &ds)
+{
+    ds.clearFieldDefs();
+    ds.addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
+    ds.addFieldDef(QStringLiteral("NomePremio"), FieldType::String, 60);
+    ds.setIndexFieldNames(QStringLiteral("Premio"));
+}
+
+// Writes "c:premios.cds" holding the given "Premio:Nome" records.
+void writePrizes(const QStringList &records)
+{
+    ClientDataSet ds;
+    ds.setFileName(QStringLiteral("c:premios.cds"));
+    definePrizes(ds);
+    ds.createDataSet();
+    for (const QString &r : records) {
+        ds.insert();
+        ds.setFieldValue(QStringLiteral("Premio"), r.section(QLatin1Char(':'), 0, 0));
+        ds.setFieldValue(QStringLiteral("NomePremio"), r.section(QLatin1Char(':'), 1));
+        ds.post();
+    }
+    ds.close();
+}
+
+QString show(const QVariant &v) { return v.isNull() ? QStringLiteral("~") : v.toString(); }
+
+// "1:A 2:B" in row order.
+QString contents(const ClientDataSet &ds)
+{
+    QStringList rows;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        rows << show(ds.valueAt(r, QStringLiteral("Premio"))) + QLatin1Char(':') + show(ds.valueAt(r, QStringLiteral("NomePremio")));
+    return rows.join(QLatin1Char(' '));
+}
+
+QVariant parseValue(const QString &text) { return text == QLatin1String("null") ? QVariant() : QVariant(text); }
+
+// Runs "edit|set NomePremio X|next|locate Premio 2|move 1|...".
+void run(ClientDataSet &ds, const QString &ops)
+{
+    for (const QString &op : ops.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList w = op.split(QLatin1Char(' '));
+        const QString &cmd = w[0];
+        if (cmd == QLatin1String("first")) ds.first();
+        else if (cmd == QLatin1String("last")) ds.last();
+        else if (cmd == QLatin1String("next")) ds.next();
+        else if (cmd == QLatin1String("prior")) ds.prior();
+        else if (cmd == QLatin1String("insert")) ds.insert();
+        else if (cmd == QLatin1String("append")) ds.append();
+        else if (cmd == QLatin1String("edit")) ds.edit();
+        else if (cmd == QLatin1String("post")) ds.post();
+        else if (cmd == QLatin1String("cancel")) ds.cancel();
+        else if (cmd == QLatin1String("delete")) ds.deleteRecord();
+        else if (cmd == QLatin1String("close")) ds.close();
+        else if (cmd == QLatin1String("open")) ds.open();
+        else if (cmd == QLatin1String("move")) ds.moveToRow(w[1].toInt());
+        else if (cmd == QLatin1String("set")) ds.setFieldValue(w[1], parseValue(w.mid(2).join(QLatin1Char(' '))));
+        else if (cmd == QLatin1String("locate")) {
+            QVariantList values;
+            for (const QString &v : w[2].split(QLatin1Char(';')))
+                values << parseValue(v);
+            ds.locate(w[1], values);
+        } else if (cmd == QLatin1String("count")) ds.recordCount();
+        else if (cmd == QLatin1String("get")) ds.fieldValue(w[1]);
+        else QFAIL(qPrintable(QStringLiteral("unknown op ") + op));
+    }
+}
+
+const char *stateName(ClientDataSet::State s)
+{
+    switch (s) {
+    case ClientDataSet::State::Inactive: return "inactive";
+    case ClientDataSet::State::Browse: return "browse";
+    case ClientDataSet::State::Edit: return "edit";
+    case ClientDataSet::State::Insert: return "insert";
+    }
+    return "?";
+}
+
+} // namespace
+
+class TestClientDataSet : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        DataFolder::init(m_dir->path());
+    }
+
+    // Cursor, flags, pending edits and after-scroll over a sequence of operations on
+    // the prizes 1:A 2:B 3:C (or an empty table), opened from their file.
+    void operations_data()
+    {
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<QString>("contents");   // after the ops, in index order
+        QTest::addColumn<QString>("current");    // Premio of the current record
+        QTest::addColumn<bool>("eof");
+        QTest::addColumn<bool>("bof");
+        QTest::addColumn<int>("scrolls");        // after-scroll events since (and with) open
+        QTest::addColumn<QString>("state");
+
+        const QStringList abc{"1:A", "2:B", "3:C"};
+        const QString same = "1:A 2:B 3:C";
+        //                            records ops                          contents   cur  eof    bof    scrolls state
+        QTest::newRow("open")         << abc << ""                            << same << "1" << false << true  << 1 << "browse";
+        QTest::newRow("open empty")   << QStringList() << ""                  << ""   << "~" << true  << true  << 0 << "browse";
+        QTest::newRow("last")         << abc << "last"                        << same << "3" << true  << false << 2 << "browse";
+        QTest::newRow("last prior")   << abc << "last|prior"                  << same << "2" << false << false << 3 << "browse";
+        QTest::newRow("past end")     << abc << "next|next|next"              << same << "3" << true  << false << 4 << "browse";
+        QTest::newRow("next")         << abc << "next"                        << same << "2" << false << false << 2 << "browse";
+        QTest::newRow("first")        << abc << "last|first"                  << same << "1" << false << true  << 3 << "browse";
+        QTest::newRow("before start") << abc << "next|prior|prior"            << same << "1" << false << true  << 4 << "browse";
+        QTest::newRow("locate clears eof") << abc << "last|locate Premio 3"   << same << "3" << false << false << 3 << "browse";
+        QTest::newRow("locate missing keeps eof") << abc << "last|locate Premio 9" << same << "3" << true << false << 2 << "browse";
+        QTest::newRow("move clears eof") << abc << "last|move 1"              << same << "2" << false << false << 3 << "browse";
+        QTest::newRow("move to current row") << abc << "move 0"               << same << "1" << false << true  << 1 << "browse";
+        QTest::newRow("next on empty") << QStringList() << "next"             << ""   << "~" << true  << true  << 1 << "browse";
+        QTest::newRow("last on empty") << QStringList() << "last"             << ""   << "~" << true  << true  << 1 << "browse";
+
+        // Insert, post, delete and the index.
+        QTest::newRow("insert sorts on post") << abc << "last|insert|set Premio 0|set NomePremio Z|post"
+                                              << "0:Z 1:A 2:B 3:C" << "0" << false << false << 3 << "browse";
+        QTest::newRow("insert clears eof") << abc << "last|insert"            << same << "~" << false << false << 3 << "insert";
+        QTest::newRow("append")       << abc << "append|set Premio 2|set NomePremio D|post"
+                                      << "1:A 2:B 2:D 3:C" << "2" << false << false << 2 << "browse";
+        QTest::newRow("key change moves record") << abc << "edit|set Premio 5|post"
+                                                 << "2:B 3:C 5:A" << "5" << false << false << 1 << "browse";
+        QTest::newRow("delete middle") << abc << "next|delete"                << "1:A 3:C" << "3" << false << false << 3 << "browse";
+        QTest::newRow("delete last")  << abc << "last|delete"                 << "1:A 2:B" << "2" << false << false << 3 << "browse";
+        QTest::newRow("delete all")   << QStringList{"1:A"} << "delete"       << ""   << "~" << true  << true  << 2 << "browse";
+        QTest::newRow("edit on empty inserts") << QStringList() << "edit|set Premio 7|post"
+                                               << "7:~" << "7" << false << false << 1 << "browse";
+
+        // Pending edits are settled by moves and searches; close drops them.
+        QTest::newRow("changed edit posted by next") << abc << "edit|set NomePremio X|next"
+                                                     << "1:X 2:B 3:C" << "2" << false << false << 2 << "browse";
+        QTest::newRow("unchanged edit left by next") << abc << "edit|next"   << same << "2" << false << false << 2 << "browse";
+        QTest::newRow("changed edit posted by missed locate") << abc << "edit|set NomePremio X|locate Premio 9"
+                                                              << "1:X 2:B 3:C" << "1" << false << false << 1 << "browse";
+        QTest::newRow("edit moved by post, then move") << abc << "edit|set Premio 9|move 1"
+                                                       << "2:B 3:C 9:A" << "2" << false << false << 2 << "browse";
+        QTest::newRow("insert posted by move") << abc << "insert|set Premio 4|move 2"
+                                               << "1:A 2:B 3:C 4:~" << "3" << false << false << 3 << "browse";
+        QTest::newRow("unchanged insert dropped by first") << abc << "insert|first"
+                                                           << same << "1" << false << true << 3 << "browse";
+        QTest::newRow("cancel insert") << abc << "insert|set Premio 4|cancel" << same << "1" << false << false << 2 << "browse";
+        QTest::newRow("delete while inserting cancels") << abc << "insert|set Premio 4|delete"
+                                                        << same << "1" << false << false << 2 << "browse";
+        QTest::newRow("close drops edit") << abc << "edit|set NomePremio X|close|open"
+                                          << same << "1" << false << true << 2 << "browse";
+        QTest::newRow("edit stays pending") << abc << "next|edit|set NomePremio X"
+                                            << same << "2" << false << false << 2 << "edit";
+    }
+    void operations()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QString, ops);
+        writePrizes(records);
+
+        ClientDataSet ds(QStringLiteral("TablePre"));
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Premio"));
+        QSignalSpy scrolls(&ds, &DataSet::afterScroll);
+        ds.open();
+        run(ds, ops);
+
+        QTEST(contents(ds), "contents");
+        QTEST(show(ds.fieldValue(QStringLiteral("Premio"))), "current");
+        QTEST(ds.eof(), "eof");
+        QTEST(ds.bof(), "bof");
+        QTEST(int(scrolls.count()), "scrolls");
+        QTEST(QString::fromLatin1(stateName(ds.state())), "state");
+    }
+
+    // Misuse and bad values raise the engine's errors with a clear text; the dataset
+    // is left usable.
+    void errors_data()
+    {
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<bool>("conversion");   // ConversionError rather than plain DataSetError
+        QTest::addColumn<QString>("text");      // part of the message
+
+        QTest::newRow("unknown field")       << "get Valor" << false << "Campo 'Valor' não encontrado";
+        QTest::newRow("set outside edit")    << "set NomePremio X" << false << "não está em modo de edição";
+        QTest::newRow("post outside edit")   << "post" << false << "não está em modo de edição";
+        QTest::newRow("delete on empty")     << "delete|delete|delete|delete" << false << "vazio";
+        QTest::newRow("text into integer")   << "edit|set Premio abc" << true << "'abc' is not a valid integer value";
+        QTest::newRow("locate with text")    << "locate Premio x1" << true << "'x1' is not a valid integer value";
+        QTest::newRow("closed")              << "close|count" << false << "fechado";
+        QTest::newRow("closed move")         << "close|next" << false << "fechado";
+    }
+    void errors()
+    {
+        QFETCH(QString, ops);
+        QFETCH(bool, conversion);
+        QFETCH(QString, text);
+        writePrizes({"1:A", "2:B", "3:C"});
+        ClientDataSet ds(QStringLiteral("TablePre"));
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.open();
+        try {
+            run(ds, ops);
+            QFAIL("no error raised");
+        } catch (const ConversionError &e) {
+            QVERIFY(conversion);
+            QVERIFY2(e.message().contains(text), qPrintable(e.message()));
+        } catch (const DataSetError &e) {
+            QVERIFY(!conversion);
+            QVERIFY2(e.message().contains(text), qPrintable(e.message()));
+        }
+    }
+
+    void fieldValues()
+    {
+        ClientDataSet ds;
+        ds.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+        ds.addFieldDef(QStringLiteral("Chances"), FieldType::String, 14);
+        ds.addFieldDef(QStringLiteral("Data"), FieldType::Date);
+        ds.addFieldDef(QStringLiteral("H1"), FieldType::String, 10);
+        ds.createDataSet();
+        ds.insert();
+        ds.setFieldValue(QStringLiteral("NUMERO"), QStringLiteral(" 42 "));
+        ds.setFieldValue(QStringLiteral("chances"), QStringLiteral("Tripla chance e mais"));
+        ds.setFieldValue(QStringLiteral("data"), QStringLiteral("05/03/2024"));
+        ds.setFieldValue(QStringLiteral("h1"), QStringLiteral("          "));
+        ds.post();
+        QCOMPARE(ds.fieldValue(QStringLiteral("numero")), QVariant(42));
+        QCOMPARE(ds.fieldValue(QStringLiteral("Chances")).toString(), QStringLiteral("Tripla chance "));   // cut to 14
+        QCOMPARE(ds.fieldValue(QStringLiteral("Data")).toDate(), QDate(2024, 3, 5));
+        QCOMPARE(ds.fieldValue(QStringLiteral("H1")).toString(), QString(10, QLatin1Char(' ')));   // blanks kept
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("Numero"), QString());   // empty text clears
+        ds.setFieldValue(QStringLiteral("Data"), QVariant());
+        ds.post();
+        QVERIFY(ds.fieldValue(QStringLiteral("Numero")).isNull());
+        QVERIFY(ds.fieldValue(QStringLiteral("Data")).isNull());
+        ds.edit();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFieldValue(QStringLiteral("Numero"), 5000000000LL));
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFieldValue(QStringLiteral("Data"), QStringLiteral("31/02/2024")));
+        QCOMPARE(ds.state(), ClientDataSet::State::Edit);   // a refused value leaves the edit open
+    }
+
+    // Records stay in index order: ascending, no value first, equal keys in the order
+    // they were posted; a record whose key changes moves and stays current.
+    void indexOrder()
+    {
+        ClientDataSet ds(QStringLiteral("TableVal"));
+        ds.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+        ds.addFieldDef(QStringLiteral("Digito"), FieldType::Integer);
+        ds.addFieldDef(QStringLiteral("Lote"), FieldType::Integer);
+        ds.addFieldDef(QStringLiteral("Lan"), FieldType::Integer);
+        ds.setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
+        ds.createDataSet();
+        // Numero, Digito (posting order), Lote, Lan
+        const QList<QVariantList> rows{
+            {500, 1, 2, 1}, {100, 2, 1, 3}, {300, 3, 2, 1}, {100, 4, 1, 3}, {7, 5, QVariant(), 9},
+            {-4, 6, 1, 3}, {100, 7, 1, QVariant()},
+        };
+        for (const QVariantList &r : rows) {
+            ds.append();
+            ds.setFieldValue(QStringLiteral("Numero"), r[0]);
+            ds.setFieldValue(QStringLiteral("Digito"), r[1]);
+            ds.setFieldValue(QStringLiteral("Lote"), r[2]);
+            ds.setFieldValue(QStringLiteral("Lan"), r[3]);
+            ds.post();
+        }
+        const auto digits = [&ds] {
+            QList<int> d;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                d << ds.valueAt(r, QStringLiteral("Digito")).toInt();
+            return d;
+        };
+        QCOMPARE(digits(), (QList<int>{5, 7, 6, 2, 4, 3, 1}));
+
+        // Locate on two fields finds the first match in index order.
+        QSignalSpy scrolls(&ds, &DataSet::afterScroll);
+        QVERIFY(ds.locate(QStringLiteral("lote;LAN"), {1, QStringLiteral("3")}));
+        QCOMPARE(ds.fieldValue(QStringLiteral("Digito")), QVariant(6));
+        QVERIFY(!ds.locate(QStringLiteral("Lote;Lan"), {1, 4}));
+        QCOMPARE(ds.fieldValue(QStringLiteral("Digito")), QVariant(6));
+        QVERIFY(ds.locate(QStringLiteral("Lote"), {QVariant()}));
+        QCOMPARE(ds.fieldValue(QStringLiteral("Digito")), QVariant(5));
+        QCOMPARE(scrolls.count(), 2);
+
+        // Lote 2/Lan 1/Numero 300 moves behind the record that already has its new key.
+        QVERIFY(ds.locate(QStringLiteral("Numero"), {300}));
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("Lote"), 1);
+        ds.setFieldValue(QStringLiteral("Lan"), 3);
+        ds.setFieldValue(QStringLiteral("Numero"), -4);
+        ds.post();
+        QCOMPARE(digits(), (QList<int>{5, 7, 6, 3, 2, 4, 1}));
+        QCOMPARE(ds.fieldValue(QStringLiteral("Digito")), QVariant(3));
+        QCOMPARE(ds.currentRow(), 3);
+
+        // Changing the index re-sorts and keeps the current record.
+        ds.setIndexFieldNames(QStringLiteral("Digito"));
+        QCOMPARE(digits(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(ds.fieldValue(QStringLiteral("Digito")), QVariant(3));
+    }
+
+    // Grids hear of every change they show.
+    void dataChangedSignals()
+    {
+        writePrizes({"1:A", "2:B"});
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        QSignalSpy changed(&ds, &DataSet::dataChanged);
+        const auto step = [&](const QString &ops) {
+            changed.clear();
+            run(ds, ops);
+            return changed.count() > 0;
+        };
+        QVERIFY(step("open"));
+        QVERIFY(step("edit|set NomePremio X|post"));
+        QVERIFY(step("insert|set Premio 3|cancel"));
+        QVERIFY(step("delete"));
+        QVERIFY(step("close"));
+        QVERIFY(!step("close"));   // closing a closed dataset does nothing
+    }
+
+    void openFailures()
+    {
+        ClientDataSet ds(QStringLiteral("TableImp"));
+        try {
+            ds.open();
+            QFAIL("opened without a file name");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("TableImp")), qPrintable(e.message()));
+        }
+        QVERIFY(!ds.active());
+        ds.setFileName(QStringLiteral("c:mov.cds"));
+        try {
+            ds.open();
+            QFAIL("opened a missing file");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains(m_dir->filePath(QStringLiteral("mov.cds"))), qPrintable(e.message()));
+        }
+        QVERIFY(!ds.active());
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.recordCount());
+        ds.close();
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("mov.cds"))));
+
+        // An index field the file lacks refuses the open.
+        writePrizes({"1:A"});
+        ds.setFileName(QStringLiteral("premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.open());
+        QVERIFY(!ds.active());
+    }
+
+    // Closing writes when the data changed or the file is missing, and only then.
+    void closeWritesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("ops");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("untouched")          << "" << false;
+        QTest::newRow("moves only")         << "last|prior|locate Premio 2" << false;
+        QTest::newRow("edit left unposted") << "edit|set NomePremio X" << false;
+        QTest::newRow("insert cancelled")   << "insert|set Premio 9|cancel" << false;
+        QTest::newRow("posted")             << "edit|set NomePremio X|post" << true;
+        QTest::newRow("deleted")            << "delete" << true;
+        QTest::newRow("posted by a move")   << "edit|set NomePremio X|next" << true;
+    }
+    void closeWritesOnlyWhatChanged()
+    {
+        QFETCH(QString, ops);
+        QFETCH(bool, written);
+        writePrizes({"1:A", "2:B"});
+        const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("C:Premios.cds"));
+        ds.open();
+        run(ds, ops);
+        // A marker file in place of the data: a close that writes replaces it.
+        QFile::remove(path);
+        QFile marker(path);
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.write("marker");
+        marker.close();
+        ds.close();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() != "marker", written);
+    }
+
+    void closeWritesAMissingFile()
+    {
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        definePrizes(ds);
+        ds.createDataSet();
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("premios.cds"))));   // no file yet
+        ds.close();
+        ds.open();
+        QCOMPARE(ds.recordCount(), 0);
+        QCOMPARE(ds.fieldNames(), (QStringList{"Premio", "NomePremio"}));
+        // Deleted behind an open, unchanged dataset: closing writes it again.
+        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("premios.cds"))));
+        ds.close();
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("premios.cds"))));
+    }
+
+    // With write-through every post and delete reaches the file at once, atomically.
+    void writeThrough()
+    {
+        writePrizes({"1:A", "2:B"});
+        const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Premio"));
+        ds.setWriteThrough(true);
+        ds.open();
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+        ds.insert();
+        ds.setFieldValue(QStringLiteral("Premio"), 3);
+        ds.setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Única"));
+        ds.post();
+        DataSetTable onDisk = DataSetFile::load(path);
+        QCOMPARE(int(onDisk.records.size()), 3);
+        QCOMPARE(onDisk.records[2][1].toString(), QStringLiteral("Única"));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QVERIFY(before.st_ino != after.st_ino);   // a new file renamed over the old one
+
+        ds.first();
+        ds.deleteRecord();
+        QCOMPARE(int(DataSetFile::load(path).records.size()), 2);
+
+        ds.edit();
+        ds.setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("pendente"));   // not posted: not written
+        QCOMPARE(DataSetFile::load(path).records[0][1].toString(), QStringLiteral("B"));
+        // No temporary file is left behind.
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"premios.cds"});
+    }
+
+    // A write that cannot be done is reported, leaves no temporary file, and keeps
+    // the dataset open so nothing is lost.
+    void failedWriteKeepsData()
+    {
+        ClientDataSet ds(QStringLiteral("TableOrd"));
+        ds.setFileName(QStringLiteral("c:ordem.cds"));
+        ds.addFieldDef(QStringLiteral("Hora"), FieldType::String, 10);
+        ds.createDataSet();
+        ds.insert();
+        ds.setFieldValue(QStringLiteral("Hora"), QStringLiteral("10:00:00"));
+        ds.post();
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("ordem.cds")));   // a folder where the file goes
+        try {
+            ds.close();
+            QFAIL("close reported no failure");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("ordem.cds")), qPrintable(e.message()));
+        }
+        QVERIFY(ds.active());
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("ordem.cds")));
+        ds.close();
+        ds.open();
+        QCOMPARE(ds.fieldValue(QStringLiteral("hora")).toString(), QStringLiteral("10:00:00"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestClientDataSet)
+#include "tst_clientdataset.moc"
