@@ -161,6 +161,8 @@ private slots:
                                                        << "2:B 3:C 9:A" << "2" << false << false << 2 << "browse";
         QTest::newRow("insert posted by move") << abc << "insert|set Premio 4|move 2"
                                                << "1:A 2:B 3:C 4:~" << "3" << false << false << 3 << "browse";
+        QTest::newRow("insert posted into the chosen row") << abc << "insert|set Premio 2|move 2"
+                                                           << "1:A 2:B 2:~ 3:C" << "3" << false << false << 3 << "browse";
         QTest::newRow("unchanged insert dropped by first") << abc << "insert|first"
                                                            << same << "1" << false << true << 3 << "browse";
         QTest::newRow("cancel insert") << abc << "insert|set Premio 4|cancel" << same << "1" << false << false << 2 << "browse";

@@ -1,0 +1,250 @@
+#include "platform/ClientDataSet.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+
+using namespace kvr;
+
+Q_DECLARE_METATYPE(kvr::DataSetTable)
+
+namespace {
+
+DataSetTable allTypes()
+{
+    DataSetTable t;
+    t.fields = {{"Numero", FieldType::Integer, 0}, {"Chances", FieldType::String, 14},
+                {"Data", FieldType::Date, 0}, {"H1", FieldType::String, 10}, {"Sinal", FieldType::String, 4}};
+    t.indexFieldNames = "Numero;Data";
+    t.records = {
+        {QVariant(0), QVariant(QStringLiteral("Única")), QVariant(QDate(2024, 3, 5)), QVariant(QString(10, ' ')), QVariant(QString())},
+        {QVariant(INT_MIN), QVariant(QStringLiteral("Tripla chance")), QVariant(QDate(1, 1, 1)), QVariant(), QVariant(QStringLiteral("ç€😀"))},
+        {QVariant(INT_MAX), QVariant(), QVariant(QDate(9999, 12, 31)), QVariant(QStringLiteral("10:11:12")), QVariant()},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    return t;
+}
+
+// The prize-state table: Premio, NomePremio(60), Situacao(20), Ganhadores, Pedras(225),
+// then D1, H1 ... D75, H75 (1 and 10); 20 prizes, some with calls.
+DataSetTable sorteio()
+{
+    DataSetTable t;
+    t.fields = {{"Premio", FieldType::Integer, 0}, {"NomePremio", FieldType::String, 60},
+                {"Situacao", FieldType::String, 20}, {"Ganhadores", FieldType::Integer, 0},
+                {"Pedras", FieldType::String, 225}};
+    for (int i = 1; i <= 75; ++i) {
+        t.fields.append({QStringLiteral("D%1").arg(i), FieldType::String, 1});
+        t.fields.append({QStringLiteral("H%1").arg(i), FieldType::String, 10});
+    }
+    t.indexFieldNames = "Premio";
+    for (int p = 1; p <= 20; ++p) {
+        DataSetRecord r(t.fields.size());
+        r[0] = p;
+        r[1] = QStringLiteral("Prêmio número %1: automóvel 0 km").arg(p);
+        r[2] = p % 3 == 0 ? QStringLiteral("Encerrado") : QStringLiteral("Sorteio iniciado");
+        for (int i = 1; i <= 60; ++i) {
+            r[5 + 2 * (i - 1)] = (i * p) % 4 == 0 ? QStringLiteral("S") : QStringLiteral("N");
+            if ((i * p) % 4 == 0)
+                r[6 + 2 * (i - 1)] = QStringLiteral("%1:%2:00").arg(10 + p, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        }
+        r[6] = QString(10, ' ');
+        t.records.push_back(r);
+    }
+    return t;
+}
+
+void compareTables(const DataSetTable &a, const DataSetTable &b)
+{
+    QCOMPARE(a.fields, b.fields);
+    QCOMPARE(a.indexFieldNames, b.indexFieldNames);
+    QCOMPARE(a.records.size(), b.records.size());
+    for (size_t r = 0; r < a.records.size(); ++r)
+        for (size_t f = 0; f < a.records[r].size(); ++f) {
+            const QVariant &x = a.records[r][f], &y = b.records[r][f];
+            QVERIFY2(x.isNull() == y.isNull() && x == y,
+                     qPrintable(QStringLiteral("record %1 field %2: %3 / %4").arg(r).arg(f).arg(x.toString(), y.toString())));
+        }
+}
+
+// Little-endian bytes for hand-made files; finish() appends the right CRC.
+struct Bytes {
+    QByteArray b{"\x89KDS\r\n\x1a\n", 8};
+    Bytes &u8(int v) { b.append(char(v)); return *this; }
+    Bytes &u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+    Bytes &u32(quint32 v) { return u16(int(v & 0xFFFF)).u16(int(v >> 16)); }
+    Bytes &text(const QByteArray &s) { b.append(s); return *this; }
+    Bytes &field(int type, int size, const QByteArray &name) { return u8(type).u16(size).u8(int(name.size())).text(name); }
+    QByteArray finish() const
+    {
+        QByteArray out = b;
+        const quint32 crc = DataSetFile::crc32(out.constData(), out.size());
+        for (int i = 0; i < 4; ++i)
+            out.append(char((crc >> (8 * i)) & 0xFF));
+        return out;
+    }
+};
+
+} // namespace
+
+class TestDataSetFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        DataFolder::init(m_dir->path());
+    }
+
+    void crcMatchesTheStandard()
+    {
+        QCOMPARE(DataSetFile::crc32("123456789", 9), 0xCBF43926u);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<DataSetTable>("table");
+        QTest::newRow("all types") << allTypes();
+        QTest::newRow("sorteio, 155 fields") << sorteio();
+    }
+    // In memory, and through a dataset that writes the file and one that reads it.
+    void roundTrip()
+    {
+        QFETCH(DataSetTable, table);
+        compareTables(DataSetFile::parse(DataSetFile::serialize(table), "mem"), table);
+
+        {
+            ClientDataSet out;
+            out.setFileName("c:tabela.cds");
+            for (const FieldDef &f : table.fields)
+                out.addFieldDef(f.name, f.type, f.size);
+            out.setIndexFieldNames(table.indexFieldNames);
+            out.createDataSet();
+            for (const DataSetRecord &r : table.records) {
+                out.append();
+                for (int f = 0; f < table.fields.size(); ++f)
+                    out.setFieldValue(table.fields[f].name, r[f]);
+                out.post();
+            }
+        }   // destroyed: closes and writes
+        ClientDataSet in;
+        in.setFileName("C:TABELA.cds");
+        in.setIndexFieldNames(table.indexFieldNames);
+        in.open();
+        QCOMPARE(in.fieldDefs(), table.fields);
+        DataSetTable back;
+        back.fields = in.fieldDefs();
+        back.indexFieldNames = in.indexFieldNames();
+        for (int r = 0; r < in.recordCount(); ++r) {
+            DataSetRecord rec;
+            for (const FieldDef &f : back.fields)
+                rec.push_back(in.valueAt(r, f.name));
+            back.records.push_back(rec);
+        }
+        // Records come back in index order.
+        std::stable_sort(table.records.begin(), table.records.end(), [](const DataSetRecord &a, const DataSetRecord &b) {
+            return a[0].isNull() ? !b[0].isNull() : (!b[0].isNull() && a[0].toInt() < b[0].toInt());
+        });
+        compareTables(back, table);
+        if (table.fields.size() == 155) {
+            QCOMPARE(in.fieldNames().at(5), QStringLiteral("D1"));
+            QCOMPARE(in.fieldNames().at(6), QStringLiteral("H1"));
+            QCOMPARE(in.fieldNames().at(153), QStringLiteral("D75"));
+            QCOMPARE(in.fieldNames().at(154), QStringLiteral("H75"));
+        }
+    }
+
+    // A damaged file is refused with a message naming it; the dataset stays closed and
+    // closing it leaves the file exactly as it was.
+    void damagedFileRefusedAndKept_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated")         << "chop 7"     << "CRC-32";
+        QTest::newRow("cut to the header") << "keep 11"    << "truncado";
+        QTest::newRow("flipped byte")      << "flip"       << "CRC-32";
+        QTest::newRow("wrong magic")       << "magic"      << "não é um arquivo de dados";
+        QTest::newRow("wrong version")     << "version"    << "versão 2";
+        QTest::newRow("empty")             << "keep 0"     << "vazio";
+        QTest::newRow("extra byte")        << "append"     << "CRC-32";
+    }
+    void damagedFileRefusedAndKept()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        QByteArray bytes = DataSetFile::serialize(sorteio());
+        const int n = damage.section(' ', 1).toInt();
+        if (damage.startsWith("chop")) bytes.chop(n);
+        else if (damage.startsWith("keep")) bytes.truncate(n);
+        else if (damage == "flip") bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+        else if (damage == "magic") bytes[1] = 'X';
+        else if (damage == "version") bytes[8] = 2;
+        else if (damage == "append") bytes.append('\0');
+        const QString path = m_dir->filePath("sorteio.cds");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ClientDataSet ds("TableSort");
+        ds.setFileName("c:Sorteio.cds");
+        ds.setIndexFieldNames("Premio");
+        try {
+            ds.open();
+            QFAIL("a damaged file was opened");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains(path) && e.message().contains(reason), qPrintable(e.message()));
+        }
+        QVERIFY(!ds.active());
+        ds.close();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.insert());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+    }
+
+    // Files whose CRC is right but whose content breaks the format.
+    void malformedContentRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const auto intTable = [](quint32 records) {
+            return Bytes().u16(1).u16(1).field(1, 0, "Numero").u16(0).u32(records);
+        };
+        QTest::newRow("count beyond the data") << intTable(0xFFFFFFFFu).finish() << "truncado";
+        QTest::newRow("value cut short") << intTable(1).u8(1).u16(7).finish() << "truncado";
+        QTest::newRow("bytes after the records") << intTable(0).u8(0).finish() << "dados a mais";
+        QTest::newRow("stray bitmap bit") << intTable(1).u8(0x02).finish() << "marcas";
+        QTest::newRow("too many fields") << Bytes().u16(1).u16(5000).finish() << "fora do limite";
+        QTest::newRow("no fields") << Bytes().u16(1).u16(0).finish() << "fora do limite";
+        QTest::newRow("unknown type") << Bytes().u16(1).u16(1).field(9, 0, "X").u16(0).u32(0).finish() << "tipo de campo 9";
+        QTest::newRow("text size zero") << Bytes().u16(1).u16(1).field(2, 0, "X").u16(0).u32(0).finish() << "tamanho 0";
+        QTest::newRow("same name twice") << Bytes().u16(1).u16(2).field(1, 0, "Lote").field(1, 0, "LOTE").u16(0).u32(0).finish() << "repetido";
+        QTest::newRow("index on a missing field") << Bytes().u16(1).u16(1).field(1, 0, "Lote").u16(8).text("Lote;Lan").u32(0).finish() << "'Lan'";
+        QTest::newRow("text longer than its field") << Bytes().u16(1).u16(1).field(2, 2, "S1").u16(0).u32(1).u8(1).u16(3).text("abc").finish() << "maior que o campo";
+        QTest::newRow("malformed UTF-8") << Bytes().u16(1).u16(1).field(2, 2, "S1").u16(0).u32(1).u8(1).u16(2).text("\xC3\x28").finish() << "codificação";
+        QTest::newRow("date out of range") << Bytes().u16(1).u16(1).field(3, 0, "Data").u16(0).u32(1).u8(1).u32(5).finish() << "data inválida";
+    }
+    void malformedContentRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        try {
+            DataSetFile::parse(bytes, "outra/Validadas.cds");
+            QFAIL("malformed content was accepted");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains("\"outra/Validadas.cds\"") && e.message().contains(reason), qPrintable(e.message()));
+        }
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestDataSetFile)
+#include "tst_datasetfile.moc"
