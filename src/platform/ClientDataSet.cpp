@@ -161,6 +161,7 @@ struct ClientDataSet::Impl {
     void loadTable(DataSetTable &&t)
     {
         QHash<QString, int> pos;
+        pos.reserve(t.fields.size());
         for (int i = 0; i < t.fields.size(); ++i)
             pos.insert(t.fields[i].name.toLower(), i);
         table = std::move(t);

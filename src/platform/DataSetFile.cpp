@@ -88,10 +88,19 @@ private:
     QString m_fileName;
 };
 
-// Strict UTF-8: a malformed sequence is an error, not a replacement character.
+// Strict UTF-8: a malformed sequence is an error, not a replacement character. A
+// leading U+FEFF is part of the text, not a byte-order mark to drop.
 bool decodeUtf8(const char *p, qsizetype n, QString &out)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    qsizetype i = 0;
+    while (i < n && quint8(p[i]) < 0x80)
+        ++i;
+    if (i == n) {   // plain ASCII, the usual case
+        out = QString::fromLatin1(p, n);
+        return true;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     out = decoder.decode(QByteArrayView(p, n));
     return !decoder.hasError();
 }
@@ -132,6 +141,7 @@ QString DataSetFile::checkFields(const QList<FieldDef> &fields)
     if (fields.size() > MaxFields)
         return QStringLiteral("mais de %1 campos").arg(MaxFields);
     QSet<QString> seen;
+    seen.reserve(fields.size());
     for (const FieldDef &f : fields) {
         const QByteArray utf8 = f.name.toUtf8();
         if (utf8.isEmpty() || utf8.size() > MaxFieldNameBytes || f.name.trimmed() != f.name

@@ -363,6 +363,11 @@ private slots:
         ds.close();
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("mov.cds"))));
 
+        // A folder where the file should be.
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("mov.cds")));
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.open());
+        QVERIFY(!ds.active());
+
         // An index field the file lacks refuses the open.
         writePrizes({"1:A"});
         ds.setFileName(QStringLiteral("premios.cds"));
