@@ -21,4 +21,4 @@ start=$(date +%s.%N)
 "$build/fuzz_dataset" -runs="$runs" -max_len=16384 -timeout=5 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/" "$build/corpus" "$build/seeds"
 end=$(date +%s.%N)
-printf 'fuzz_dataset: %s inputs, no crash, hang or leak, %.1f s\n' "$runs" "$(echo "$end - $start" | bc)"
+awk -v r="$runs" -v s="$start" -v e="$end" 'BEGIN { printf "fuzz_dataset: %s inputs, no crash, hang or leak, %.1f s\n", r, e - s }'
