@@ -1,0 +1,195 @@
+#include "core/UnitDM.h"
+
+#include "platform/DataFolder.h"
+#include "setup/UnitExt.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <exception>
+
+using kvr::ClientDataSet;
+using kvr::FieldType;
+
+TDM *DM = nullptr;
+
+namespace {
+
+ClientDataSet *newTable(const char *name, const char *fileName, const char *index, QObject *parent)
+{
+    auto *table = new ClientDataSet(QString::fromLatin1(name), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setFileName(QString::fromLatin1(fileName));
+    table->setIndexFieldNames(QString::fromLatin1(index));
+    table->setWriteThrough(true);
+    return table;
+}
+
+// Builds a missing data file from the definitions that define() sets (and the records
+// that fill() adds), then opens it.
+template <typename Define, typename Fill>
+void abreOuCria(ClientDataSet *table, const char *existenceName, Define define, Fill fill)
+{
+    if (!kvr::DataFolder::exists(QString::fromLatin1(existenceName))) {
+        table->clearFieldDefs();
+        define(table);
+        table->createDataSet();
+        fill(table);
+        table->close();   // writes the new file
+    }
+    table->open();
+}
+
+template <typename Define>
+void abreOuCria(ClientDataSet *table, const char *existenceName, Define define)
+{
+    abreOuCria(table, existenceName, define, [](ClientDataSet *) {});
+}
+
+} // namespace
+
+TDM::TDM(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+
+    TableDados = newTable("TableDados", "c:dados.cds", "", this);
+    TablePre = newTable("TablePre", "c:premios.cds", "Premio", this);
+    TableSort = newTable("TableSort", "c:sorteio.cds", "Premio", this);
+    TableVal = newTable("TableVal", "c:Validadas.cds", "Lote;Lan;Numero", this);
+    TableRod = newTable("TableRod", "c:RodaSorte.cds", "PremioRod", this);
+    TableGanha = newTable("TableGanha", "c:ganha1.cds", "Numero", this);
+    TableOrd = newTable("TableOrd", "c:ordem.cds", "Hora", this);
+    TableImp = newTable("TableImp", "", "Lote;Lan;Numero", this);
+
+    DBRegLoc = new kvr::Connection(QStringLiteral("DBRegLoc"), this);
+    DBRegLoc->setObjectName(QStringLiteral("DBRegLoc"));
+    DBRegLoc->setDatabase(QStringLiteral("Reg4471.db"));
+    DBRegLoc->setKey(kvr::databaseKey());
+
+    QueryVal = new kvr::Query(DBRegLoc, QStringLiteral("QueryVal"), this);
+    QueryVal->setObjectName(QStringLiteral("QueryVal"));
+    QueryVal->setSql(QStringLiteral("SELECT * FROM VALIDADAS ORDER BY LOTE,LAN;"));
+    QueryMST = new kvr::Query(DBRegLoc, QStringLiteral("QueryMST"), this);
+    QueryMST->setObjectName(QStringLiteral("QueryMST"));
+    QueryMST->setSql(QStringLiteral("SELECT * FROM MASTER;"));
+    SQLExeRL = new kvr::Query(DBRegLoc, QStringLiteral("SQLExeRL"), this);
+    SQLExeRL->setObjectName(QStringLiteral("SQLExeRL"));
+
+    DataPre = new kvr::DataSource(QStringLiteral("DataPre"), TablePre, this);
+    DataVal = new kvr::DataSource(QStringLiteral("DataVal"), QueryVal, this);
+    DataTableVal = new kvr::DataSource(QStringLiteral("DataTableVal"), TableVal, this);
+    DataImp = new kvr::DataSource(QStringLiteral("DataImp"), TableImp, this);
+    DataGanha = new kvr::DataSource(QStringLiteral("DataGanha"), TableGanha, this);
+    DataRod = new kvr::DataSource(QStringLiteral("DataRod"), TableRod, this);
+
+    connect(TablePre, &kvr::DataSet::afterScroll, this, [this] { TablePreAfterScroll(TablePre); });
+}
+
+TDM::~TDM()
+{
+    // The queries go before their connection. The client datasets are closed (and so
+    // written) as the module's children are destroyed.
+    delete SQLExeRL;
+    delete QueryMST;
+    delete QueryVal;
+    delete DBRegLoc;
+}
+
+void TDM::DataModuleCreate(QObject *)
+{
+    abreOuCria(
+        TableDados, "c:dados.cds",
+        [](ClientDataSet *t) {
+            t->addFieldDef(QStringLiteral("Data"), FieldType::Date);
+            t->addFieldDef(QStringLiteral("Chances"), FieldType::String, 14);
+        },
+        [](ClientDataSet *t) {
+            t->insert();
+            t->setFieldValue(QStringLiteral("Data"), QDate::currentDate());
+            t->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Única"));
+            t->post();
+        });
+
+    abreOuCria(TablePre, "c:premios.cds", [](ClientDataSet *t) {
+        t->addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
+        t->addFieldDef(QStringLiteral("NomePremio"), FieldType::String, 60);
+    });
+
+    abreOuCria(TableSort, "c:Sorteio.cds", [](ClientDataSet *t) {
+        t->addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
+        t->addFieldDef(QStringLiteral("NomePremio"), FieldType::String, 60);
+        t->addFieldDef(QStringLiteral("Situacao"), FieldType::String, 20);
+        t->addFieldDef(QStringLiteral("Ganhadores"), FieldType::Integer);
+        t->addFieldDef(QStringLiteral("Pedras"), FieldType::String, 225);
+        for (int i = 1; i <= 75; ++i) {
+            t->addFieldDef(QStringLiteral("D%1").arg(i), FieldType::String, 1);
+            t->addFieldDef(QStringLiteral("H%1").arg(i), FieldType::String, 10);
+        }
+    });
+
+    abreOuCria(TableVal, "c:validadas.cds", [](ClientDataSet *t) {
+        for (const char *name : {"Numero", "Digito", "Lote", "Lan"})
+            t->addFieldDef(QString::fromLatin1(name), FieldType::Integer);
+    });
+
+    abreOuCria(TableRod, "c:RodaSorte.cds", [](ClientDataSet *t) {
+        t->addFieldDef(QStringLiteral("PremioRod"), FieldType::Integer);
+        t->addFieldDef(QStringLiteral("Numero"), FieldType::String, 8);
+        for (int i = 1; i <= 6; ++i)
+            t->addFieldDef(QStringLiteral("S%1").arg(i), FieldType::String, 1);
+        t->addFieldDef(QStringLiteral("SDig"), FieldType::String, 1);
+        t->addFieldDef(QStringLiteral("Lote"), FieldType::String, 4);
+        t->addFieldDef(QStringLiteral("Lan"), FieldType::String, 3);
+    });
+
+    iniciaBancoLocal();
+}
+
+void TDM::executa(const QString &sql, const QVariantList &params)
+{
+    SQLExeRL->clearSql();
+    SQLExeRL->addSql(sql);
+    SQLExeRL->setParams(params);
+    SQLExeRL->execSql();
+}
+
+void TDM::iniciaBancoLocal()
+{
+    DBRegLoc->connect();   // does nothing when connected
+
+    // A table is created only when the database lacks it; any other failure of an
+    // opening reaches the caller and nothing is written.
+    if (!QueryVal->active()) {
+        if (!DBRegLoc->tableExists(QStringLiteral("VALIDADAS")))
+            executa(QString::fromLatin1(kCreateValidadas));
+        QueryVal->open();
+    }
+
+    if (!QueryMST->active()) {
+        if (!DBRegLoc->tableExists(QStringLiteral("MASTER"))) {
+            executa(QString::fromLatin1(kCreateMaster));
+            executa(QStringLiteral("INSERT INTO MASTER (CLIENTE,CAPRESENTA) VALUES(?,?);"),
+                    {QString::fromUtf8(kDefaultCliente), QString::fromLatin1(kDefaultApresenta)});
+        }
+        QueryMST->open();
+    }
+}
+
+void TDM::TablePreAfterScroll(kvr::DataSet *)
+{
+    if (!FormExt || TablePre->eof())
+        return;
+    // Each copy stands alone: a field without a value leaves its edit as it was.
+    try {
+        const QVariant premio = TablePre->fieldValue(QStringLiteral("Premio"));
+        if (!premio.isNull())
+            FormExt->EditNP->setText(QString::number(premio.toInt()));
+    } catch (const std::exception &) {
+    }
+    try {
+        const QVariant nome = TablePre->fieldValue(QStringLiteral("NomePremio"));
+        if (!nome.isNull())
+            FormExt->EditNomePremio->setText(nome.toString());
+    } catch (const std::exception &) {
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The data module: the shared datasets of the draw, their data sources, and the
+// local database with its queries. Created first at start-up, destroyed last.
+#include "platform/ClientDataSet.h"
+#include "platform/DataSource.h"
+#include "platform/Database.h"
+
+#include <QObject>
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    // Makes sure the five data files exist (building a missing one), opens them, then
+    // connects the local database and opens its two queries, creating a missing table.
+    // Runs at start-up and again after the full reset. Throws kvr::DataSetError; the
+    // steps after a failure are not done.
+    void DataModuleCreate(QObject *sender);
+    // Copies the current prize into the set-up window's two edits.
+    void TablePreAfterScroll(kvr::DataSet *dataSet);
+
+    // Client datasets.
+    kvr::ClientDataSet *TableDados = nullptr;   // draw settings, one record
+    kvr::ClientDataSet *TablePre = nullptr;     // prizes
+    kvr::ClientDataSet *TableSort = nullptr;    // prize states
+    kvr::ClientDataSet *TableVal = nullptr;     // validation movement
+    kvr::ClientDataSet *TableRod = nullptr;     // lucky-spin results
+    kvr::ClientDataSet *TableGanha = nullptr;   // winners of one prize
+    kvr::ClientDataSet *TableOrd = nullptr;     // call order of one prize
+    kvr::ClientDataSet *TableImp = nullptr;     // external movement being imported
+
+    // Local database.
+    kvr::Connection *DBRegLoc = nullptr;
+    kvr::Query *QueryVal = nullptr;   // saved validations by batch and entry
+    kvr::Query *QueryMST = nullptr;   // the installation row
+    kvr::Query *SQLExeRL = nullptr;   // runner of statements
+
+    // Data sources the windows bind to.
+    kvr::DataSource *DataPre = nullptr;
+    kvr::DataSource *DataVal = nullptr;
+    kvr::DataSource *DataTableVal = nullptr;
+    kvr::DataSource *DataImp = nullptr;
+    kvr::DataSource *DataGanha = nullptr;
+    kvr::DataSource *DataRod = nullptr;
+
+private:
+    void iniciaBancoLocal();
+    void executa(const QString &sql, const QVariantList &params = {});
+};
+
+extern TDM *DM;
+
+// Statements and defaults of the local database.
+inline constexpr const char *kCreateValidadas =
+    "CREATE TABLE IF NOT EXISTS VALIDADAS (NUMERO INTEGER ,DIGITO INTEGER ,LOTE INTEGER ,LAN INTEGER, "
+    "PRIMARY KEY(NUMERO));";
+inline constexpr const char *kCreateMaster =
+    "CREATE TABLE IF NOT EXISTS MASTER (CLIENTE CHAR(60), CAPRESENTA CHAR(80));";
+inline constexpr const char *kDefaultCliente = "Entidade Promotora do Bingo";
+inline constexpr const char *kDefaultApresenta = "ImagemSorteio.jpg";

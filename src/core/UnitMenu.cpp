@@ -1,0 +1,426 @@
+#include "core/UnitMenu.h"
+
+#include "core/UnitDM.h"
+#include "draw/UnitSorteio.h"
+#include "platform/DataFolder.h"
+#include "platform/Dialogs.h"
+#include "reports/UnitRel.h"
+#include "reports/UnitVar.h"
+#include "setup/UnitExt.h"
+#include "setup/UnitVal.h"
+#include "ui/Guarded.h"
+#include "ui/Pictures.h"
+#include "ui/Widgets.h"
+
+#if __has_include("core/CsvExport.h")
+#include "core/CsvExport.h"
+#define KVR_HAS_CSV_EXPORT 1
+#endif
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+
+TFormMenu *FormMenu = nullptr;
+
+const char *const TFormMenu::kTutorialUrl = "https://kvr4471.example/tutorial";
+const char *const TFormMenu::kTesmarUrl = "https://cartelas-personalizadas.example/";
+
+namespace {
+
+QFont pixelFont(const QString &family, int pixels, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+const QColor kBtnFace(240, 240, 240);
+const QColor kGradientActiveCaption(185, 209, 234);
+const QColor kTeal(0, 128, 128);
+const QColor kSilver(192, 192, 192);
+
+} // namespace
+
+TFormMenu::TFormMenu(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormMenu"));
+    setWindowTitle(QString::fromLatin1(kvr::kApplicationTitle));
+    setFont(pixelFont(QStringLiteral("Tahoma"), 11));
+    setBackground(this, kBtnFace);
+    resize(1126, 752);
+
+    criaEntradas();
+    criaPanelDiv();
+    criaPanelTexto();
+    FormCreate();
+}
+
+void TFormMenu::criaEntradas()
+{
+    Image1 = named(new QLabel(this), "Image1");
+    Image1->setGeometry(0, -2, 1128, 717);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap::fromImage(Pictures::menuBackground()));
+
+    struct Entry { ClickableLabel *&label; const char *name; QString text; int top; void (TFormMenu::*click)(); };
+    const Entry entries[] = {
+        {LabelCad, "LabelCad", QStringLiteral("Cadastro da extração"), 323, &TFormMenu::LabelCadClick},
+        {LabelGes, "LabelGes", QStringLiteral("Validação de cartelas"), 397, &TFormMenu::LabelGesClick},
+        {LabelSor, "LabelSor", QStringLiteral("Sorteio"), 471, &TFormMenu::LabelSorClick},
+        {LabelRel, "LabelRel", QStringLiteral("Relatório"), 544, &TFormMenu::LabelRelClick},
+        {LabelDiv, "LabelDiv", QStringLiteral("Emissão de cartelas"), 618, &TFormMenu::LabelDivClick},
+    };
+    for (const Entry &e : entries) {
+        e.label = named(new ClickableLabel(e.text, this), e.name);
+        e.label->setGeometry(290, e.top, 556, 59);
+        e.label->setAlignment(Qt::AlignCenter);
+        e.label->setFont(pixelFont(QStringLiteral("Arial Rounded MT Bold"), 37));
+        setTextColour(e.label, kTeal);
+        e.label->setAttribute(Qt::WA_TranslucentBackground);
+        connect(e.label, &ClickableLabel::clicked, this, e.click);
+    }
+
+    Panel1 = named(new QFrame(this), "Panel1");
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    setBackground(Panel1, kGradientActiveCaption);
+    LabelSuporte = new QLabel(QStringLiteral("  Suporte técnico: suporte@kvr4471.example"), Panel1);
+    LabelSuporte->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
+    LabelSuporte->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    BitBtn1 = named(new QPushButton(QStringLiteral("Vídeo tutorial"), Panel1), "BitBtn1");
+    BitBtn1->setGeometry(575, 4, 101, 23);
+    BitBtn1->hide();
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormMenu::BitBtn1Click);
+}
+
+void TFormMenu::criaPanelDiv()
+{
+    PanelDiv = named(new QFrame(this), "PanelDiv");
+    PanelDiv->setFrameShape(QFrame::Box);
+    PanelDiv->setLineWidth(1);
+    setBackground(PanelDiv, kSilver);
+    PanelDiv->resize(571, 424);
+
+    Label1 = named(new QLabel(QStringLiteral("Emissao de cartelas"), PanelDiv), "Label1");
+    Label1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19, true));
+    Label1->move(40, 57);
+    Label1->adjustSize();
+
+    const QFont radioFont = pixelFont(QStringLiteral("MS Sans Serif"), 16, true);
+    RBGera = named(new QRadioButton(QStringLiteral("Geração do arquivo CARTGRAF.CSV das cartelas "), PanelDiv), "RBGera");
+    RBGera->setGeometry(40, 138, 449, 17);
+    RBGera->setFont(radioFont);
+    RBEmite = named(new QRadioButton(QStringLiteral("Emite 1 cartela com 1 a 4 quadros alocáveis em papel A4"), PanelDiv),
+                    "RBEmite");
+    RBEmite->setGeometry(40, 175, 499, 17);
+    RBEmite->setFont(radioFont);
+    RBEmite->setChecked(true);
+    // The free font that stands in for the layout's font runs wider: narrow it rather
+    // than cut the text at the panel's edge.
+    for (QRadioButton *radio : {RBGera, RBEmite}) {
+        const int room = PanelDiv->width() - radio->x() - 8;
+        QFont font = radio->font();
+        for (int stretch = 95; radio->sizeHint().width() > room && stretch >= 70; stretch -= 5) {
+            font.setStretch(stretch);
+            radio->setFont(font);
+        }
+        radio->resize(qMin(qMax(radio->width(), radio->sizeHint().width()), room),
+                      qMax(radio->height(), radio->sizeHint().height()));
+    }
+
+    ButtonDivOK = named(new QPushButton(Pictures::iconContinua(), QStringLiteral("Continua"), PanelDiv), "ButtonDivOK");
+    ButtonDivOK->setGeometry(128, 335, 136, 34);
+    ButtonDivOK->setIconSize(QSize(24, 24));
+    connect(ButtonDivOK, &QPushButton::clicked, this, &TFormMenu::ButtonDivOKClick);
+    ButtonDivSai = named(new QPushButton(Pictures::iconSai(), QStringLiteral("Sai"), PanelDiv), "ButtonDivSai");
+    ButtonDivSai->setGeometry(323, 335, 136, 34);
+    ButtonDivSai->setIconSize(QSize(24, 24));
+    connect(ButtonDivSai, &QPushButton::clicked, this, &TFormMenu::ButtonDivSaiClick);
+    PanelDiv->hide();
+}
+
+void TFormMenu::criaPanelTexto()
+{
+    PanelTexto = named(new QFrame(this), "PanelTexto");
+    PanelTexto->setFrameShape(QFrame::Box);
+    PanelTexto->setLineWidth(1);
+    setBackground(PanelTexto, kBtnFace);
+    PanelTexto->resize(1126, 723);
+
+    Label10 = named(new QLabel(QStringLiteral("Geração de arquivo CARTGRAF.CSV para emissão no Corel"), PanelTexto),
+                    "Label10");
+    Label10->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
+    Label10->move(24, 18);
+    Label10->adjustSize();
+
+    Memo1 = named(new QPlainTextEdit(PanelTexto), "Memo1");
+    Memo1->setGeometry(24, 60, 560, 250);
+    Memo1->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
+    Memo1->setPlainText(QStringList{
+        QStringLiteral("Definição dos campos do arquivo CARTGRAF.CSV:"),
+        QString(),
+        QStringLiteral("C - Número da cartela"),
+        QStringLiteral("D - Dígito da cartela"),
+        QStringLiteral("B - Código de barras da cartela"),
+        QStringLiteral("01 a 20 - Chance simples"),
+        QStringLiteral("21 a 40 - Dupla chance"),
+        QStringLiteral("41 a 60 - Tripla chance"),
+        QString(),
+        QStringLiteral("Cada nome de campo é seguido da letra da cartela no registro que varia de A a F."),
+        QStringLiteral("Ex: Na primeira cartela temos CA,DA,BA,01A,02A.....,59A,60A. "),
+        QString(),
+    }.join(QLatin1Char('\n')));
+
+    const QFont fieldFont = pixelFont(QStringLiteral("Tahoma"), 13);
+    struct Field { QLabel *&label; const char *labelName; QString text; QLineEdit *&edit; const char *editName; int top; };
+    const Field fields[] = {
+        {Label17, "Label17", QStringLiteral("Cartela inicial"), EditCIG, "EditCIG", 70},
+        {Label19, "Label19", QStringLiteral("Quantidade"), EditQuantG, "EditQuantG", 130},
+        {Label37, "Label37", QStringLiteral("Cartelas por registro(1 a 6)"), EditCRG, "EditCRG", 190},
+    };
+    for (const Field &f : fields) {
+        f.label = named(new QLabel(f.text, PanelTexto), f.labelName);
+        f.label->setFont(fieldFont);
+        f.label->setGeometry(620, f.top, 260, 18);
+        f.edit = named(new QLineEdit(PanelTexto), f.editName);
+        f.edit->setFont(fieldFont);
+        f.edit->setGeometry(620, f.top + 20, 121, 24);
+    }
+    EditCRG->setText(QStringLiteral("1"));
+
+    ButtonGera = named(new QPushButton(Pictures::iconContinua(), QStringLiteral("Gera"), PanelTexto), "ButtonGera");
+    ButtonGera->setGeometry(620, 262, 120, 34);
+    ButtonGera->setIconSize(QSize(24, 24));
+    connect(ButtonGera, &QPushButton::clicked, this, &TFormMenu::ButtonGeraClick);
+    ButtonSaiG = named(new QPushButton(Pictures::iconSai(), QStringLiteral("Sai"), PanelTexto), "ButtonSaiG");
+    ButtonSaiG->setGeometry(760, 262, 120, 34);
+    ButtonSaiG->setIconSize(QSize(24, 24));
+    connect(ButtonSaiG, &QPushButton::clicked, this, &TFormMenu::ButtonSaiGClick);
+    ButtonTesmar = named(new QPushButton(QStringLiteral("Cartelas personalizadas em PDF"), PanelTexto), "ButtonTesmar");
+    ButtonTesmar->setGeometry(880, 16, 226, 30);
+    connect(ButtonTesmar, &QPushButton::clicked, this, &TFormMenu::ButtonTesmarClick);
+
+    PanelTesmar = named(new QFrame(PanelTexto), "PanelTesmar");
+    PanelTesmar->setGeometry(194, 352, 738, 345);
+    PanelTesmar->setFrameShape(QFrame::Box);
+    setBackground(PanelTesmar, kSilver);
+    PanelTesmar->installEventFilter(this);
+    Label58 = named(new ClickableLabel(QStringLiteral(
+                        "Precisa de cartelas com a cara da sua entidade? Um designer profissional cria a arte "
+                        "personalizada das suas cartelas e entrega tudo em um arquivo PDF pronto para impressão."),
+                    PanelTesmar), "Label58");
+    Label58->setWordWrap(true);
+    Label58->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
+    Label58->setGeometry(8, 4, 722, 40);
+    Image6 = named(new ClickableLabel(QString(), PanelTesmar), "Image6");
+    Image6->setGeometry(8, 46, 722, 291);
+    Image6->setScaledContents(true);
+    Image6->setPixmap(QPixmap::fromImage(Pictures::advertCard(Image6->size())));
+    LabelTesmar = named(new ClickableLabel(QString::fromLatin1(kTesmarUrl), PanelTesmar), "LabelTesmar");
+    LabelTesmar->setGeometry(24, 298, 300, 24);
+    LabelTesmar->setAlignment(Qt::AlignCenter);
+    LabelTesmar->setFont(pixelFont(QStringLiteral("Tahoma"), 13, true));
+    setBackground(LabelTesmar, Qt::white);
+    connect(Label58, &ClickableLabel::clicked, this, &TFormMenu::Image6Click);
+    connect(Image6, &ClickableLabel::clicked, this, &TFormMenu::Image6Click);
+    connect(LabelTesmar, &ClickableLabel::clicked, this, &TFormMenu::LabelTesmarClick);
+    connect(LabelTesmar, &ClickableLabel::mouseMoved, this, &TFormMenu::LabelTesmarMouseMove);
+    connect(LabelTesmar, &ClickableLabel::mouseLeft, this, &TFormMenu::LabelTesmarMouseLeave);
+    PanelTesmar->hide();
+    PanelTexto->hide();
+}
+
+void TFormMenu::FormCreate()
+{
+    PanelTexto->move(2, 2);
+    PanelDiv->move(275, 315);
+    PanelDiv->raise();
+    PanelTexto->raise();
+}
+
+void TFormMenu::resizeEvent(QResizeEvent *event)
+{
+    // The bottom strip keeps to the bottom edge, the full width.
+    Panel1->setGeometry(0, height() - 31, width(), 31);
+    LabelSuporte->setGeometry(4, 0, 560, 31);
+    QWidget::resizeEvent(event);
+}
+
+bool TFormMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PanelTesmar && event->type() == QEvent::MouseButtonRelease) {
+        Image6Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormMenu::LabelCadClick()
+{
+    FormExt->exec();
+}
+
+void TFormMenu::LabelGesClick()
+{
+    FormVal->exec();
+}
+
+void TFormMenu::LabelSorClick()
+{
+    if (runGuarded(this, [this] { FormSorteio->LimpaSorteio(this); }))
+        FormSorteio->exec();
+}
+
+void TFormMenu::LabelRelClick()
+{
+    // Closing writes what the draw changed, so the report reads the files as they stand.
+    const bool refreshed = runGuarded(this, [] {
+        DM->TableDados->close();
+        DM->TableDados->open();
+        DM->TablePre->close();
+        DM->TablePre->open();
+        DM->TableSort->close();
+        DM->TableSort->open();
+    });
+    if (refreshed)
+        FormRel->exec();
+}
+
+void TFormMenu::LabelDivClick()
+{
+    PanelDiv->show();
+    PanelDiv->raise();
+}
+
+void TFormMenu::ButtonDivOKClick()
+{
+    PanelDiv->hide();
+    if (RBGera->isChecked()) {
+        PanelTexto->show();
+        PanelTexto->raise();
+    } else {
+        FormVar->exec();
+    }
+}
+
+void TFormMenu::ButtonDivSaiClick()
+{
+    PanelDiv->hide();
+}
+
+void TFormMenu::BitBtn1Click()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kTutorialUrl)));
+}
+
+void TFormMenu::ButtonGeraClick()
+{
+#ifdef KVR_HAS_CSV_EXPORT
+    const CsvExportOutcome outcome = ExportaCartgraf(EditCIG->text(), EditQuantG->text(), EditCRG->text(),
+                                                     kvr::DataFolder::resolve(QStringLiteral("CARTGRAF.CSV")));
+    switch (outcome.kind) {
+    case CsvExportOutcome::Nothing:
+        break;
+    case CsvExportOutcome::Written:
+        kvr::showInfo(this, QStringLiteral("Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa."),
+                      QStringLiteral("Arquivo gerado"));
+        break;
+    case CsvExportOutcome::Refused:
+        kvr::showInfo(this, outcome.message, QStringLiteral("Arquivo não gerado"));
+        break;
+    case CsvExportOutcome::Failed:
+        kvr::showError(this, outcome.message);
+        break;
+    }
+#endif
+}
+
+void TFormMenu::ButtonSaiGClick()
+{
+    PanelTexto->hide();
+    PanelDiv->hide();
+}
+
+void TFormMenu::ButtonTesmarClick()
+{
+    PanelTesmar->show();
+}
+
+void TFormMenu::Image6Click()
+{
+    PanelTesmar->hide();
+}
+
+void TFormMenu::LabelTesmarClick()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kTesmarUrl)));
+}
+
+void TFormMenu::LabelTesmarMouseMove()
+{
+    setTextColour(LabelTesmar, QColor(0, 0, 255));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TFormMenu::LabelTesmarMouseLeave()
+{
+    setTextColour(LabelTesmar, Qt::black);
+    unsetCursor();
+}
+
+void TFormMenu::closeEvent(QCloseEvent *event)
+{
+    FormClose(event);
+}
+
+void TFormMenu::FormClose(QCloseEvent *event)
+{
+    // The window itself never closes here: on Yes the application ends and the
+    // windows are destroyed at the end of the run.
+    event->ignore();
+    const kvr::MsgResult answer = kvr::showMessage(
+        this, {QStringLiteral("Confirma a saida do sistema? "), QStringLiteral("Sair do sistema de bingo."),
+               kvr::MsgIcon::Question, kvr::MsgButtons::YesNo, kvr::MsgResult::Yes});
+    if (answer == kvr::MsgResult::No)
+        return;
+    const bool closed = runGuarded(this, [] {
+        DM->TableVal->close();
+        DM->TableDados->close();
+        DM->TablePre->close();
+        DM->TableGanha->close();
+        DM->DBRegLoc->disconnect();
+    });
+    if (closed)
+        QCoreApplication::quit();
+}

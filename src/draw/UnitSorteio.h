@@ -1,0 +1,17 @@
+#pragma once
+#include <QDialog>
+
+// The live draw window.
+class TFormSorteio : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormSorteio(QWidget *parent = nullptr);
+
+    // Back to the state with no prize selected; closes the winners file last.
+    void LimpaSorteio(QObject *sender);
+
+private:
+    void FormCreate();
+};
+
+extern TFormSorteio *FormSorteio;

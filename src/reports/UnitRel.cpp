@@ -1,0 +1,11 @@
+#include "reports/UnitRel.h"
+
+TFormRel *FormRel = nullptr;
+
+TFormRel::TFormRel(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormRel"));
+    setWindowTitle(QStringLiteral("Relatório de sorteio"));
+    setModal(true);
+}

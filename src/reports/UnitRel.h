@@ -1,0 +1,10 @@
+#pragma once
+#include <QDialog>
+
+class TFormRel : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormRel(QWidget *parent = nullptr);
+};
+
+extern TFormRel *FormRel;

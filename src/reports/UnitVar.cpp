@@ -1,0 +1,11 @@
+#include "reports/UnitVar.h"
+
+TFormVar *FormVar = nullptr;
+
+TFormVar::TFormVar(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormVar"));
+    setWindowTitle(QStringLiteral("Posicionamento dos quadros da cartela na folha A4"));
+    setModal(true);
+}

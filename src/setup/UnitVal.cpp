@@ -1,0 +1,11 @@
+#include "setup/UnitVal.h"
+
+TFormVal *FormVal = nullptr;
+
+TFormVal::TFormVal(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormVal"));
+    setWindowTitle(QStringLiteral("Validação de cartelas"));
+    setModal(true);
+}

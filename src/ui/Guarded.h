@@ -1,0 +1,23 @@
+#pragma once
+// Runs a handler and shows any failure it raises in the application's standard
+// error box, as every window does for a failure it does not handle itself.
+#include "platform/DataSetError.h"
+#include "platform/Dialogs.h"
+
+#include <exception>
+
+class QWidget;
+
+template <typename Handler>
+bool runGuarded(QWidget *parent, Handler &&handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const kvr::DataSetError &e) {
+        kvr::showError(parent, e.message());
+    } catch (const std::exception &e) {
+        kvr::showError(parent, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
