@@ -421,6 +421,7 @@ void TFormMenu::FormClose(QCloseEvent *event)
         DM->TableGanha->close();
         DM->DBRegLoc->disconnect();
     });
+    // exit(), not quit(): quitting would ask every window to close, this one again.
     if (closed)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }

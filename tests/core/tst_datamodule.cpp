@@ -1,0 +1,355 @@
+// The data module's start-up procedure, its second run after a reset, and the copy
+// of the current prize into the set-up window.
+#include "core/UnitDM.h"
+#include "platform/DataFolder.h"
+#include "setup/UnitExt.h"
+#include "support/TempDataFolder.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+using kvr::ClientDataSet;
+using kvr::FieldDef;
+using kvr::FieldType;
+
+Q_DECLARE_METATYPE(QList<kvr::FieldDef>)
+
+namespace {
+
+// A data file read on its own, as another window or the next run reads it.
+struct FileView {
+    explicit FileView(const QString &name)
+    {
+        table.setFileName(name);
+        table.open();
+    }
+    ClientDataSet table;
+};
+
+QList<FieldDef> sorteioFields()
+{
+    QList<FieldDef> defs{{"Premio", FieldType::Integer, 0},
+                         {"NomePremio", FieldType::String, 60},
+                         {"Situacao", FieldType::String, 20},
+                         {"Ganhadores", FieldType::Integer, 0},
+                         {"Pedras", FieldType::String, 225}};
+    for (int i = 1; i <= 75; ++i) {
+        defs.append({QStringLiteral("D%1").arg(i), FieldType::String, 1});
+        defs.append({QStringLiteral("H%1").arg(i), FieldType::String, 10});
+    }
+    return defs;
+}
+
+std::unique_ptr<TDM> startedModule()
+{
+    auto dm = std::make_unique<TDM>();
+    dm->DataModuleCreate(dm.get());
+    return dm;
+}
+
+QVariantList column(kvr::Query *query, const QString &field)
+{
+    QVariantList values;
+    for (query->first(); !query->eof(); query->next())
+        values.append(query->fieldValue(field));
+    return values;
+}
+
+} // namespace
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyFolderBuildsTheFiles_data();
+    void emptyFolderBuildsTheFiles();
+    void emptyFolderCreatesTheDatabase();
+    void existingFilesAreKept();
+    void onlyAMissingDrawSettingsFileIsRebuilt();
+    void secondRunAfterReset();
+    void databaseThatCannotBeOpenedIsNotWritten();
+    void prizeCopiedIntoSetupWindow_data();
+    void prizeCopiedIntoSetupWindow();
+};
+
+void TestDataModule::emptyFolderBuildsTheFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<FieldDef>>("fields");
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("dados") << "dados.cds"
+                           << QList<FieldDef>{{"Data", FieldType::Date, 0}, {"Chances", FieldType::String, 14}} << 1;
+    QTest::newRow("premios") << "premios.cds"
+                             << QList<FieldDef>{{"Premio", FieldType::Integer, 0}, {"NomePremio", FieldType::String, 60}}
+                             << 0;
+    QTest::newRow("sorteio") << "sorteio.cds" << sorteioFields() << 0;
+    QTest::newRow("validadas") << "Validadas.cds"
+                               << QList<FieldDef>{{"Numero", FieldType::Integer, 0},
+                                                  {"Digito", FieldType::Integer, 0},
+                                                  {"Lote", FieldType::Integer, 0},
+                                                  {"Lan", FieldType::Integer, 0}}
+                               << 0;
+    QTest::newRow("rodasorte") << "RodaSorte.cds"
+                               << QList<FieldDef>{{"PremioRod", FieldType::Integer, 0}, {"Numero", FieldType::String, 8},
+                                                  {"S1", FieldType::String, 1},        {"S2", FieldType::String, 1},
+                                                  {"S3", FieldType::String, 1},        {"S4", FieldType::String, 1},
+                                                  {"S5", FieldType::String, 1},        {"S6", FieldType::String, 1},
+                                                  {"SDig", FieldType::String, 1},      {"Lote", FieldType::String, 4},
+                                                  {"Lan", FieldType::String, 3}}
+                               << 0;
+}
+
+void TestDataModule::emptyFolderBuildsTheFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<FieldDef>, fields);
+    QFETCH(int, records);
+
+    TempDataFolder folder;
+    auto dm = startedModule();
+    // Written during start-up, not only when the module goes.
+    QVERIFY(QFile::exists(folder.filePath(file)));
+    for (ClientDataSet *t : {dm->TableDados, dm->TablePre, dm->TableSort, dm->TableVal, dm->TableRod})
+        QVERIFY2(t->active(), qPrintable(t->objectName()));
+    QVERIFY(!dm->TableGanha->active());
+
+    FileView view(file);
+    QCOMPARE(view.table.fieldDefs(), fields);
+    QCOMPARE(view.table.recordCount(), records);
+    if (file == QLatin1String("dados.cds")) {
+        QCOMPARE(view.table.fieldValue("Data").toDate(), QDate::currentDate());
+        QCOMPARE(view.table.fieldValue("Chances").toString(), QStringLiteral("Única"));
+    }
+    if (file == QLatin1String("sorteio.cds")) {
+        const QList<FieldDef> defs = view.table.fieldDefs();
+        QCOMPARE(defs.size(), 155);
+        QCOMPARE(defs.at(5).name, QStringLiteral("D1"));
+        QCOMPARE(defs.at(6).name, QStringLiteral("H1"));
+        QCOMPARE(defs.at(153).name, QStringLiteral("D75"));
+        QCOMPARE(defs.at(154).name, QStringLiteral("H75"));
+    }
+}
+
+void TestDataModule::emptyFolderCreatesTheDatabase()
+{
+    TempDataFolder folder;
+    auto dm = startedModule();
+
+    QVERIFY(dm->DBRegLoc->connected());
+    QVERIFY(dm->DBRegLoc->tableExists("VALIDADAS"));
+    QVERIFY(dm->QueryVal->active());
+    QCOMPARE(dm->QueryVal->recordCount(), 0);
+    QVERIFY(dm->QueryMST->active());
+    QCOMPARE(dm->QueryMST->recordCount(), 1);
+    QCOMPARE(dm->QueryMST->fieldValue("CApresenta").toString(), QStringLiteral("ImagemSorteio.jpg"));
+    QVERIFY(!dm->QueryMST->fieldValue("Cliente").toString().isEmpty());
+    // The primary key of the saved validations holds.
+    dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {12, 1, 1, 1});
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError,
+                             dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);",
+                                                {12, 2, 2, 2}));
+    dm.reset();
+
+    QFile db(folder.filePath("Reg4471.db"));
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QVERIFY(!db.read(16).startsWith("SQLite format 3"));   // kept encrypted
+}
+
+void TestDataModule::existingFilesAreKept()
+{
+    TempDataFolder folder;
+    {
+        auto dm = startedModule();
+        dm->TableDados->edit();
+        dm->TableDados->setFieldValue("Chances", "Tripla chance");
+        dm->TableDados->post();
+        dm->TablePre->insert();
+        dm->TablePre->setFieldValue("Premio", 1);
+        dm->TablePre->setFieldValue("NomePremio", "Televisor");
+        dm->TablePre->post();
+        dm->TableVal->insert();
+        for (const char *f : {"Numero", "Digito", "Lote", "Lan"})
+            dm->TableVal->setFieldValue(f, 7);
+        dm->TableVal->post();
+        dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {300, 6, 2, 1});
+        dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {200, 4, 1, 1});
+        dm->DBRegLoc->exec("UPDATE MASTER SET CLIENTE=?;", {"Paróquia São José"});
+    }
+
+    auto dm = startedModule();
+    QCOMPARE(dm->TableDados->fieldValue("Chances").toString(), QStringLiteral("Tripla chance"));
+    QCOMPARE(dm->TablePre->recordCount(), 1);
+    QCOMPARE(dm->TablePre->fieldValue("NomePremio").toString(), QStringLiteral("Televisor"));
+    QCOMPARE(dm->TableVal->recordCount(), 1);
+    QCOMPARE(column(dm->QueryVal, "Numero"), (QVariantList{200, 300}));   // by batch, then entry
+    QCOMPARE(dm->QueryMST->recordCount(), 1);
+    QCOMPARE(dm->QueryMST->fieldValue("Cliente").toString(), QStringLiteral("Paróquia São José"));
+}
+
+void TestDataModule::onlyAMissingDrawSettingsFileIsRebuilt()
+{
+    TempDataFolder folder;
+    {
+        auto dm = startedModule();
+        dm->TableDados->edit();
+        dm->TableDados->setFieldValue("Data", QDate(2020, 1, 2));
+        dm->TableDados->post();
+        dm->TablePre->insert();
+        dm->TablePre->setFieldValue("Premio", 1);
+        dm->TablePre->post();
+    }
+    QVERIFY(QFile::remove(folder.filePath("dados.cds")));
+
+    auto dm = startedModule();
+    QCOMPARE(dm->TableDados->recordCount(), 1);
+    QCOMPARE(dm->TableDados->fieldValue("Data").toDate(), QDate::currentDate());
+    QCOMPARE(dm->TableDados->fieldValue("Chances").toString(), QStringLiteral("Única"));
+    QCOMPARE(dm->TablePre->recordCount(), 1);
+
+    // A settings file without records is left so.
+    dm->TableDados->deleteRecord();
+    dm.reset();
+    dm = startedModule();
+    QCOMPARE(dm->TableDados->recordCount(), 0);
+}
+
+void TestDataModule::secondRunAfterReset()
+{
+    TempDataFolder folder;
+    auto dm = startedModule();
+    dm->TableDados->edit();
+    dm->TableDados->setFieldValue("Chances", "Dupla chance");
+    dm->TableDados->post();
+    dm->TableSort->insert();
+    dm->TableSort->setFieldValue("Premio", 1);
+    dm->TableSort->post();
+    dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {5, 5, 1, 1});
+    dm->DBRegLoc->exec("UPDATE MASTER SET CAPRESENTA=?;", {"Nenhum"});
+    dm->QueryMST->close();
+    dm->QueryMST->open();
+    QVERIFY(folder.write("ordem.cds", "kept"));
+
+    // What the full reset does before it runs the start-up procedure again, with the
+    // file names written as it writes them.
+    const char *files[] = {"c:validadas.cds", "c:Sorteio.cds", "c:premios.cds", "c:rodasorte.cds", "c:dados.cds"};
+    ClientDataSet *tables[] = {dm->TableVal, dm->TableSort, dm->TablePre, dm->TableRod, dm->TableDados};
+    for (int i = 0; i < 5; ++i) {
+        tables[i]->close();
+        QVERIFY(kvr::DataFolder::remove(QString::fromLatin1(files[i])));
+        QVERIFY(!kvr::DataFolder::exists(QString::fromLatin1(files[i])));
+    }
+    dm->TableGanha->close();
+    dm->QueryVal->close();
+    dm->SQLExeRL->clearSql();
+    dm->SQLExeRL->addSql("DROP TABLE VALIDADAS;");
+    dm->SQLExeRL->execSql();
+
+    dm->DataModuleCreate(nullptr);
+
+    QCOMPARE(dm->TableDados->recordCount(), 1);
+    QCOMPARE(dm->TableDados->fieldValue("Chances").toString(), QStringLiteral("Única"));
+    for (ClientDataSet *t : {dm->TablePre, dm->TableSort, dm->TableVal, dm->TableRod}) {
+        QVERIFY2(t->active(), qPrintable(t->objectName()));
+        QCOMPARE(t->recordCount(), 0);
+    }
+    QCOMPARE(dm->TableSort->fieldDefs(), sorteioFields());
+    QVERIFY(dm->QueryVal->active());
+    QCOMPARE(dm->QueryVal->recordCount(), 0);
+    QCOMPARE(dm->QueryMST->recordCount(), 1);
+    QCOMPARE(dm->QueryMST->fieldValue("CApresenta").toString(), QStringLiteral("Nenhum"));
+    QFile ordem(folder.filePath("ordem.cds"));
+    QVERIFY(ordem.open(QIODevice::ReadOnly));
+    QCOMPARE(ordem.readAll(), QByteArray("kept"));
+}
+
+void TestDataModule::databaseThatCannotBeOpenedIsNotWritten()
+{
+    TempDataFolder folder;
+    {
+        // A database keyed with another key.
+        kvr::Connection other;
+        other.setDatabase("Reg4471.db");
+        other.setKey("outra-chave");
+        other.connect();
+        other.exec("CREATE TABLE OUTRA (X INTEGER);");
+    }
+    QFile db(folder.filePath("Reg4471.db"));
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    const QByteArray before = db.readAll();
+    db.close();
+
+    TDM dm;
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, dm.DataModuleCreate(&dm));
+    // The data files were done before the database; the queries stay closed.
+    QVERIFY(dm.TableRod->active());
+    QVERIFY(!dm.QueryVal->active());
+    QVERIFY(!dm.QueryMST->active());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QCOMPARE(db.readAll(), before);
+}
+
+void TestDataModule::prizeCopiedIntoSetupWindow_data()
+{
+    QTest::addColumn<bool>("setupWindow");
+    QTest::addColumn<QVariantList>("names");   // one prize per entry, numbered 1 up; null: no value
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("expectedNP");
+    QTest::addColumn<QString>("expectedNome");
+
+    const QVariantList three{"Bicicleta", "Geladeira", "Carro"};
+    QTest::newRow("first prize") << true << three << "first" << "1" << "Bicicleta";
+    QTest::newRow("next prize") << true << three << "first,next" << "2" << "Geladeira";
+    QTest::newRow("located prize") << true << three << "locate2" << "2" << "Geladeira";
+    QTest::newRow("no set-up window") << false << three << "first" << "antes" << "antes";
+    QTest::newRow("empty table") << true << QVariantList{} << "first" << "antes" << "antes";
+    QTest::newRow("move to the last") << true << three << "last" << "antes" << "antes";
+    QTest::newRow("past the last") << true << three << "last,next" << "antes" << "antes";
+    QTest::newRow("prize without a name") << true << QVariantList{"Bicicleta", QVariant(), "Carro"} << "locate2"
+                                          << "2" << "antes";
+    QTest::newRow("back from the last") << true << three << "last,prior" << "2" << "Geladeira";
+}
+
+void TestDataModule::prizeCopiedIntoSetupWindow()
+{
+    QFETCH(bool, setupWindow);
+    QFETCH(QVariantList, names);
+    QFETCH(QString, move);
+    QFETCH(QString, expectedNP);
+    QFETCH(QString, expectedNome);
+
+    TempDataFolder folder;
+    auto dm = startedModule();
+    for (int i = 0; i < names.size(); ++i) {
+        dm->TablePre->insert();
+        dm->TablePre->setFieldValue("Premio", i + 1);
+        dm->TablePre->setFieldValue("NomePremio", names.at(i));
+        dm->TablePre->post();
+    }
+
+    TFormExt window;
+    window.EditNP->setText("antes");
+    window.EditNomePremio->setText("antes");
+    FormExt = setupWindow ? &window : nullptr;
+    for (const QString &step : move.split(',')) {
+        if (step == "first")
+            dm->TablePre->first();
+        else if (step == "next")
+            dm->TablePre->next();
+        else if (step == "prior")
+            dm->TablePre->prior();
+        else if (step == "last")
+            dm->TablePre->last();
+        else if (step == "locate2")
+            QVERIFY(dm->TablePre->locate("Premio", {2}));
+    }
+    FormExt = nullptr;
+
+    QCOMPARE(window.EditNP->text(), expectedNP);
+    QCOMPARE(window.EditNomePremio->text(), expectedNome);
+}
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

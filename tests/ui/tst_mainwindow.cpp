@@ -1,0 +1,375 @@
+// The main window driven by its components' names, on the whole application
+// started offscreen in a temporary data folder.
+#include "core/KVR4471.h"
+#include "core/UnitDM.h"
+#include "core/UnitMenu.h"
+#include "draw/UnitSorteio.h"
+#include "reports/UnitVar.h"
+#include "setup/UnitExt.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDataFolder.h"
+#include "ui/Widgets.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Closes the modal window that the next click opens, and tells which it was.
+class ModalCloser : public QObject {
+public:
+    ModalCloser()
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_shown = modal->objectName();
+                modal->close();
+            } else {
+                m_timer.start(5);   // not shown yet: look again
+            }
+        });
+    }
+    // Runs the action and returns the name of the modal window it showed, if any.
+    template <typename Action>
+    QString run(Action action)
+    {
+        m_shown.clear();
+        m_timer.start(0);
+        action();
+        m_timer.stop();
+        return m_shown;
+    }
+
+private:
+    QTimer m_timer;
+    QString m_shown;
+};
+
+void click(QWidget *widget)
+{
+    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+    // A radio button takes the click on its indicator.
+    const QPoint at = qobject_cast<QRadioButton *>(widget) ? QPoint(6, widget->height() / 2) : widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+// Runs the message loop until the application is told to end; 99 when it never is.
+int runUntilEnd()
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    return QCoreApplication::exec();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUpCreatesEverythingInOrder();
+    void entriesOpenTheirWindows_data();
+    void entriesOpenTheirWindows();
+    void drawEntryClosesTheWinnersFile();
+    void reportEntryWritesTheDrawFirst();
+    void reportEntryFailureShowsNoWindow();
+    void emissionChoice_data();
+    void emissionChoice();
+    void emissionChoiceKeepsTheRadioAndCoversTheEntries();
+    void advertPanel();
+    void exitAnsweredNoKeepsEverything();
+    void exitAnsweredYesClosesAndEnds();
+    void exitFailureKeepsTheWindowOpen();
+
+private:
+    std::unique_ptr<TempDataFolder> m_folder;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    ModalCloser m_modal;
+};
+
+void TestMainWindow::init()
+{
+    m_folder = std::make_unique<TempDataFolder>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs->setStrictOk(true);
+    QVERIFY(IniciaAplicacao());
+    FormMenu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
+}
+
+void TestMainWindow::cleanup()
+{
+    EncerraAplicacao();
+    QVERIFY(!DM && !FormMenu && !FormExt && !FormVar);
+    m_dialogs.reset();
+    m_folder.reset();
+}
+
+void TestMainWindow::startUpCreatesEverythingInOrder()
+{
+    QVERIFY(DM->TableDados->active() && DM->QueryMST->active());
+    QCOMPARE(FormMenu->size(), QSize(1126, 752));
+    QVERIFY(!FormMenu->PanelDiv->isVisible());
+    QVERIFY(!FormMenu->PanelTexto->isVisible());
+    QVERIFY(!FormMenu->BitBtn1->isVisible());
+    QVERIFY(FormMenu->RBEmite->isChecked());
+    QCOMPARE(FormMenu->EditCRG->text(), QStringLiteral("1"));
+    QCOMPARE(FormMenu->Memo1->toPlainText().split('\n').size(), 12);
+    // Every window but the main one is hidden until asked for.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(w == FormMenu || !w->isVisible(), qPrintable(w->objectName()));
+    QVERIFY(m_dialogs->requests().isEmpty());
+}
+
+void TestMainWindow::entriesOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Cadastro da extração") << "LabelCad" << "FormExt";
+    QTest::newRow("Validação de cartelas") << "LabelGes" << "FormVal";
+    QTest::newRow("Sorteio") << "LabelSor" << "FormSorteio";
+    QTest::newRow("Relatório") << "LabelRel" << "FormRel";
+}
+
+void TestMainWindow::entriesOpenTheirWindows()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+    auto *label = FormMenu->findChild<ClickableLabel *>(entry);
+    QVERIFY(label);
+    QCOMPARE(m_modal.run([&] { click(label); }), window);
+    QVERIFY(FormMenu->isVisible());
+    QVERIFY(m_dialogs->requests().isEmpty());
+}
+
+void TestMainWindow::drawEntryClosesTheWinnersFile()
+{
+    DM->TableGanha->clearFieldDefs();
+    DM->TableGanha->addFieldDef("Numero", kvr::FieldType::String, 10);
+    DM->TableGanha->createDataSet();
+    QVERIFY(DM->TableGanha->active());
+
+    QCOMPARE(m_modal.run([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
+    QVERIFY(!DM->TableGanha->active());
+    QVERIFY(QFile::exists(m_folder->filePath("ganha1.cds")));
+}
+
+void TestMainWindow::reportEntryWritesTheDrawFirst()
+{
+    DM->TableSort->insert();
+    DM->TableSort->setFieldValue("Premio", 1);
+    DM->TableSort->setFieldValue("D7", "S");   // a call not yet posted
+
+    QCOMPARE(m_modal.run([] { click(FormMenu->LabelRel); }), QStringLiteral("FormRel"));
+    kvr::ClientDataSet view;
+    view.setFileName("c:sorteio.cds");
+    view.open();
+    QCOMPARE(view.recordCount(), 1);
+    QCOMPARE(view.fieldValue("D7").toString(), QStringLiteral("S"));
+    QVERIFY(DM->TableDados->active() && DM->TablePre->active() && DM->TableSort->active());
+}
+
+void TestMainWindow::reportEntryFailureShowsNoWindow()
+{
+    // The prize states file was spoiled behind the program's back.
+    QVERIFY(m_folder->write("sorteio.cds", "not a data file"));
+    m_dialogs->answer(kvr::MsgResult::Ok);
+
+    QCOMPARE(m_modal.run([] { click(FormMenu->LabelRel); }), QString());
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const kvr::MessageRequest error = m_dialogs->lastMessage();
+    QCOMPARE(error.caption, QString::fromLatin1(kvr::kApplicationTitle));
+    QCOMPARE(error.icon, kvr::MsgIcon::Error);
+    QVERIFY2(error.text.contains("sorteio.cds", Qt::CaseInsensitive), qPrintable(error.text));
+    QVERIFY(DM->TableDados->active() && DM->TablePre->active());
+    QVERIFY(!DM->TableSort->active());
+}
+
+void TestMainWindow::emissionChoice_data()
+{
+    QTest::addColumn<bool>("gera");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("csvPanel");
+    QTest::newRow("Continua, card sheets") << false << "ButtonDivOK" << "FormVar" << false;
+    QTest::newRow("Continua, CSV file") << true << "ButtonDivOK" << "" << true;
+    QTest::newRow("Sai, card sheets") << false << "ButtonDivSai" << "" << false;
+    QTest::newRow("Sai, CSV file") << true << "ButtonDivSai" << "" << false;
+}
+
+void TestMainWindow::emissionChoice()
+{
+    QFETCH(bool, gera);
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(bool, csvPanel);
+
+    click(FormMenu->LabelDiv);
+    QVERIFY(FormMenu->PanelDiv->isVisible());
+    if (gera)
+        click(FormMenu->RBGera);
+    auto *pushButton = FormMenu->PanelDiv->findChild<QPushButton *>(button);
+    QVERIFY(pushButton);
+    QCOMPARE(m_modal.run([&] { click(pushButton); }), window);
+    QVERIFY(!FormMenu->PanelDiv->isVisible());
+    QCOMPARE(FormMenu->PanelTexto->isVisible(), csvPanel);
+
+    if (csvPanel) {
+        click(FormMenu->ButtonSaiG);
+        QVERIFY(!FormMenu->PanelTexto->isVisible());
+        QVERIFY(!FormMenu->PanelDiv->isVisible());
+    }
+}
+
+void TestMainWindow::emissionChoiceKeepsTheRadioAndCoversTheEntries()
+{
+    click(FormMenu->LabelDiv);
+    for (QWidget *entry : {FormMenu->LabelCad, FormMenu->LabelGes, FormMenu->LabelSor, FormMenu->LabelRel,
+                           FormMenu->LabelDiv}) {
+        QWidget *hit = FormMenu->childAt(entry->geometry().center());
+        QVERIFY2(hit == FormMenu->PanelDiv || FormMenu->PanelDiv->isAncestorOf(hit), qPrintable(entry->objectName()));
+    }
+    click(FormMenu->RBGera);
+    click(FormMenu->ButtonDivSai);
+    click(FormMenu->LabelDiv);
+    QVERIFY(FormMenu->RBGera->isChecked());
+    QVERIFY(!FormMenu->RBEmite->isChecked());
+
+    click(FormMenu->ButtonDivOK);
+    FormMenu->EditCIG->setText("10");
+    click(FormMenu->ButtonSaiG);
+    click(FormMenu->LabelDiv);
+    click(FormMenu->ButtonDivOK);
+    QCOMPARE(FormMenu->EditCIG->text(), QStringLiteral("10"));   // the edits keep their texts
+}
+
+void TestMainWindow::advertPanel()
+{
+    click(FormMenu->LabelDiv);
+    click(FormMenu->RBGera);
+    click(FormMenu->ButtonDivOK);
+    QVERIFY(!FormMenu->PanelTesmar->isVisible());
+    click(FormMenu->ButtonTesmar);
+    QVERIFY(FormMenu->PanelTesmar->isVisible());
+
+    QTest::mouseMove(FormMenu->LabelTesmar);
+    QTRY_COMPARE(FormMenu->LabelTesmar->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(FormMenu->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(FormMenu->LabelTesmar, &leave);
+    QCOMPARE(FormMenu->LabelTesmar->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(FormMenu->cursor().shape(), Qt::ArrowCursor);
+
+    click(FormMenu->Image6);
+    QVERIFY(!FormMenu->PanelTesmar->isVisible());
+    // It keeps its state while the export panel is closed and opened again.
+    click(FormMenu->ButtonTesmar);
+    click(FormMenu->ButtonSaiG);
+    click(FormMenu->LabelDiv);
+    click(FormMenu->ButtonDivOK);
+    QVERIFY(FormMenu->PanelTesmar->isVisible());
+    click(FormMenu->Label58);
+    QVERIFY(!FormMenu->PanelTesmar->isVisible());
+}
+
+void TestMainWindow::exitAnsweredNoKeepsEverything()
+{
+    m_dialogs->answerNo();
+    QVERIFY(!FormMenu->close());
+
+    const kvr::MessageRequest question = m_dialogs->lastMessage();
+    QCOMPARE(question.text, QStringLiteral("Confirma a saida do sistema? "));
+    QCOMPARE(question.caption, QStringLiteral("Sair do sistema de bingo."));
+    QCOMPARE(question.icon, kvr::MsgIcon::Question);
+    QCOMPARE(question.buttons, kvr::MsgButtons::YesNo);
+    QCOMPARE(question.defaultButton, kvr::MsgResult::Yes);
+
+    QVERIFY(FormMenu->isVisible());
+    for (kvr::ClientDataSet *t : {DM->TableVal, DM->TableDados, DM->TablePre, DM->TableSort, DM->TableRod})
+        QVERIFY2(t->active(), qPrintable(t->objectName()));
+    QVERIFY(DM->DBRegLoc->connected());
+    QVERIFY(DM->QueryVal->active());
+}
+
+void TestMainWindow::exitAnsweredYesClosesAndEnds()
+{
+    DM->TableVal->insert();
+    DM->TableVal->setFieldValue("Numero", 1234);
+    DM->TableVal->post();
+    DM->TableRod->insert();
+    DM->TableRod->setFieldValue("PremioRod", 1);
+    DM->TableRod->post();
+
+    m_dialogs->answerYes();
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    QCOMPARE(runUntilEnd(), 0);   // the run ends
+
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    for (kvr::ClientDataSet *t : {DM->TableVal, DM->TableDados, DM->TablePre, DM->TableGanha})
+        QVERIFY2(!t->active(), qPrintable(t->objectName()));
+    QVERIFY(!DM->DBRegLoc->connected());
+    QVERIFY(DM->TableSort->active());   // left to the end of the run
+    QVERIFY(DM->TableRod->active());
+
+    EncerraAplicacao();
+    kvr::ClientDataSet val;
+    val.setFileName("c:Validadas.cds");
+    val.open();
+    QCOMPARE(val.recordCount(), 1);
+    kvr::ClientDataSet rod;
+    rod.setFileName("c:RodaSorte.cds");
+    rod.open();
+    QCOMPARE(rod.recordCount(), 1);
+}
+
+void TestMainWindow::exitFailureKeepsTheWindowOpen()
+{
+    // The movement file can no longer be written: a folder took its name.
+    QVERIFY(QFile::remove(m_folder->filePath("Validadas.cds")));
+    QVERIFY(QDir(m_folder->path()).mkdir("Validadas.cds"));
+    DM->TableVal->insert();
+    DM->TableVal->setFieldValue("Numero", 77);
+    try {
+        DM->TableVal->post();
+    } catch (const kvr::DataSetError &) {
+        // the write-through failed; the record stays in memory
+    }
+
+    m_dialogs->answerYes().answer(kvr::MsgResult::Ok);
+    QVERIFY(!FormMenu->close());
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(m_dialogs->lastMessage().icon, kvr::MsgIcon::Error);
+    QVERIFY(FormMenu->isVisible());
+    QVERIFY(DM->TableVal->active());      // nothing lost
+    QVERIFY(DM->TableDados->active());    // the steps after the failure were not done
+    QVERIFY(DM->DBRegLoc->connected());
+
+    // Once the folder is gone the exit goes through.
+    QVERIFY(QDir(m_folder->path()).rmdir("Validadas.cds"));
+    m_dialogs->answerYes();
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    QCOMPARE(runUntilEnd(), 0);
+    QVERIFY(!DM->TableVal->active());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
