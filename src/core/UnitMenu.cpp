@@ -185,7 +185,8 @@ void TFormMenu::criaPanelTexto()
     Label10->adjustSize();
 
     Memo1 = named(new QPlainTextEdit(PanelTexto), "Memo1");
-    Memo1->setGeometry(24, 60, 560, 250);
+    Memo1->setGeometry(24, 60, 576, 250);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
     Memo1->setPlainText(QStringList{
         QStringLiteral("Definição dos campos do arquivo CARTGRAF.CSV:"),

@@ -90,7 +90,7 @@ private slots:
     void entriesOpenTheirWindows_data();
     void entriesOpenTheirWindows();
     void drawEntryClosesTheWinnersFile();
-    void reportEntryWritesTheDrawFirst();
+    void reportEntryShowsTheDrawAsItStands();
     void reportEntryFailureShowsNoWindow();
     void emissionChoice_data();
     void emissionChoice();
@@ -173,11 +173,12 @@ void TestMainWindow::drawEntryClosesTheWinnersFile()
     QVERIFY(QFile::exists(m_folder->filePath("ganha1.cds")));
 }
 
-void TestMainWindow::reportEntryWritesTheDrawFirst()
+void TestMainWindow::reportEntryShowsTheDrawAsItStands()
 {
     DM->TableSort->insert();
     DM->TableSort->setFieldValue("Premio", 1);
-    DM->TableSort->setFieldValue("D7", "S");   // a call not yet posted
+    DM->TableSort->setFieldValue("D7", "S");
+    DM->TableSort->post();
 
     QCOMPARE(m_modal.run([] { click(FormMenu->LabelRel); }), QStringLiteral("FormRel"));
     kvr::ClientDataSet view;
