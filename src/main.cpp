@@ -3,11 +3,7 @@
 #include "core/UnitMenu.h"
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
-
-#if __has_include("platform/SingleInstance.h")
 #include "platform/SingleInstance.h"
-#define KVR_HAS_SINGLE_INSTANCE 1
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -16,12 +12,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
 
-#ifdef KVR_HAS_SINGLE_INSTANCE
     // One run per user and desktop: a second start ends at once, silently.
     kvr::SingleInstance instance;
     if (!instance.tryAcquire())
         return 0;
-#endif
 
     kvr::DataFolder::init(QDir::currentPath());
     QApplication::setApplicationName(QStringLiteral("KVR4471"));

@@ -10,18 +10,13 @@
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
 #include "setup/UnitVal.h"
+#include "platform/Fonts.h"
 #include "ui/Guarded.h"
 
-#if __has_include("platform/Fonts.h")
-#include "platform/Fonts.h"
-#define KVR_HAS_FONTS 1
-#endif
 
 bool IniciaAplicacao()
 {
-#ifdef KVR_HAS_FONTS
     kvr::installFontSubstitutions();
-#endif
     DM = new TDM;
     const bool dataOk = runGuarded(nullptr, [] { DM->DataModuleCreate(DM); });
 

@@ -63,7 +63,7 @@ TDM::TDM(QObject *parent)
 
     DBRegLoc = new kvr::Connection(QStringLiteral("DBRegLoc"), this);
     DBRegLoc->setObjectName(QStringLiteral("DBRegLoc"));
-    DBRegLoc->setDatabase(QStringLiteral("Reg4471.db"));
+    DBRegLoc->setDatabase(QString::fromLatin1(kvr::kDatabaseFileName));
     DBRegLoc->setKey(kvr::databaseKey());
 
     QueryVal = new kvr::Query(DBRegLoc, QStringLiteral("QueryVal"), this);
