@@ -1,5 +1,6 @@
 #include "core/UnitMenu.h"
 
+#include "core/CsvExport.h"
 #include "core/UnitDM.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
@@ -11,11 +12,6 @@
 #include "ui/Guarded.h"
 #include "ui/Pictures.h"
 #include "ui/Widgets.h"
-
-#if __has_include("core/CsvExport.h")
-#include "core/CsvExport.h"
-#define KVR_HAS_CSV_EXPORT 1
-#endif
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -347,9 +343,8 @@ void TFormMenu::BitBtn1Click()
 
 void TFormMenu::ButtonGeraClick()
 {
-#ifdef KVR_HAS_CSV_EXPORT
     const CsvExportOutcome outcome = ExportaCartgraf(EditCIG->text(), EditQuantG->text(), EditCRG->text(),
-                                                     kvr::DataFolder::resolve(QStringLiteral("CARTGRAF.CSV")));
+                                                     kvr::DataFolder::resolve(QString::fromLatin1(kNomeArquivoCartgraf)));
     switch (outcome.kind) {
     case CsvExportOutcome::Nothing:
         break;
@@ -364,7 +359,6 @@ void TFormMenu::ButtonGeraClick()
         kvr::showError(this, outcome.message);
         break;
     }
-#endif
 }
 
 void TFormMenu::ButtonSaiGClick()

@@ -1,9 +1,6 @@
 #include "draw/UnitSorteio.h"
 
-#if __has_include("cards/UnitCart.h")
 #include "cards/UnitCart.h"
-#define KVR_HAS_CARDS 1
-#endif
 #include "core/UnitDM.h"
 
 TFormSorteio *FormSorteio = nullptr;
@@ -20,9 +17,7 @@ TFormSorteio::TFormSorteio(QWidget *parent)
 void TFormSorteio::FormCreate()
 {
     // The card series table is complete before any later window exists.
-#ifdef KVR_HAS_CARDS
     CarregaTodasCartelas();
-#endif
 }
 
 void TFormSorteio::LimpaSorteio(QObject *)

@@ -95,6 +95,8 @@ private slots:
     void emissionChoice_data();
     void emissionChoice();
     void emissionChoiceKeepsTheRadioAndCoversTheEntries();
+    void csvExportMessages_data();
+    void csvExportMessages();
     void advertPanel();
     void exitAnsweredNoKeepsEverything();
     void exitAnsweredYesClosesAndEnds();
@@ -261,6 +263,68 @@ void TestMainWindow::emissionChoiceKeepsTheRadioAndCoversTheEntries()
     click(FormMenu->LabelDiv);
     click(FormMenu->ButtonDivOK);
     QCOMPARE(FormMenu->EditCIG->text(), QStringLiteral("10"));   // the edits keep their texts
+}
+
+void TestMainWindow::csvExportMessages_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("blocked");   // a folder holds the file's name
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");       // -1: no message
+    QTest::addColumn<int>("lines");      // of the file; -1: no file
+
+    const int info = int(kvr::MsgIcon::Information), error = int(kvr::MsgIcon::Error);
+    QTest::newRow("written") << "3000" << "2" << false
+                             << "Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa." << "Arquivo gerado"
+                             << info << 3;
+    QTest::newRow("not a number") << "12a" << "2" << false << "'12a' is not a valid integer value"
+                                  << "Arquivo não gerado" << info << -1;
+    QTest::newRow("empty first card") << "" << "2" << false << "" << "" << -1 << -1;
+    QTest::newRow("count 0") << "5" << "0" << false << "" << "" << -1 << -1;
+    QTest::newRow("cannot be written") << "1" << "1" << true << "" << QString::fromLatin1(kvr::kApplicationTitle)
+                                       << error << -1;
+}
+
+void TestMainWindow::csvExportMessages()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, count);
+    QFETCH(bool, blocked);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QFETCH(int, lines);
+
+    if (blocked)
+        QVERIFY(QDir(m_folder->path()).mkdir("CARTGRAF.CSV"));
+    click(FormMenu->LabelDiv);
+    click(FormMenu->RBGera);
+    click(FormMenu->ButtonDivOK);
+    FormMenu->EditCIG->setText(first);
+    FormMenu->EditQuantG->setText(count);
+    if (icon >= 0)
+        m_dialogs->answer(kvr::MsgResult::Ok);
+    click(FormMenu->ButtonGera);
+
+    QCOMPARE(m_dialogs->messages().size(), icon >= 0 ? 1 : 0);
+    if (icon >= 0) {
+        const kvr::MessageRequest shown = m_dialogs->lastMessage();
+        QCOMPARE(int(shown.icon), icon);
+        QCOMPARE(shown.caption, caption);
+        if (!message.isEmpty())
+            QCOMPARE(shown.text, message);
+        else
+            QVERIFY2(shown.text.contains("CARTGRAF.CSV"), qPrintable(shown.text));
+    }
+    const QString path = m_folder->filePath("CARTGRAF.CSV");
+    if (lines < 0)
+        QVERIFY(!QFileInfo(path).isFile());
+    else
+        QCOMPARE(fileBytes(path).count("\r\n"), lines);
+    QVERIFY(FormMenu->PanelTexto->isVisible());   // the panel stays, its edits unchanged
+    QCOMPARE(FormMenu->EditCIG->text(), first);
 }
 
 void TestMainWindow::advertPanel()
