@@ -87,6 +87,7 @@ private slots:
     void cleanup();
 
     void startUpCreatesEverythingInOrder();
+    void startUpGoesOnAfterADataFailure();
     void entriesOpenTheirWindows_data();
     void entriesOpenTheirWindows();
     void drawEntryClosesTheWinnersFile();
@@ -140,6 +141,32 @@ void TestMainWindow::startUpCreatesEverythingInOrder()
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(w == FormMenu || !w->isVisible(), qPrintable(w->objectName()));
     QVERIFY(m_dialogs->requests().isEmpty());
+}
+
+void TestMainWindow::startUpGoesOnAfterADataFailure()
+{
+    EncerraAplicacao();
+    // A database that the program's key does not open.
+    QVERIFY(QFile::remove(m_folder->filePath("Reg4471.db")));
+    {
+        kvr::Connection other;
+        other.setDatabase("Reg4471.db");
+        other.setKey("outra-chave");
+        other.connect();
+        other.exec("CREATE TABLE OUTRA (X INTEGER);");
+    }
+
+    m_dialogs->answer(kvr::MsgResult::Ok);
+    QVERIFY(!IniciaAplicacao());
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->lastMessage().icon, kvr::MsgIcon::Error);
+    QCOMPARE(m_dialogs->lastMessage().caption, QString::fromLatin1(kvr::kApplicationTitle));
+    // Every window exists; the files opened before the failure stay open.
+    QVERIFY(FormMenu && FormExt && FormSorteio && FormVar);
+    QVERIFY(DM->TableRod->active());
+    QVERIFY(!DM->QueryVal->active());
+    FormMenu->show();
+    QCOMPARE(m_modal.run([] { click(FormMenu->LabelCad); }), QStringLiteral("FormExt"));
 }
 
 void TestMainWindow::entriesOpenTheirWindows_data()
