@@ -6,8 +6,8 @@
 // field followed by ";", every line by CR LF; plain ASCII.
 //
 // UI-free: the export panel reads its three edits, calls ExportaCartgraf and shows
-// the outcome's message (Written: information box "Arquivo gerado"; Refused and
-// Failed: the error box). The card series table must be filled.
+// the outcome's message (Written: information box "Arquivo gerado"; Refused: an
+// information box, as for every input error; Failed: the error box). The card series table must be filled.
 #include <QString>
 
 struct CsvExportOutcome {
