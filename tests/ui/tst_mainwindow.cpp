@@ -1,5 +1,6 @@
 // The main window driven by its components' names, on the whole application
 // started offscreen in a temporary data folder.
+#include "cards/UnitCart.h"
 #include "core/KVR4471.h"
 #include "core/UnitDM.h"
 #include "core/UnitMenu.h"
@@ -350,6 +351,24 @@ void TestMainWindow::csvExportMessages()
         QVERIFY(!QFileInfo(path).isFile());
     else
         QCOMPARE(fileBytes(path).count("\r\n"), lines);
+    if (first == QLatin1String("3000") && lines > 0) {
+        // The written file, line by line: 253 header characters, then cards 3000 and
+        // 3001 with their check digits, barcode texts and the sixty numbers of their series.
+        const QList<QByteArray> got = fileBytes(path).split('\n');
+        QCOMPARE(got.size(), 4);   // three lines and nothing after the last CR LF
+        QVERIFY(got[0].startsWith("CA;DA;BA;BA3;01A;02A;03A;") && got[0].endsWith("59A;60A;\r"));
+        QCOMPARE(got[0].size(), 253 + 1);
+        const char *const heads[] = {"003000;7;0030007;*0030007*;", "003001;5;0030015;*0030015*;"};
+        for (int i = 0; i < 2; ++i) {
+            QByteArray expected = heads[i];
+            const std::string_view series = Cartela(3000 + i)->Texto();
+            for (int k = 0; k < 60; ++k)
+                expected += QByteArray(series.data() + 2 * k, 2) + ';';
+            QCOMPARE(got[i + 1], expected + '\r');
+            QCOMPARE(expected.size(), 207);
+        }
+        QVERIFY(got[3].isEmpty());
+    }
     QVERIFY(FormMenu->PanelTexto->isVisible());   // the panel stays, its edits unchanged
     QCOMPARE(FormMenu->EditCIG->text(), first);
 }
