@@ -14,4 +14,4 @@ build=${KVR4471_BUILD_DIR:-$top/build}
 for sound in beep.wav sompedra.wav fimjogo.wav; do
   if [ ! -e "$sound" ] && [ -e "$build/sounds/$sound" ]; then cp "$build/sounds/$sound" .; fi
 done
-exec "$build/kvr4471"
+exec "$build/src/kvr4471"
