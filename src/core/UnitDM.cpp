@@ -150,11 +150,6 @@ void TDM::executa(const QString &sql, const QVariantList &params)
     SQLExeRL->clearSql();
     SQLExeRL->addSql(sql);
     SQLExeRL->setParams(params);
-    // The runner is shared: its next user must not find these values bound.
-    struct ClearParams {
-        kvr::Query *query;
-        ~ClearParams() { query->setParams({}); }
-    } clear{SQLExeRL};
     SQLExeRL->execSql();
 }
 

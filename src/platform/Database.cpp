@@ -288,7 +288,9 @@ void Query::setSql(const QString &sql)
 
 void Query::clearSql()
 {
+    // A new statement starts without the values bound to the last one.
     d->sqlLines.clear();
+    d->params.clear();
 }
 
 void Query::addSql(const QString &line)

@@ -61,7 +61,7 @@ public:
     ~Query() override;
 
     void setSql(const QString &sql);
-    void clearSql();
+    void clearSql();   // also drops the bound values
     void addSql(const QString &line);
     QString sql() const;
     void setParams(const QVariantList &params);

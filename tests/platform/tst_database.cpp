@@ -299,6 +299,23 @@ private slots:
         QVERIFY(db.tableExists(QStringLiteral("MASTER")));
     }
 
+    void runnerStartsEachStatementWithoutTheLastValues()
+    {
+        makeDatabase(QStringLiteral("regloc"));
+        Connection db;
+        db.connect();
+        Query runner(&db, QStringLiteral("SQLExeRL"));
+        runner.clearSql();
+        runner.addSql(QStringLiteral("DELETE FROM VALIDADAS WHERE NUMERO=?;"));
+        runner.setParams({7});
+        runner.execSql();
+        // The next statement of the shared runner binds nothing.
+        runner.clearSql();
+        runner.addSql(QStringLiteral("DROP TABLE VALIDADAS;"));
+        runner.execSql();
+        QVERIFY(!db.tableExists(QStringLiteral("VALIDADAS")));
+    }
+
     void queryIsASnapshotWithCursorAndLocate()
     {
         Connection db;
