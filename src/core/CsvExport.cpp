@@ -16,18 +16,6 @@ constexpr int kCartelasPorLinhaMax = 6;
 constexpr int kTamanhoBloco = 207;      // 64 fields of one card, their ";" included
 constexpr int kTamanhoTagsBloco = 253;  // the 64 tags of one position
 
-// Blanks and control characters removed at both ends.
-QString aparaBrancos(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = texto.size();
-    while (inicio < fim && texto.at(inicio).unicode() <= 32)
-        ++inicio;
-    while (fim > inicio && texto.at(fim - 1).unicode() <= 32)
-        --fim;
-    return texto.mid(inicio, fim - inicio);
-}
-
 // A whole number (optional sign, decimal digits, 32-bit).
 bool paraInteiro(const QString &texto, int &valor)
 {
@@ -39,7 +27,7 @@ bool paraInteiro(const QString &texto, int &valor)
 // Empty text is 0; anything else must be a whole number.
 bool leNumero(const QString &editado, int &valor, CsvExportOutcome &recusa)
 {
-    const QString texto = aparaBrancos(editado);
+    const QString texto = AparaBrancos(editado);
     if (texto.isEmpty()) {
         valor = 0;
         return true;
@@ -134,7 +122,7 @@ CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QStrin
                                  const QString &textPorRegistro, const QString &path)
 {
     int porLinha = 1;
-    if (!paraInteiro(aparaBrancos(textPorRegistro), porLinha) || porLinha < 1)
+    if (!paraInteiro(AparaBrancos(textPorRegistro), porLinha) || porLinha < 1)
         porLinha = 1;
     else if (porLinha > kCartelasPorLinhaMax)
         porLinha = kCartelasPorLinhaMax;

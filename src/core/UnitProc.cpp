@@ -12,18 +12,23 @@
 #include <cstring>
 #include <vector>
 
-QString CalculaDigito(const QString &numero)
+QString AparaBrancos(const QString &texto)
 {
     qsizetype begin = 0;
-    qsizetype end = numero.size();
-    while (begin < end && numero.at(begin).unicode() <= 32)
+    qsizetype end = texto.size();
+    while (begin < end && texto.at(begin).unicode() <= 32)
         ++begin;
-    while (end > begin && numero.at(end - 1).unicode() <= 32)
+    while (end > begin && texto.at(end - 1).unicode() <= 32)
         --end;
+    return texto.mid(begin, end - begin);
+}
 
+QString CalculaDigito(const QString &texto)
+{
+    const QString numero = AparaBrancos(texto);
     int sum = 0;
     int weight = 2;
-    for (qsizetype i = end - 1; i >= begin; --i) {
+    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
         const QChar ch = numero.at(i);
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             throw kvr::ConversionError(QString(ch));

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+// The text without the characters of code 32 or lower (blanks, control characters)
+// at both ends, as every entry box of the system trims what was typed.
+QString AparaBrancos(const QString &texto);
+
 // Modulus-11 check digit of a card number text ("0" to "9"). Characters with code
 // 32 or lower are removed from both ends; the digits are weighted 2 to 9 from the
 // right, cycling. Any other character left throws kvr::ConversionError naming it
