@@ -70,6 +70,8 @@ private slots:
     void onlyAMissingDrawSettingsFileIsRebuilt();
     void secondRunAfterReset();
     void databaseThatCannotBeOpenedIsNotWritten();
+    void damagedDataFileIsRefusedAndKept_data();
+    void damagedDataFileIsRefusedAndKept();
     void prizeCopiedIntoSetupWindow_data();
     void prizeCopiedIntoSetupWindow();
 };
@@ -289,6 +291,41 @@ void TestDataModule::databaseThatCannotBeOpenedIsNotWritten()
     QVERIFY(!dm.QueryMST->active());
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), before);
+}
+
+void TestDataModule::damagedDataFileIsRefusedAndKept_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("position");   // of its dataset in the start-up order
+    QTest::newRow("settings, foreign file") << "dados.cds" << QByteArray("Data;Chances\r\n01/01/2026;Única\r\n") << 0;
+    QTest::newRow("prizes, empty file") << "premios.cds" << QByteArray() << 1;
+    QTest::newRow("prize states, garbage") << "Sorteio.cds" << QByteArray(4096, '\xA5') << 2;
+    QTest::newRow("movement, cut short") << "validadas.cds" << QByteArray("KVR") << 3;
+}
+
+void TestDataModule::damagedDataFileIsRefusedAndKept()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, position);
+    TempDataFolder folder;
+    QVERIFY(folder.write(file, content));
+    {
+        TDM dm;
+        try {
+            dm.DataModuleCreate(&dm);
+            QFAIL("a damaged file was opened");
+        } catch (const kvr::DataSetError &e) {
+            QVERIFY2(e.message().contains(file, Qt::CaseInsensitive), qPrintable(e.message()));
+        }
+        const ClientDataSet *order[] = {dm.TableDados, dm.TablePre, dm.TableSort, dm.TableVal, dm.TableRod};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(order[i]->active(), i < position);
+    }   // the module is gone: nothing wrote over the damaged file
+    QFile f(folder.filePath(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
 }
 
 void TestDataModule::prizeCopiedIntoSetupWindow_data()
