@@ -2,7 +2,6 @@
 #include "core/KVR4471.h"
 #include "core/UnitMenu.h"
 #include "platform/DataFolder.h"
-#include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -19,7 +18,8 @@ int main(int argc, char *argv[])
 
     kvr::DataFolder::init(QDir::currentPath());
     QApplication::setApplicationName(QStringLiteral("KVR4471"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kvr::kApplicationTitle));
+    // No display name: the desktop would append it to every caption, and the
+    // captions of the windows and message boxes are meant to read exactly as set.
 
     IniciaAplicacao();
     FormMenu->show();
