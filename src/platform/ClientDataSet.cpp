@@ -420,6 +420,8 @@ void ClientDataSet::createDataSet()
     t.fields = d->defs;
     t.indexFieldNames = d->indexNames;
     d->loadTable(std::move(t));
+    // A new table is not what any file holds: closing writes it, over an older file too.
+    d->changed = true;
     emit stateChanged();
     emit dataChanged();
 }

@@ -38,6 +38,7 @@ public:
     void addFieldDef(const QString &name, FieldType type, int size = 0);
     QList<FieldDef> fieldDefs() const;          // of the open table, else the definitions
     void createDataSet();   // open and empty, from the definitions; no file yet.
+                            // Closing writes it (replacing an older file of that name).
                             // DataSetError when open already or the definitions are bad
 
     // Opening loads the whole file (cursor on the first record, afterScroll when there is

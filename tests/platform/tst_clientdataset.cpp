@@ -428,6 +428,20 @@ private slots:
         QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("premios.cds"))));
     }
 
+    // A table built anew over an existing file replaces it on close, even when
+    // nothing was posted into it: the old records must not come back.
+    void closeWritesARebuiltTable()
+    {
+        writePrizes({"1:A", "2:B"});
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        definePrizes(ds);
+        ds.createDataSet();
+        ds.close();
+        ds.open();
+        QCOMPARE(ds.recordCount(), 0);
+    }
+
     // With write-through every post and delete reaches the file at once, atomically.
     void writeThrough()
     {
