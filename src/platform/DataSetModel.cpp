@@ -1,10 +1,13 @@
 #include "platform/DataSetModel.h"
 
 #include "platform/DataSetError.h"
+#include "platform/Dialogs.h"
 
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QTableView>
+
+#include <exception>
 
 namespace kvr {
 
@@ -140,12 +143,20 @@ DataSetModel *bindGrid(QTableView *view, DataSet *dataSet, const QList<GridColum
                          DataSet *ds = model->dataSet();
                          if (!current.isValid() || !ds || !ds->active() || current.row() == ds->currentRow())
                              return;
+                         // A failure must not leave through the event loop: it is shown
+                         // like every failure no handler catches.
+                         QString message;
                          try {
                              ds->moveToRow(current.row());
+                             return;
                          } catch (const DataSetError &e) {
-                             selectCurrentRow(view, model);
-                             emit model->moveFailed(e.message());
+                             message = e.message();
+                         } catch (const std::exception &e) {
+                             message = QString::fromLocal8Bit(e.what());
                          }
+                         selectCurrentRow(view, model);
+                         showError(view->window(), message);
+                         emit model->moveFailed(message);
                      });
     selectCurrentRow(view, model);
     return model;

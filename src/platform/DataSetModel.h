@@ -38,7 +38,8 @@ public:
 
 signals:
     // A row chosen in a bound grid could not become current (the dataset refused the
-    // move); the grid went back to the dataset's row. For the window to show.
+    // move, or a handler of its after-scroll failed); the grid went back to the
+    // dataset's row and showed the message in the standard error box already.
     void moveFailed(const QString &message);
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/DataSetModel.h"
 #include "platform/Database.h"
 #include "platform/FieldBinding.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <stdexcept>
+
 using namespace kvr;
 
 namespace {
@@ -21,10 +24,14 @@ class StubbornQuery : public Query {
 public:
     using Query::Query;
     int refusedRow = -1;
+    bool engineError = true;   // DataSetError, else another std::exception
     void moveToRow(int row) override
     {
-        if (row == refusedRow)
-            throw DataSetError(QStringLiteral("Registro bloqueado."));
+        if (row == refusedRow) {
+            if (engineError)
+                throw DataSetError(QStringLiteral("Registro bloqueado."));
+            throw std::runtime_error("Registro bloqueado.");
+        }
         Query::moveToRow(row);
     }
 };
@@ -157,8 +164,18 @@ private slots:
         QCOMPARE(view.currentIndex().row(), 0);
     }
 
+    // A click whose move fails never ends the program: the failure is shown in the
+    // standard error box and the grid goes back to the dataset's row.
+    void aRefusedMoveBringsTheGridBack_data()
+    {
+        QTest::addColumn<bool>("engineError");
+        QTest::newRow("dataset error") << true;
+        QTest::newRow("other failure") << false;
+    }
     void aRefusedMoveBringsTheGridBack()
     {
+        QFETCH(bool, engineError);
+        ScriptedDialogs dialogs;
         QTableView view;
         view.resize(400, 300);
         DataSetModel *model = bindGrid(&view, m_query.get());
@@ -166,9 +183,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QSignalSpy failed(model, &DataSetModel::moveFailed);
         m_query->refusedRow = 1;
+        m_query->engineError = engineError;
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Registro bloqueado."));
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.lastMessage().text, QStringLiteral("Registro bloqueado."));
+        QCOMPARE(dialogs.lastMessage().caption, QStringLiteral(" KVR4471 "));
+        QCOMPARE(dialogs.lastMessage().icon, MsgIcon::Error);
         QCOMPARE(m_query->currentRow(), 0);
         QCOMPARE(view.currentIndex().row(), 0);
     }
