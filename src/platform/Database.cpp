@@ -44,8 +44,12 @@ public:
             throw DataSetError(engineMessage(db));
         // One statement per call: whatever follows it may only be blanks and semicolons.
         for (const char *p = tail; p && *p; ++p) {
-            if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n')
+            if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+                // The destructor does not run for a constructor that throws.
+                sqlite3_finalize(m_stmt);
+                m_stmt = nullptr;
                 throw DataSetError(QStringLiteral("Só um comando SQL pode ser executado de cada vez."));
+            }
         }
         if (!m_stmt)
             throw DataSetError(QStringLiteral("Comando SQL vazio."));

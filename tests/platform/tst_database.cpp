@@ -291,6 +291,8 @@ private slots:
         } catch (const DataSetError &e) {
             QCOMPARE(e.message(), message);
         }
+        // Nothing of the refused statement is left prepared on the connection.
+        QCOMPARE(sqlite3_next_stmt(db.handle(), nullptr), nullptr);
         Query val(&db);
         val.setSql(QStringLiteral("SELECT * FROM VALIDADAS;"));
         val.open();
