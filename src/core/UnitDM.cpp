@@ -167,9 +167,22 @@ void TDM::iniciaBancoLocal()
 
     if (!QueryMST->active()) {
         if (!DBRegLoc->tableExists(QStringLiteral("MASTER"))) {
-            executa(QString::fromLatin1(kCreateMaster));
-            executa(QStringLiteral("INSERT INTO MASTER (CLIENTE,CAPRESENTA) VALUES(?,?);"),
-                    {QString::fromUtf8(kDefaultCliente), QString::fromLatin1(kDefaultApresenta)});
+            // The table and its row in one transaction: a table left without its row
+            // would never be filled by a later start.
+            DBRegLoc->exec(QStringLiteral("BEGIN IMMEDIATE;"));
+            try {
+                executa(QString::fromLatin1(kCreateMaster));
+                executa(QStringLiteral("INSERT INTO MASTER (CLIENTE,CAPRESENTA) VALUES(?,?);"),
+                        {QString::fromUtf8(kDefaultCliente), QString::fromLatin1(kDefaultApresenta)});
+                DBRegLoc->exec(QStringLiteral("COMMIT;"));
+            } catch (...) {
+                try {
+                    DBRegLoc->exec(QStringLiteral("ROLLBACK;"));
+                } catch (const std::exception &) {
+                    // The engine has rolled back by itself already.
+                }
+                throw;
+            }
         }
         QueryMST->open();
     }

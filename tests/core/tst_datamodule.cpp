@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <memory>
 
+#include <sqlite3.h>
+
 using kvr::ClientDataSet;
 using kvr::FieldDef;
 using kvr::FieldType;
@@ -70,6 +72,7 @@ private slots:
     void onlyAMissingDrawSettingsFileIsRebuilt();
     void secondRunAfterReset();
     void databaseThatCannotBeOpenedIsNotWritten();
+    void installationTableNeverStaysWithoutItsRow();
     void damagedDataFileIsRefusedAndKept_data();
     void damagedDataFileIsRefusedAndKept();
     void prizeCopiedIntoSetupWindow_data();
@@ -291,6 +294,29 @@ void TestDataModule::databaseThatCannotBeOpenedIsNotWritten()
     QVERIFY(!dm.QueryMST->active());
     QVERIFY(db.open(QIODevice::ReadOnly));
     QCOMPARE(db.readAll(), before);
+}
+
+// The installation table and its one row come together or not at all: a start cut
+// off between them must not leave a table that no later start fills.
+void TestDataModule::installationTableNeverStaysWithoutItsRow()
+{
+    TempDataFolder folder;
+    {
+        TDM dm;
+        dm.DBRegLoc->connect();
+        // The database refuses the default row, as a start that ends at that moment.
+        sqlite3_set_authorizer(
+            dm.DBRegLoc->handle(),
+            [](void *, int action, const char *table, const char *, const char *, const char *) {
+                return action == SQLITE_INSERT && qstricmp(table, "MASTER") == 0 ? SQLITE_DENY : SQLITE_OK;
+            },
+            nullptr);
+        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, dm.DataModuleCreate(&dm));
+        QVERIFY(!dm.QueryMST->active());
+    }
+    auto dm = startedModule();
+    QCOMPARE(dm->QueryMST->recordCount(), 1);
+    QCOMPARE(dm->QueryMST->fieldValue("CApresenta").toString(), QStringLiteral("ImagemSorteio.jpg"));
 }
 
 void TestDataModule::damagedDataFileIsRefusedAndKept_data()
