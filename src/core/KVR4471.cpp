@@ -14,21 +14,38 @@
 #include "ui/Guarded.h"
 
 
+namespace {
+
+// Creates one of the application's windows and runs its creation handler (a window's
+// public FormCreate(), where it has one). A failure
+// of the handler is shown in the standard error box and start-up goes on: the window
+// exists, and what the handler had not done yet stays undone.
+template <typename Window>
+Window *cria(QWidget *parent)
+{
+    auto *window = new Window(parent);
+    if constexpr (requires { window->FormCreate(); })
+        runGuarded(nullptr, [window] { window->FormCreate(); });
+    return window;
+}
+
+} // namespace
+
 bool IniciaAplicacao()
 {
     kvr::installFontSubstitutions();
     DM = new TDM;
     const bool dataOk = runGuarded(nullptr, [] { DM->DataModuleCreate(DM); });
 
-    FormMenu = new TFormMenu;
-    FormExt = new TFormExt(FormMenu);
-    FormSorteio = new TFormSorteio(FormMenu);
-    FormVal = new TFormVal(FormMenu);
-    FormRel = new TFormRel(FormMenu);
-    FormRelSor = new TFormRelSor(FormMenu);
-    FormRelGiro = new TFormRelGiro(FormMenu);
-    FormCar = new TFormCar(FormMenu);
-    FormVar = new TFormVar(FormMenu);
+    FormMenu = cria<TFormMenu>(nullptr);
+    FormExt = cria<TFormExt>(FormMenu);
+    FormSorteio = cria<TFormSorteio>(FormMenu);
+    FormVal = cria<TFormVal>(FormMenu);
+    FormRel = cria<TFormRel>(FormMenu);
+    FormRelSor = cria<TFormRelSor>(FormMenu);
+    FormRelGiro = cria<TFormRelGiro>(FormMenu);
+    FormCar = cria<TFormCar>(FormMenu);
+    FormVar = cria<TFormVar>(FormMenu);
     return dataOk;
 }
 

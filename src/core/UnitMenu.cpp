@@ -79,7 +79,6 @@ TFormMenu::TFormMenu(QWidget *parent)
     criaEntradas();
     criaPanelDiv();
     criaPanelTexto();
-    FormCreate();
 }
 
 void TFormMenu::criaEntradas()

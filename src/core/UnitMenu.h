@@ -15,6 +15,9 @@ class TFormMenu : public QWidget {
 public:
     explicit TFormMenu(QWidget *parent = nullptr);
 
+    // Creation handler, run by the start-up once the window exists.
+    void FormCreate();
+
     // Addresses opened in the user's web browser.
     static const char *const kTutorialUrl;
     static const char *const kTesmarUrl;
@@ -79,7 +82,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
     void criaEntradas();
     void criaPanelDiv();
     void criaPanelTexto();

@@ -11,7 +11,6 @@ TFormSorteio::TFormSorteio(QWidget *parent)
     setObjectName(QStringLiteral("FormSorteio"));
     setWindowTitle(QStringLiteral("Sorteio"));
     setModal(true);
-    FormCreate();
 }
 
 void TFormSorteio::FormCreate()

@@ -10,7 +10,8 @@ public:
     // Back to the state with no prize selected; closes the winners file last.
     void LimpaSorteio(QObject *sender);
 
-private:
+    // Creation handler, run by the start-up once the window exists: fills the card
+    // series table.
     void FormCreate();
 };
 
