@@ -30,6 +30,13 @@ signals:
     void dataChanged();
     // The current record changed (after-scroll).
     void afterScroll();
+    // Row-by-row notices, so views follow a single change without a reset. Rows are
+    // 0-based in index order. rowMoved: a post re-sorted the record from one row to
+    // another (to = its final row).
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowUpdated(int row);
+    void rowMoved(int from, int to);
 };
 
 } // namespace kvr
