@@ -3,7 +3,7 @@
 TFormRelGiro *FormRelGiro = nullptr;
 
 TFormRelGiro::TFormRelGiro(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormRelGiro"));
     setWindowTitle(QStringLiteral("Giro da sorte"));

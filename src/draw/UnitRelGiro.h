@@ -1,7 +1,7 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
-class TFormRelGiro : public QDialog {
+class TFormRelGiro : public Form {
     Q_OBJECT
 public:
     explicit TFormRelGiro(QWidget *parent = nullptr);

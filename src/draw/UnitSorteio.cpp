@@ -6,7 +6,7 @@
 TFormSorteio *FormSorteio = nullptr;
 
 TFormSorteio::TFormSorteio(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormSorteio"));
     setWindowTitle(QStringLiteral("Sorteio"));

@@ -1,8 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
 // The live draw window.
-class TFormSorteio : public QDialog {
+class TFormSorteio : public Form {
     Q_OBJECT
 public:
     explicit TFormSorteio(QWidget *parent = nullptr);

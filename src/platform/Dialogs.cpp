@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -99,9 +100,34 @@ public:
 
     QString openFileName(QWidget *parent, const FileRequest &request) override
     {
-        // The data folder is the current directory: no dialog may move it.
+        return keepingTheFolder([&] {
+            return QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+        });
+    }
+
+    QString saveFileName(QWidget *parent, const FileRequest &request) override
+    {
+        return keepingTheFolder([&] {
+            return QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter);
+        });
+    }
+
+    std::optional<QColor> chooseColor(QWidget *parent, const ColorRequest &request) override
+    {
+        const QColor initial = request.initial.isValid() ? request.initial : QColor(Qt::white);
+        const QColor chosen = QColorDialog::getColor(initial, parent, request.caption);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return chosen;
+    }
+
+private:
+    // The data folder is the current directory: no dialog may move it.
+    template <typename Choose>
+    static QString keepingTheFolder(Choose &&choose)
+    {
         const QString current = QDir::currentPath();
-        const QString chosen = QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+        const QString chosen = choose();
         if (QDir::currentPath() != current)
             QDir::setCurrent(current);
         return chosen;

@@ -1,7 +1,10 @@
 #pragma once
 // One seam for every message box, typed confirmation and file dialog, so tests can
 // answer them without modal loops (install a ScriptedDialogs, tests/support).
+#include <QColor>
 #include <QString>
+
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -32,6 +35,11 @@ struct FileRequest {
     QString filter;
 };
 
+struct ColorRequest {
+    QString caption;
+    QColor initial;   // the colour the chooser starts from
+};
+
 class DialogProvider {
 public:
     virtual ~DialogProvider() = default;
@@ -40,9 +48,14 @@ public:
     virtual QString typedConfirmation(QWidget *parent, const TypedConfirmation &request) = 0;
     // Returns the chosen path, or an empty text when cancelled.
     virtual QString openFileName(QWidget *parent, const FileRequest &request) = 0;
+    // Returns the path to write, or an empty text when cancelled. The chooser asks
+    // before naming a file that exists.
+    virtual QString saveFileName(QWidget *parent, const FileRequest &request) = 0;
+    // Returns the chosen colour, or nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(QWidget *parent, const ColorRequest &request) = 0;
 };
 
-// The provider in use: the real one (QMessageBox, QInputDialog, QFileDialog) unless a
+// The provider in use: the real one (QMessageBox, QFileDialog, QColorDialog) unless a
 // test installed another. install(nullptr) restores the real one. Not owned.
 DialogProvider &dialogs();
 void installDialogProvider(DialogProvider *provider);

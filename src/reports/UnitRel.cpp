@@ -3,7 +3,7 @@
 TFormRel *FormRel = nullptr;
 
 TFormRel::TFormRel(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormRel"));
     setWindowTitle(QStringLiteral("Relatório de sorteio"));

@@ -1,7 +1,7 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
-class TFormRel : public QDialog {
+class TFormRel : public Form {
     Q_OBJECT
 public:
     explicit TFormRel(QWidget *parent = nullptr);

@@ -3,7 +3,7 @@
 TFormCar *FormCar = nullptr;
 
 TFormCar::TFormCar(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormCar"));
     setWindowTitle(QStringLiteral("Cartelas"));

@@ -1,7 +1,7 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
-class TFormCar : public QDialog {
+class TFormCar : public Form {
     Q_OBJECT
 public:
     explicit TFormCar(QWidget *parent = nullptr);

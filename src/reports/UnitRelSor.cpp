@@ -3,7 +3,7 @@
 TFormRelSor *FormRelSor = nullptr;
 
 TFormRelSor::TFormRelSor(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormRelSor"));
     setWindowTitle(QStringLiteral("Relatório do sorteio"));

@@ -1,7 +1,7 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
-class TFormRelSor : public QDialog {
+class TFormRelSor : public Form {
     Q_OBJECT
 public:
     explicit TFormRelSor(QWidget *parent = nullptr);

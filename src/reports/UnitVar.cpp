@@ -3,7 +3,7 @@
 TFormVar *FormVar = nullptr;
 
 TFormVar::TFormVar(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormVar"));
     setWindowTitle(QStringLiteral("Posicionamento dos quadros da cartela na folha A4"));

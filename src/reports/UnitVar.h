@@ -1,7 +1,7 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
-class TFormVar : public QDialog {
+class TFormVar : public Form {
     Q_OBJECT
 public:
     explicit TFormVar(QWidget *parent = nullptr);

@@ -6,7 +6,7 @@
 TFormExt *FormExt = nullptr;
 
 TFormExt::TFormExt(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormExt"));
     setWindowTitle(QStringLiteral("Cadastro da extração"));

@@ -1,10 +1,10 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
 class QLineEdit;
 
 // The draw set-up window: date, chances and prizes.
-class TFormExt : public QDialog {
+class TFormExt : public Form {
     Q_OBJECT
 public:
     explicit TFormExt(QWidget *parent = nullptr);

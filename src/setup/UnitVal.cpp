@@ -3,7 +3,7 @@
 TFormVal *FormVal = nullptr;
 
 TFormVal::TFormVal(QWidget *parent)
-    : QDialog(parent)
+    : Form(parent)
 {
     setObjectName(QStringLiteral("FormVal"));
     setWindowTitle(QStringLiteral("Validação de cartelas"));

@@ -1,7 +1,7 @@
 #pragma once
-#include <QDialog>
+#include "ui/Form.h"
 
-class TFormVal : public QDialog {
+class TFormVal : public Form {
     Q_OBJECT
 public:
     explicit TFormVal(QWidget *parent = nullptr);

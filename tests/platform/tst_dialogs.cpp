@@ -3,6 +3,7 @@
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,28 @@ private slots:
         QCOMPARE(script.unusedAnswers(), 0);
     }
 
+    void scriptAnswersSaveFilesAndColours()
+    {
+        ScriptedDialogs script;
+        script.chooseSaveFile(QStringLiteral("/x/Relatorio.pdf")).chooseSaveFile(QString());
+        script.pickColor(QColor(Qt::red)).pickColor(QColor());
+        const FileRequest save{QStringLiteral("Salvar como"), QStringLiteral("/x"), QStringLiteral("PDF (*.pdf)")};
+        QCOMPARE(dialogs().saveFileName(nullptr, save), QStringLiteral("/x/Relatorio.pdf"));
+        QCOMPARE(dialogs().chooseColor(nullptr, {QStringLiteral("Cor do fundo"), QColor(Qt::blue)}), QColor(Qt::red));
+        QCOMPARE(dialogs().saveFileName(nullptr, save), QString());
+        QVERIFY(!dialogs().chooseColor(nullptr, {}).has_value());
+
+        const QList<ScriptedDialogs::Request> &r = script.requests();
+        QCOMPARE(r.size(), 4);
+        QCOMPARE(r[0].kind, ScriptedDialogs::Kind::SaveFile);
+        QCOMPARE(r[0].file.filter, QStringLiteral("PDF (*.pdf)"));
+        QCOMPARE(r[1].kind, ScriptedDialogs::Kind::Color);
+        QCOMPARE(r[1].color.caption, QStringLiteral("Cor do fundo"));
+        QCOMPARE(r[1].color.initial, QColor(Qt::blue));
+        QCOMPARE(script.unusedAnswers(), 0);
+        QVERIFY(!script.hadUnexpected());
+    }
+
     void okBoxesDoNotTakeAQuestionsAnswer()
     {
         ScriptedDialogs script;
@@ -143,6 +166,8 @@ private slots:
         QTest::newRow("typed word") << 1;
         QTest::newRow("file") << 2;
         QTest::newRow("strict OK box") << 3;
+        QTest::newRow("save file") << 4;
+        QTest::newRow("colour") << 5;
     }
     void unexpectedRequestsFailWithoutBlocking()
     {
@@ -157,6 +182,8 @@ private slots:
             script.setStrictOk(true);
             showInfo(nullptr, QStringLiteral("x"), QStringLiteral("c"));
             break;
+        case 4: QCOMPARE(dialogs().saveFileName(nullptr, {}), QString()); break;
+        case 5: QVERIFY(!dialogs().chooseColor(nullptr, {}).has_value()); break;
         }
         QVERIFY(script.hadUnexpected());
     }
@@ -288,6 +315,58 @@ private slots:
         QVERIFY(sawDialog);
         QCOMPARE(chosen, file);
         QCOMPARE(QDir::currentPath(), QDir(data.path()).canonicalPath());
+    }
+
+    void realSaveDialogKeepsTheCurrentDirectory()
+    {
+        TempDataFolder data;
+        QTemporaryDir other;
+        const QString file = other.filePath(QStringLiteral("Relatorio.pdf"));
+        QString caption;
+        onModal([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog)
+                return;
+            caption = dialog->windowTitle();
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const QString chosen = dialogs().saveFileName(nullptr, {QStringLiteral("Salvar"), other.path(), QStringLiteral("PDF (*.pdf)")});
+        QCOMPARE(caption, QStringLiteral("Salvar"));
+        QCOMPARE(chosen, file);
+        QVERIFY(!QFile::exists(file));   // choosing writes nothing
+        QCOMPARE(QDir::currentPath(), QDir(data.path()).canonicalPath());
+    }
+
+    void realColourChooser_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void realColourChooser()
+    {
+        QFETCH(bool, accept);
+        QColor startedFrom;
+        QString caption;
+        onModal([&](QWidget *w) {
+            auto *dialog = qobject_cast<QColorDialog *>(w);
+            if (!dialog)
+                return;
+            startedFrom = dialog->currentColor();
+            caption = dialog->windowTitle();
+            dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        const std::optional<QColor> chosen = dialogs().chooseColor(nullptr, {QStringLiteral("Cor das letras"), QColor(Qt::yellow)});
+        QCOMPARE(startedFrom, QColor(Qt::yellow));
+        QCOMPARE(caption, QStringLiteral("Cor das letras"));
+        QCOMPARE(chosen.has_value(), accept);
+        if (accept)
+            QCOMPARE(*chosen, QColor(0x12, 0x34, 0x56));
     }
 };
 

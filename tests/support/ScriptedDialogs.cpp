@@ -60,6 +60,18 @@ ScriptedDialogs &ScriptedDialogs::chooseFile(const QString &path)
     return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::chooseSaveFile(const QString &path)
+{
+    m_saveFiles.append(path);
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::pickColor(const QColor &colour)
+{
+    m_colours.append(colour);
+    return *this;
+}
+
 QList<kvr::MessageRequest> ScriptedDialogs::messages() const
 {
     QList<kvr::MessageRequest> out;
@@ -85,7 +97,7 @@ kvr::MessageRequest ScriptedDialogs::lastMessage() const
 
 int ScriptedDialogs::unusedAnswers() const
 {
-    return int(m_messageAnswers.size() + m_typed.size() + m_files.size());
+    return int(m_messageAnswers.size() + m_typed.size() + m_files.size() + m_saveFiles.size() + m_colours.size());
 }
 
 bool ScriptedDialogs::hadUnexpected() const
@@ -159,4 +171,35 @@ QString ScriptedDialogs::openFileName(QWidget *parent, const kvr::FileRequest &r
         return {};
     }
     return m_files.takeFirst();
+}
+
+QString ScriptedDialogs::saveFileName(QWidget *parent, const kvr::FileRequest &request)
+{
+    Request r;
+    r.kind = Kind::SaveFile;
+    r.parent = parent;
+    r.file = request;
+    m_requests.append(r);
+    if (m_saveFiles.isEmpty()) {
+        unexpected(QStringLiteral("save-file dialog caption \"%1\" filter \"%2\"").arg(request.caption, request.filter));
+        return {};
+    }
+    return m_saveFiles.takeFirst();
+}
+
+std::optional<QColor> ScriptedDialogs::chooseColor(QWidget *parent, const kvr::ColorRequest &request)
+{
+    Request r;
+    r.kind = Kind::Color;
+    r.parent = parent;
+    r.color = request;
+    m_requests.append(r);
+    if (m_colours.isEmpty()) {
+        unexpected(QStringLiteral("colour chooser caption \"%1\"").arg(request.caption));
+        return std::nullopt;
+    }
+    const QColor colour = m_colours.takeFirst();
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
 }

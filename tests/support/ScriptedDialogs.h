@@ -1,6 +1,6 @@
 #pragma once
-// A dialog provider for tests: answers message boxes, typed confirmations and file
-// dialogs from queues the test fills beforehand, and records every request. A
+// A dialog provider for tests: answers message boxes, typed confirmations, file
+// dialogs and colour choosers from queues the test fills beforehand, and records every request. A
 // request without an answer fails the running test with a clear message and gets a
 // harmless answer (No, cancel) instead of blocking on a modal loop.
 #include "platform/Dialogs.h"
@@ -9,18 +9,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <QColor>
+
 #include <functional>
+#include <optional>
 #include <variant>
 
 class ScriptedDialogs : public kvr::DialogProvider {
 public:
-    enum class Kind { Message, Typing, File };
+    enum class Kind { Message, Typing, File, SaveFile, Color };
     struct Request {
         Kind kind = Kind::Message;
         QWidget *parent = nullptr;
         kvr::MessageRequest message;      // Kind::Message
         kvr::TypedConfirmation typing;    // Kind::Typing
-        kvr::FileRequest file;            // Kind::File
+        kvr::FileRequest file;            // Kind::File, Kind::SaveFile
+        kvr::ColorRequest color;          // Kind::Color
         bool answered = true;             // false: nothing was queued for it
     };
     using MessageHandler = std::function<kvr::MsgResult(const kvr::MessageRequest &)>;
@@ -44,6 +48,10 @@ public:
     ScriptedDialogs &type(const QString &typed);
     // The path chosen in the next file dialog (an empty text cancels).
     ScriptedDialogs &chooseFile(const QString &path);
+    // The path chosen in the next save-file dialog (an empty text cancels).
+    ScriptedDialogs &chooseSaveFile(const QString &path);
+    // The colour chosen in the next colour chooser (an invalid colour cancels).
+    ScriptedDialogs &pickColor(const QColor &colour);
     void setStrictOk(bool strict) { m_strictOk = strict; }
 
     const QList<Request> &requests() const { return m_requests; }
@@ -60,6 +68,8 @@ public:
     kvr::MsgResult message(QWidget *parent, const kvr::MessageRequest &request) override;
     QString typedConfirmation(QWidget *parent, const kvr::TypedConfirmation &request) override;
     QString openFileName(QWidget *parent, const kvr::FileRequest &request) override;
+    QString saveFileName(QWidget *parent, const kvr::FileRequest &request) override;
+    std::optional<QColor> chooseColor(QWidget *parent, const kvr::ColorRequest &request) override;
 
 private:
     void unexpected(const QString &what);
@@ -67,6 +77,8 @@ private:
     QList<std::variant<kvr::MsgResult, MessageHandler>> m_messageAnswers;
     QStringList m_typed;
     QStringList m_files;
+    QStringList m_saveFiles;
+    QList<QColor> m_colours;
     QList<Request> m_requests;
     bool m_strictOk = false;
 };

@@ -1,0 +1,88 @@
+#include "ui/FormServices.h"
+
+#include "ui/Guarded.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Turns Enter into Tab for one edit. Belongs to the edit.
+class EnterAsTab : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (!enter || modifiers != Qt::NoModifier)
+            return false;
+        // The same key event Tab would be, so the window's focus chain decides.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &tab);
+        return true;
+    }
+};
+
+// Runs a handler when the focus leaves a widget for another control of its window.
+// Belongs to the widget.
+class FocusExit : public QObject {
+public:
+    explicit FocusExit(QWidget *widget)
+        : QObject(widget), m_widget(widget)
+    {
+    }
+
+    void add(std::function<void()> handler) { m_handlers.push_back(std::move(handler)); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_widget || event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;   // a message box, another window or a popup took it
+        // By now the application's focus widget is the one that takes the focus.
+        QWidget *next = QApplication::focusWidget();
+        if (!next || next == m_widget || next->window() != m_widget->window() || QApplication::activePopupWidget())
+            return false;
+        // A handler may add another; run those that were there.
+        const std::vector<std::function<void()>> handlers = m_handlers;
+        for (const auto &handler : handlers)
+            runGuarded(m_widget->window(), handler);
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::vector<std::function<void()>> m_handlers;
+};
+
+} // namespace
+
+void enterAsTab(QLineEdit *edit)
+{
+    edit->installEventFilter(new EnterAsTab(edit));
+}
+
+void onFocusExit(QWidget *edit, std::function<void()> handler)
+{
+    FocusExit *exit = nullptr;
+    for (QObject *child : edit->children())
+        if ((exit = dynamic_cast<FocusExit *>(child)))
+            break;
+    if (!exit) {
+        exit = new FocusExit(edit);
+        edit->installEventFilter(exit);
+    }
+    exit->add(std::move(handler));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Keyboard and focus services for the edits of a window.
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+// Enter (Return or the keypad's Enter) in the edit moves the focus on as Tab does.
+void enterAsTab(QLineEdit *edit);
+
+// Runs the handler when the focus leaves the widget for another control of the same
+// window: by Tab, by code, or by a click, and then before the clicked control acts
+// (the focus moves on the mouse press, a button acts on the release). It does not
+// run when the focus goes to a message box or another window, to a popup (a menu, a
+// combo box's list), or because the window was deactivated; the focus comes back to
+// the widget from those. A failure the handler raises is shown in the standard error
+// box. Several handlers on one widget run in the order they were set.
+void onFocusExit(QWidget *edit, std::function<void()> handler);
