@@ -1,8 +1,8 @@
 #include "core/CsvExport.h"
 
 #include "cards/UnitCart.h"
+#include "core/FaixaCartelas.h"
 #include "core/UnitProc.h"
-#include "platform/DataSetError.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -22,20 +22,6 @@ bool paraInteiro(const QString &texto, int &valor)
     bool ok = false;
     valor = texto.toInt(&ok, 10);
     return ok;
-}
-
-// Empty text is 0; anything else must be a whole number.
-bool leNumero(const QString &editado, int &valor, CsvExportOutcome &recusa)
-{
-    const QString texto = AparaBrancos(editado);
-    if (texto.isEmpty()) {
-        valor = 0;
-        return true;
-    }
-    if (paraInteiro(texto, valor))
-        return true;
-    recusa = {CsvExportOutcome::Refused, kvr::ConversionError(texto).message()};
-    return false;
 }
 
 char *escreveSeisDigitos(char *p, int n)
@@ -127,25 +113,13 @@ CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QStrin
     else if (porLinha > kCartelasPorLinhaMax)
         porLinha = kCartelasPorLinhaMax;
 
-    CsvExportOutcome recusa;
-    int primeira = 0;
-    int quantidade = 0;
-    if (!leNumero(textCartelaInicial, primeira, recusa) || !leNumero(textQuantidade, quantidade, recusa))
-        return recusa;
-    if (primeira == 0 || quantidade == 0)
+    const FaixaCartelas faixa = LeFaixaCartelas(textCartelaInicial, textQuantidade);
+    if (faixa.kind == FaixaCartelas::Nothing)
         return {};
-
-    if (primeira < 0)
-        return {CsvExportOutcome::Refused,
-                QStringLiteral("A cartela inicial (%1) deve ser de %2 a %3.").arg(primeira).arg(kPrimeiraCartela).arg(kUltimaCartela)};
-    if (quantidade < 0)
-        return {CsvExportOutcome::Refused,
-                QStringLiteral("A quantidade de cartelas (%1) não pode ser negativa.").arg(quantidade)};
-    const qint64 ultima = qint64(primeira) + quantidade - 1;
-    if (ultima > kUltimaCartela)
-        return {CsvExportOutcome::Refused,
-                QStringLiteral("A última cartela (%1) passa de %2: não há série para cartelas acima de %2.")
-                    .arg(ultima).arg(kUltimaCartela)};
+    if (faixa.kind == FaixaCartelas::Refused)
+        return {CsvExportOutcome::Refused, faixa.message};
+    const int primeira = faixa.primeira;
+    const int ultima = faixa.ultima();
 
     QSaveFile arquivo(path);
     if (!arquivo.open(QIODevice::WriteOnly))

@@ -1,0 +1,112 @@
+#include "reports/logic/RelatorioSorteio.h"
+
+#include <algorithm>
+
+namespace sorteio {
+
+QList<LinhaTodosG> MontaTodosG(QList<GanhadoresDoPremio> premios)
+{
+    std::stable_sort(premios.begin(), premios.end(),
+                     [](const GanhadoresDoPremio &a, const GanhadoresDoPremio &b) { return a.premio < b.premio; });
+    QList<LinhaTodosG> linhas;
+    for (GanhadoresDoPremio &premio : premios) {
+        std::stable_sort(premio.ganhadores.begin(), premio.ganhadores.end(),
+                         [](const Ganhador &a, const Ganhador &b) { return a.numero < b.numero; });
+        int ordem = 0;
+        for (const Ganhador &g : premio.ganhadores) {
+            LinhaTodosG l;
+            l.premio = premio.premio;
+            l.ordem = ++ordem;
+            l.numero = g.numero;
+            QStringList dezenas;
+            for (const QString &d : g.dezenas)
+                dezenas.append(d);
+            l.pedras = dezenas.join(u' ');
+            l.nome = g.nome;
+            l.endereco = g.endereco;
+            l.bairro = g.bairro;
+            l.cidade = g.cidade;
+            l.fone = g.fone;
+            l.vendedor = g.vendedor;
+            linhas.append(l);
+        }
+    }
+    return linhas;
+}
+
+QStringList ChamadasEmOrdem(const EstadoPremio &estado)
+{
+    std::array<bool, 61> chamada{};
+    int quantas = 0;
+    for (int n = 1; n <= 60; ++n) {
+        chamada[n] = estado.d[n - 1].trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        quantas += chamada[n];
+    }
+
+    // The order the draw kept: used only when it lists each called number once.
+    const QStringList guardadas = estado.pedras.split(u' ', Qt::SkipEmptyParts);
+    if (guardadas.size() == quantas) {
+        std::array<bool, 61> visto{};
+        bool confere = true;
+        for (const QString &p : guardadas) {
+            bool ok = false;
+            const int n = p.toInt(&ok);
+            if (!ok || n < 1 || n > 60 || !chamada[n] || visto[n]) {
+                confere = false;
+                break;
+            }
+            visto[n] = true;
+        }
+        if (confere) {
+            QStringList ordem;
+            for (const QString &p : guardadas)
+                ordem.append(QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0')));
+            return ordem;
+        }
+    }
+
+    QList<int> numeros;
+    for (int n = 1; n <= 60; ++n)
+        if (chamada[n])
+            numeros.append(n);
+    std::stable_sort(numeros.begin(), numeros.end(),
+                     [&](int a, int b) { return estado.h[a - 1] < estado.h[b - 1]; });
+    QStringList ordem;
+    for (int n : numeros)
+        ordem.append(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+    return ordem;
+}
+
+std::array<QString, 3> LinhasDeChamadas(const QStringList &chamadas)
+{
+    std::array<QString, 3> linhas;
+    for (int i = 0; i < chamadas.size(); ++i)
+        linhas[i < 25 ? 0 : (i < 50 ? 1 : 2)] += chamadas[i] + u' ';
+    return linhas;
+}
+
+QList<Pagina> Paginas(const QList<LinhaTodosG> &linhas)
+{
+    constexpr double limite = kAlturaUtil - kAlturaRodape;
+    QList<Pagina> paginas(1);
+    double y = kAlturaCabecalho;
+    auto novaPagina = [&] {
+        paginas.append(Pagina{});
+        y = kAlturaCabecalho;
+    };
+    for (int i = 0; i < linhas.size(); ++i) {
+        const bool inicioDoPremio = i == 0 || linhas[i].premio != linhas[i - 1].premio;
+        const double precisa = kAlturaDetalhe + (inicioDoPremio ? kAlturaGrupo : 0.0);
+        if (y + precisa > limite + 1e-9 && !paginas.last().faixas.isEmpty())
+            novaPagina();
+        if (inicioDoPremio) {
+            paginas.last().faixas.append({Faixa::Tipo::Grupo, i, y});
+            y += kAlturaGrupo;
+        }
+        paginas.last().faixas.append({Faixa::Tipo::Detalhe, i, y});
+        y += kAlturaDetalhe;
+    }
+    return paginas;
+}
+
+} // namespace sorteio

@@ -1,0 +1,79 @@
+#pragma once
+// The draw report as rows and pages: the all-winners rows ("c:TodosG.cds") built
+// from the prize states and their winners, the called numbers of a prize in the
+// order of their calls, and the bands of each Letter page in millimetres.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace sorteio {
+
+// A prize state record as the draw leaves it.
+struct EstadoPremio {
+    int premio = 0;
+    QString nomePremio;
+    QString pedras;                  // the calls in order, "nn " each (may be empty)
+    std::array<QString, 60> d;       // "S": the number is called
+    std::array<QString, 60> h;       // the time of the call, "hh:mm:ss"
+};
+
+// A winner record of a prize's winners file.
+struct Ganhador {
+    QString numero;
+    std::array<QString, 20> dezenas;   // N1..N20 as stored
+    QString nome, endereco, bairro, cidade, fone, vendedor;
+};
+
+// A record of the all-winners file.
+struct LinhaTodosG {
+    int premio = 0;
+    int ordem = 0;
+    QString numero;
+    QString pedras;   // the twenty numbers joined by single blanks: 59 characters
+    QString nome, endereco, bairro, cidade, fone, vendedor;
+    friend bool operator==(const LinhaTodosG &, const LinhaTodosG &) = default;
+};
+
+struct GanhadoresDoPremio {
+    int premio = 0;
+    QList<Ganhador> ganhadores;
+};
+
+// Prizes ascending, winners of a prize by `numero` ascending, `ordem` 1, 2, 3 ...
+// within each prize; prizes without winners add nothing.
+QList<LinhaTodosG> MontaTodosG(QList<GanhadoresDoPremio> premios);
+
+// The called numbers ("01".."60") in the order they were called: the order kept in
+// `pedras` when it lists exactly the called numbers, otherwise by the time text of the
+// call and then by number.
+QStringList ChamadasEmOrdem(const EstadoPremio &estado);
+
+// The three lines of calls: 1-25, 26-50, 51-60, each number followed by one blank.
+std::array<QString, 3> LinhasDeChamadas(const QStringList &chamadas);
+
+// Page geometry of the draw report, in millimetres: Letter, 10-mm margins.
+inline constexpr double kAlturaUtil = 259.4;
+inline constexpr double kLarguraUtil = 195.9;
+inline constexpr double kAlturaCabecalho = 23.8;
+inline constexpr double kAlturaGrupo = 25.9;
+inline constexpr double kAlturaDetalhe = 47.9;
+inline constexpr double kAlturaRodape = 8.7;
+
+struct Faixa {
+    enum class Tipo { Grupo, Detalhe } tipo = Tipo::Detalhe;
+    int linha = 0;    // the all-winners row it prints
+    double topo = 0;  // from the top of the printable area
+};
+
+struct Pagina {
+    QList<Faixa> faixas;   // page header at 0 and footer at the foot are on every page
+};
+
+// Page header on every page; a group header before the first winner of each prize,
+// kept on the page of that winner and not repeated on the next page; footer at the
+// foot of every page; no row gives one page.
+QList<Pagina> Paginas(const QList<LinhaTodosG> &linhas);
+
+} // namespace sorteio
