@@ -1,0 +1,100 @@
+#include "draw/logic/Conferencia.h"
+
+#include "cards/DezenasCartela.h"
+#include "core/UnitProc.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace sorteio {
+
+Mascara mascaraDoCartao(const char *d)
+{
+    Mascara m = 0;
+    for (int k = 0; k < 20; ++k) {
+        const int n = (d[2 * k] - '0') * 10 + (d[2 * k + 1] - '0');
+        if (n >= 1 && n <= 60)
+            m |= bitDe(n);
+    }
+    return m;
+}
+
+ListaValidadas ListaValidadas::monta(const std::vector<Validacao> &linhas)
+{
+    ListaValidadas lista;
+    lista.m_numero.reserve(linhas.size());
+    lista.m_lote.reserve(linhas.size());
+    lista.m_lan.reserve(linhas.size());
+    for (auto &m : lista.m_mascara)
+        m.reserve(linhas.size());
+    for (const Validacao &v : linhas) {
+        const DezenasCartela *serie = (v.numero >= kPrimeiraCartela && v.numero <= kUltimaCartela)
+            ? Cartela(int(v.numero)) : nullptr;
+        if (!serie || !serie->Preenchida()) {
+            ++lista.m_foraDeJogo;
+            continue;
+        }
+        lista.m_numero.push_back(int(v.numero));
+        lista.m_lote.push_back(v.lote);
+        lista.m_lan.push_back(v.lan);
+        for (int c = 0; c < 3; ++c)
+            lista.m_mascara[c].push_back(mascaraDoCartao(serie->Digitos + DezenasCartela::InicioCartao(c)));
+    }
+    return lista;
+}
+
+QString ListaValidadas::textoNumero(int i) const { return NumeroSeisDigitos(m_numero[i]); }
+QString ListaValidadas::textoLote(int i) const { return sorteio::textoLote(m_lote[i]); }
+QString ListaValidadas::textoLan(int i) const { return sorteio::textoLan(m_lan[i]); }
+
+QString textoLote(qint64 lote) { return QString::number(lote + 10000).mid(1, 4); }
+QString textoLan(qint64 lan) { return QString::number(lan + 1000).mid(1, 3); }
+
+ResultadoConferencia confere(const ListaValidadas &lista, Mascara chamadas, int qtdeChamadas, int numChances)
+{
+    ResultadoConferencia r;
+    if (qtdeChamadas < kMinimoChamadas)
+        return r;
+    const Mascara faltando = ~chamadas;
+    // counts[k]: cards missing k numbers, k = 0..3; 4 stands for "more".
+    std::array<int, 5> counts{};
+    const int n = lista.quantidade();
+    for (int c = 0; c < std::clamp(numChances, 0, 3); ++c) {
+        const Mascara *m = lista.mascaras(c).data();
+        for (int i = 0; i < n; ++i) {
+            const int falta = std::popcount(m[i] & faltando);
+            ++counts[std::min(falta, 4)];
+            if (falta == 0)
+                r.ganhadores.push_back({i, c});
+        }
+    }
+    r.falta1 = counts[1];
+    r.faltam2 = counts[2];
+    r.faltam3 = counts[3];
+    std::sort(r.ganhadores.begin(), r.ganhadores.end(), [&lista](const Ganhador &a, const Ganhador &b) {
+        const int na = lista.numero(a.indice);
+        const int nb = lista.numero(b.indice);
+        return na != nb ? na < nb : a.cartao < b.cartao;
+    });
+    return r;
+}
+
+QString textoNumeroGanhador(int numero, int cartao, int numChances)
+{
+    const QString seis = NumeroSeisDigitos(numero);
+    QString texto = seis + QLatin1Char('-') + CalculaDigito(seis) + QLatin1Char(' ');
+    if (numChances > 1)
+        texto += QLatin1Char(char('A' + cartao));
+    return texto;
+}
+
+std::array<QString, 20> dezenasDoCartao(const DezenasCartela &serie, int cartao)
+{
+    std::array<QString, 20> d;
+    const std::string_view texto = serie.Cartao(cartao);
+    for (int k = 0; k < 20 && texto.size() == 40; ++k)
+        d[k] = QString::fromLatin1(texto.data() + 2 * k, 2);
+    return d;
+}
+
+} // namespace sorteio
