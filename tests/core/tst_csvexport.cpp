@@ -2,6 +2,7 @@
 // the inputs that end it silently or are refused, and failures to write.
 #include "cards/UnitCart.h"
 #include "core/CsvExport.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +43,6 @@ QByteArray dezenasDe(int n)
     for (int i = 0; i < 60; ++i)
         d += QByteArray(s.data() + 2 * i, 2) + ';';
     return d;
-}
-
-QByteArray le(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void grava(const QString &path, const QByteArray &conteudo)
@@ -93,7 +88,7 @@ private slots:
         const CsvExportOutcome r = ExportaCartgraf(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), m_path);
         QCOMPARE(r.kind, CsvExportOutcome::Written);
         QCOMPARE(r.message, QStringLiteral("Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa."));
-        const QByteArray arquivo = le(m_path);
+        const QByteArray arquivo = fileBytes(m_path);
         QVERIFY(arquivo.startsWith("CA;DA;BA;BA3;01A;02A;03A;"));
         QCOMPARE(arquivo, cabecalho(1) + kLinhaCartela1);
         QCOMPARE(cabecalho(1).size(), 253 + 2);
@@ -103,7 +98,7 @@ private slots:
     {
         QCOMPARE(ExportaCartgraf(QStringLiteral("3000"), QStringLiteral("2"), QStringLiteral("1"), m_path).kind,
                  CsvExportOutcome::Written);
-        const QList<QByteArray> l = linhas(le(m_path));
+        const QList<QByteArray> l = linhas(fileBytes(m_path));
         QCOMPARE(l.size(), 3);
         QCOMPARE(l[0].size(), 253);
         QCOMPARE(l[1], "003000;7;0030007;*0030007*;" + dezenasDe(3000));
@@ -132,7 +127,7 @@ private slots:
                  CsvExportOutcome::Written);
         const QByteArray seis = QByteArray::number(numero).rightJustified(6, '0');
         const QByteArray esperado = seis + ';' + digito + ';' + seis + digito + ";*" + seis + digito + "*;" + dezenasDe(numero);
-        QCOMPARE(linhas(le(m_path)).value(1), esperado);
+        QCOMPARE(linhas(fileBytes(m_path)).value(1), esperado);
     }
 
     // Cards per line from EditCRG, the header's positions, and how the cards of the
@@ -163,7 +158,7 @@ private slots:
         QFETCH(QList<int>, porLinhaEsperado);
         QCOMPARE(ExportaCartgraf(QString::number(primeira), QString::number(quantidade), porRegistro, m_path).kind,
                  CsvExportOutcome::Written);
-        const QByteArray arquivo = le(m_path);
+        const QByteArray arquivo = fileBytes(m_path);
         for (char c : arquivo)
             QVERIFY((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n');
         QCOMPARE(arquivo.count("\r\n"), arquivo.count('\n'));
@@ -206,7 +201,7 @@ private slots:
         const CsvExportOutcome r = ExportaCartgraf(primeira, quantidade, QStringLiteral("1"), m_path);
         QCOMPARE(r.kind, CsvExportOutcome::Nothing);
         QVERIFY(r.message.isEmpty());
-        QCOMPARE(le(m_path), QByteArray("anterior"));
+        QCOMPARE(fileBytes(m_path), QByteArray("anterior"));
     }
 
     void recusas_data()
@@ -239,7 +234,7 @@ private slots:
         const CsvExportOutcome r = ExportaCartgraf(primeira, quantidade, QStringLiteral("1"), m_path);
         QCOMPARE(r.kind, CsvExportOutcome::Refused);
         QCOMPARE(r.message, mensagem);
-        QCOMPARE(le(m_path), QByteArray("anterior"));
+        QCOMPARE(fileBytes(m_path), QByteArray("anterior"));
     }
 
     void substituiArquivoMaior()
@@ -249,7 +244,7 @@ private slots:
         QVERIFY(QFileInfo(m_path).size() > 200000);
         QCOMPARE(ExportaCartgraf(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), m_path).kind,
                  CsvExportOutcome::Written);
-        QCOMPARE(le(m_path), cabecalho(1) + kLinhaCartela1);
+        QCOMPARE(fileBytes(m_path), cabecalho(1) + kLinhaCartela1);
     }
 
     // The success message only when the file is really there; otherwise a message

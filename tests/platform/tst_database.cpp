@@ -1,6 +1,6 @@
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
-#include "support/TestSupport.h"
+#include "support/Files.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,12 +25,6 @@ const QString kCreateValidadas = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS VALIDADAS (NUMERO INTEGER ,DIGITO INTEGER ,LOTE INTEGER ,LAN INTEGER, PRIMARY KEY(NUMERO));");
 const QString kCreateMaster = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS MASTER (CLIENTE CHAR(60), CAPRESENTA CHAR(80));");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList folderListing(const QString &dir)
 {

@@ -3,7 +3,6 @@
 #include "platform/Database.h"
 #include "platform/FieldBinding.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestSupport.h"
 
 #include <QDate>
 #include <QHeaderView>

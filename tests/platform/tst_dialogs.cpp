@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"
 
@@ -21,39 +22,6 @@ using namespace kvr;
 Q_DECLARE_METATYPE(kvr::MsgIcon)
 Q_DECLARE_METATYPE(kvr::MsgButtons)
 Q_DECLARE_METATYPE(kvr::MsgResult)
-
-namespace {
-
-// Runs an action on the next modal window once it is up. If the action leaves it
-// open, the window is rejected after a while so a broken test cannot hang.
-void onModal(std::function<void(QWidget *)> action)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, action, started] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (started->elapsed() > 5000) {
-                poll->deleteLater();
-                poll->stop();
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        QPointer<QWidget> guard(modal);
-        action(modal);
-        QTimer::singleShot(2000, modal, [guard] {
-            if (auto *d = qobject_cast<QDialog *>(guard.data()))
-                d->reject();
-        });
-    });
-    poll->start();
-}
-
-} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT

@@ -1,0 +1,37 @@
+#include "support/Modal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+QPointer<QObject> onModal(std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(poll, &QTimer::timeout, [poll, action, started] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (started.elapsed() > 5000) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWidget> guard(modal);
+        action(modal);
+        if (guard && guard->isVisible()) {
+            QTimer::singleShot(2000, guard.data(), [guard] {
+                if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+                    dialog->reject();
+            });
+        }
+    });
+    poll->start();
+    return poll;
+}

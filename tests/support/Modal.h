@@ -1,0 +1,28 @@
+#pragma once
+// Acting on the modal window that a test's next step opens.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// Runs the action on the next modal window once it is up (looking every few
+// milliseconds, for at most 5 s). If the action leaves the window open, it is
+// rejected after 2 s, so a broken test cannot hang. Deleting the returned watch
+// stops the looking (it is gone by itself once the action ran or the time is up).
+QPointer<QObject> onModal(std::function<void(QWidget *)> action);
+
+// Runs the step, closes the modal window it opened and returns that window's
+// objectName; empty when the step opened none.
+template <typename Step>
+QString closeModalOpenedBy(Step step)
+{
+    QString shown;
+    QPointer<QObject> watch = onModal([&shown](QWidget *modal) {
+        shown = modal->objectName();
+        modal->close();
+    });
+    step();
+    delete watch.data();
+    return shown;
+}
