@@ -1,8 +1,8 @@
 // Start-up to the main window shown, with the data files present: the data module,
 // the nine windows (the draw window's creation fills the card series table), the main
 // window's first paint.
-#include "core/KVR4471.h"
-#include "core/UnitMenu.h"
+#include "app/KVR4471.h"
+#include "app/UnitMenu.h"
 #include "platform/DataFolder.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The main block of KVR4471.
-#include "core/KVR4471.h"
-#include "core/UnitMenu.h"
+#include "app/KVR4471.h"
+#include "app/UnitMenu.h"
 #include "platform/DataFolder.h"
 #include "platform/SingleInstance.h"
 

@@ -1,7 +1,7 @@
-#include "core/KVR4471.h"
+#include "app/KVR4471.h"
 
 #include "core/UnitDM.h"
-#include "core/UnitMenu.h"
+#include "app/UnitMenu.h"
 #include "draw/UnitRelGiro.h"
 #include "draw/UnitSorteio.h"
 #include "reports/UnitRel.h"

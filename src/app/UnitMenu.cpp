@@ -1,4 +1,4 @@
-#include "core/UnitMenu.h"
+#include "app/UnitMenu.h"
 
 #include "core/CsvExport.h"
 #include "core/UnitDM.h"
@@ -29,36 +29,6 @@ const char *const TFormMenu::kTutorialUrl = "https://kvr4471.example/tutorial";
 const char *const TFormMenu::kTesmarUrl = "https://cartelas-personalizadas.example/";
 
 namespace {
-
-QFont pixelFont(const QString &family, int pixels, bool bold = false)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void setBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
 
 const QColor kBtnFace(240, 240, 240);
 const QColor kGradientActiveCaption(185, 209, 234);
@@ -300,16 +270,7 @@ void TFormMenu::LabelSorClick()
 
 void TFormMenu::LabelRelClick()
 {
-    // Closing writes what the draw changed, so the report reads the files as they stand.
-    const bool refreshed = runGuarded(this, [] {
-        DM->TableDados->close();
-        DM->TableDados->open();
-        DM->TablePre->close();
-        DM->TablePre->open();
-        DM->TableSort->close();
-        DM->TableSort->open();
-    });
-    if (refreshed)
+    if (runGuarded(this, [] { DM->ReabreParaRelatorio(); }))
         FormRel->exec();
 }
 
@@ -408,13 +369,7 @@ void TFormMenu::FormClose(QCloseEvent *event)
                kvr::MsgIcon::Question, kvr::MsgButtons::YesNo, kvr::MsgResult::Yes});
     if (answer == kvr::MsgResult::No)
         return;
-    const bool closed = runGuarded(this, [] {
-        DM->TableVal->close();
-        DM->TableDados->close();
-        DM->TablePre->close();
-        DM->TableGanha->close();
-        DM->DBRegLoc->disconnect();
-    });
+    const bool closed = runGuarded(this, [] { DM->FechaParaSair(); });
     // exit(), not quit(): quitting would ask every window to close, this one again.
     if (closed)
         QCoreApplication::exit(0);

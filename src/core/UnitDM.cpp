@@ -1,10 +1,8 @@
 #include "core/UnitDM.h"
 
 #include "platform/DataFolder.h"
-#include "setup/UnitExt.h"
 
 #include <QDate>
-#include <QLineEdit>
 #include <exception>
 
 using kvr::ClientDataSet;
@@ -190,19 +188,30 @@ void TDM::iniciaBancoLocal()
 
 void TDM::TablePreAfterScroll(kvr::DataSet *)
 {
-    if (!FormExt || TablePre->eof())
+    if (TablePre->eof())
         return;
-    // Each copy stands alone: a field without a value leaves its edit as it was.
-    try {
-        const QVariant premio = TablePre->fieldValue(QStringLiteral("Premio"));
-        if (!premio.isNull())
-            FormExt->EditNP->setText(QString::number(premio.toInt()));
-    } catch (const std::exception &) {
+    // Each value is read on its own: one that fails goes as null, the other still goes.
+    const auto value = [this](const char *field) {
+        try {
+            return TablePre->fieldValue(QString::fromLatin1(field));
+        } catch (const std::exception &) {
+            return QVariant();
+        }
+    };
+    emit prizeShown(value("Premio"), value("NomePremio"));
+}
+
+void TDM::ReabreParaRelatorio()
+{
+    for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {
+        table->close();
+        table->open();
     }
-    try {
-        const QVariant nome = TablePre->fieldValue(QStringLiteral("NomePremio"));
-        if (!nome.isNull())
-            FormExt->EditNomePremio->setText(nome.toString());
-    } catch (const std::exception &) {
-    }
+}
+
+void TDM::FechaParaSair()
+{
+    for (ClientDataSet *table : {TableVal, TableDados, TablePre, TableGanha})
+        table->close();
+    DBRegLoc->disconnect();
 }

@@ -18,8 +18,18 @@ public:
     // Runs at start-up and again after the full reset. Throws kvr::DataSetError; the
     // steps after a failure are not done.
     void DataModuleCreate(QObject *sender);
-    // Copies the current prize into the set-up window's two edits.
+    // Hands the current prize to whoever shows it (prizeShown), unless the prizes
+    // are at their end or empty. A field that cannot be read goes as a null value.
     void TablePreAfterScroll(kvr::DataSet *dataSet);
+
+    // Closes and reopens the draw settings, the prizes and the prize states: closing
+    // writes what the draw changed, so a report reads the files as they stand. Throws
+    // kvr::DataSetError; the steps after a failure are not done.
+    void ReabreParaRelatorio();
+    // The end of a run: closes (and so writes) the validation movement, the draw
+    // settings, the prizes and the winners, then disconnects the local database.
+    // Throws kvr::DataSetError; the steps after a failure are not done.
+    void FechaParaSair();
 
     // Client datasets.
     kvr::ClientDataSet *TableDados = nullptr;   // draw settings, one record
@@ -44,6 +54,11 @@ public:
     kvr::DataSource *DataImp = nullptr;
     kvr::DataSource *DataGanha = nullptr;
     kvr::DataSource *DataRod = nullptr;
+
+signals:
+    // The current prize, for the set-up window's two edits; null where the record
+    // holds no value.
+    void prizeShown(const QVariant &premio, const QVariant &nomePremio);
 
 private:
     void iniciaBancoLocal();

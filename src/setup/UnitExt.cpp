@@ -1,5 +1,7 @@
 #include "setup/UnitExt.h"
 
+#include "core/UnitDM.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -26,4 +28,16 @@ TFormExt::TFormExt(QWidget *parent)
     EditNomePremio->setObjectName(QStringLiteral("EditNomePremio"));
     EditNomePremio->setGeometry(100, 44, 420, 24);
     EditNomePremio->setMaxLength(60);
+
+    // The data module exists before this window at start-up.
+    if (DM)
+        connect(DM, &TDM::prizeShown, this, &TFormExt::MostraPremio);
+}
+
+void TFormExt::MostraPremio(const QVariant &premio, const QVariant &nomePremio)
+{
+    if (!premio.isNull())
+        EditNP->setText(QString::number(premio.toInt()));
+    if (!nomePremio.isNull())
+        EditNomePremio->setText(nomePremio.toString());
 }

@@ -9,6 +9,10 @@ class TFormExt : public Form {
 public:
     explicit TFormExt(QWidget *parent = nullptr);
 
+    // Writes the prize the data module shows into the two edits; a null value
+    // leaves its edit as it was.
+    void MostraPremio(const QVariant &premio, const QVariant &nomePremio);
+
     QLineEdit *EditNP = nullptr;          // number of the prize being edited; read-only
     QLineEdit *EditNomePremio = nullptr;  // its description
 };

@@ -1,6 +1,24 @@
 #pragma once
-// Small widgets the window layouts share.
+// Small widgets and helpers the window layouts share.
+#include <QColor>
+#include <QFont>
 #include <QLabel>
+
+// A font of the given family and size in pixels.
+QFont pixelFont(const QString &family, int pixels, bool bold = false);
+
+// Gives the widget its objectName (the component's name) and returns it.
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Fills the widget's background with the colour.
+void setBackground(QWidget *widget, const QColor &colour);
+// The colour of the widget's text.
+void setTextColour(QWidget *widget, const QColor &colour);
 
 // A label that reacts to a single click and reports the mouse passing over it and
 // leaving it. It takes no keyboard focus.

@@ -1,12 +1,14 @@
 // The main window driven by its components' names, on the whole application
 // started offscreen in a temporary data folder.
 #include "cards/UnitCart.h"
-#include "core/KVR4471.h"
+#include "app/KVR4471.h"
 #include "core/UnitDM.h"
-#include "core/UnitMenu.h"
+#include "app/UnitMenu.h"
 #include "draw/UnitSorteio.h"
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
+#include "support/Files.h"
+#include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"
 #include "ui/Widgets.h"
@@ -21,38 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Closes the modal window that the next click opens, and tells which it was.
-class ModalCloser : public QObject {
-public:
-    ModalCloser()
-    {
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                m_shown = modal->objectName();
-                modal->close();
-            } else {
-                m_timer.start(5);   // not shown yet: look again
-            }
-        });
-    }
-    // Runs the action and returns the name of the modal window it showed, if any.
-    template <typename Action>
-    QString run(Action action)
-    {
-        m_shown.clear();
-        m_timer.start(0);
-        action();
-        m_timer.stop();
-        return m_shown;
-    }
-
-private:
-    QTimer m_timer;
-    QString m_shown;
-};
 
 void click(QWidget *widget)
 {
@@ -70,12 +40,6 @@ int runUntilEnd()
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     watchdog.start(10000);
     return QCoreApplication::exec();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -107,7 +71,6 @@ private slots:
 private:
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    ModalCloser m_modal;
 };
 
 void TestMainWindow::init()
@@ -167,7 +130,7 @@ void TestMainWindow::startUpGoesOnAfterADataFailure()
     QVERIFY(DM->TableRod->active());
     QVERIFY(!DM->QueryVal->active());
     FormMenu->show();
-    QCOMPARE(m_modal.run([] { click(FormMenu->LabelCad); }), QStringLiteral("FormExt"));
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelCad); }), QStringLiteral("FormExt"));
 }
 
 void TestMainWindow::entriesOpenTheirWindows_data()
@@ -186,7 +149,7 @@ void TestMainWindow::entriesOpenTheirWindows()
     QFETCH(QString, window);
     auto *label = FormMenu->findChild<ClickableLabel *>(entry);
     QVERIFY(label);
-    QCOMPARE(m_modal.run([&] { click(label); }), window);
+    QCOMPARE(closeModalOpenedBy([&] { click(label); }), window);
     QVERIFY(FormMenu->isVisible());
     QVERIFY(m_dialogs->requests().isEmpty());
 }
@@ -198,7 +161,7 @@ void TestMainWindow::drawEntryClosesTheWinnersFile()
     DM->TableGanha->createDataSet();
     QVERIFY(DM->TableGanha->active());
 
-    QCOMPARE(m_modal.run([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
     QVERIFY(!DM->TableGanha->active());
     QVERIFY(QFile::exists(m_folder->filePath("ganha1.cds")));
 }
@@ -210,7 +173,7 @@ void TestMainWindow::reportEntryShowsTheDrawAsItStands()
     DM->TableSort->setFieldValue("D7", "S");
     DM->TableSort->post();
 
-    QCOMPARE(m_modal.run([] { click(FormMenu->LabelRel); }), QStringLiteral("FormRel"));
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QStringLiteral("FormRel"));
     kvr::ClientDataSet view;
     view.setFileName("c:sorteio.cds");
     view.open();
@@ -225,7 +188,7 @@ void TestMainWindow::reportEntryFailureShowsNoWindow()
     QVERIFY(m_folder->write("sorteio.cds", "not a data file"));
     m_dialogs->answer(kvr::MsgResult::Ok);
 
-    QCOMPARE(m_modal.run([] { click(FormMenu->LabelRel); }), QString());
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QString());
     QCOMPARE(m_dialogs->messages().size(), 1);
     const kvr::MessageRequest error = m_dialogs->lastMessage();
     QCOMPARE(error.caption, QString::fromLatin1(kvr::kApplicationTitle));
@@ -260,7 +223,7 @@ void TestMainWindow::emissionChoice()
         click(FormMenu->RBGera);
     auto *pushButton = FormMenu->PanelDiv->findChild<QPushButton *>(button);
     QVERIFY(pushButton);
-    QCOMPARE(m_modal.run([&] { click(pushButton); }), window);
+    QCOMPARE(closeModalOpenedBy([&] { click(pushButton); }), window);
     QVERIFY(!FormMenu->PanelDiv->isVisible());
     QCOMPARE(FormMenu->PanelTexto->isVisible(), csvPanel);
 

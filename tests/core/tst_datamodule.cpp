@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -356,7 +358,7 @@ void TestDataModule::damagedDataFileIsRefusedAndKept()
 
 void TestDataModule::prizeCopiedIntoSetupWindow_data()
 {
-    QTest::addColumn<bool>("setupWindow");
+    QTest::addColumn<bool>("setupWindow");   // false: the window is made after the moves
     QTest::addColumn<QVariantList>("names");   // one prize per entry, numbered 1 up; null: no value
     QTest::addColumn<QString>("move");
     QTest::addColumn<QString>("expectedNP");
@@ -366,7 +368,7 @@ void TestDataModule::prizeCopiedIntoSetupWindow_data()
     QTest::newRow("first prize") << true << three << "first" << "1" << "Bicicleta";
     QTest::newRow("next prize") << true << three << "first,next" << "2" << "Geladeira";
     QTest::newRow("located prize") << true << three << "locate2" << "2" << "Geladeira";
-    QTest::newRow("no set-up window") << false << three << "first" << "antes" << "antes";
+    QTest::newRow("set-up window made later") << false << three << "first" << "antes" << "antes";
     QTest::newRow("empty table") << true << QVariantList{} << "first" << "antes" << "antes";
     QTest::newRow("move to the last") << true << three << "last" << "antes" << "antes";
     QTest::newRow("past the last") << true << three << "last,next" << "antes" << "antes";
@@ -392,10 +394,17 @@ void TestDataModule::prizeCopiedIntoSetupWindow()
         dm->TablePre->post();
     }
 
-    TFormExt window;
-    window.EditNP->setText("antes");
-    window.EditNomePremio->setText("antes");
-    FormExt = setupWindow ? &window : nullptr;
+    // The set-up window hears the module that is DM when it is made.
+    DM = dm.get();
+    const auto forget = qScopeGuard([] { DM = nullptr; });
+    std::optional<TFormExt> window;
+    const auto makeWindow = [&window] {
+        window.emplace();
+        window->EditNP->setText("antes");
+        window->EditNomePremio->setText("antes");
+    };
+    if (setupWindow)
+        makeWindow();
     for (const QString &step : move.split(',')) {
         if (step == "first")
             dm->TablePre->first();
@@ -408,10 +417,11 @@ void TestDataModule::prizeCopiedIntoSetupWindow()
         else if (step == "locate2")
             QVERIFY(dm->TablePre->locate("Premio", {2}));
     }
-    FormExt = nullptr;
+    if (!setupWindow)
+        makeWindow();
 
-    QCOMPARE(window.EditNP->text(), expectedNP);
-    QCOMPARE(window.EditNomePremio->text(), expectedNome);
+    QCOMPARE(window->EditNP->text(), expectedNP);
+    QCOMPARE(window->EditNomePremio->text(), expectedNome);
 }
 
 QTEST_MAIN(TestDataModule)
