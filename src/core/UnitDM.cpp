@@ -80,7 +80,7 @@ TDM::TDM(QObject *parent)
     DataGanha = new kvr::DataSource(QStringLiteral("DataGanha"), TableGanha, this);
     DataRod = new kvr::DataSource(QStringLiteral("DataRod"), TableRod, this);
 
-    connect(TablePre, &kvr::DataSet::afterScroll, this, [this] { TablePreAfterScroll(TablePre); });
+    TablePre->setAfterScrollHandler([this](kvr::ClientDataSet *dataSet) { TablePreAfterScroll(dataSet); });
 }
 
 TDM::~TDM()

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <numeric>
 
@@ -29,6 +30,8 @@ int compareValues(FieldType type, const QVariant &a, const QVariant &b)
     }
     case FieldType::String:
         return a.toString().compare(b.toString(), Qt::CaseSensitive);
+    case FieldType::Boolean:
+        return int(a.toBool()) - int(b.toBool());
     }
     return 0;
 }
@@ -77,6 +80,12 @@ struct ClientDataSet::Impl {
     bool recordModified = false;
     int insertAt = 0;               // where an insertion goes without an index
 
+    std::function<void(ClientDataSet *)> scrollHandler;
+    int batchDepth = 0;
+    bool heldChange = false;        // a change was made inside the batch
+    bool heldScroll = false;        // the cursor moved inside the batch
+    bool tempsChecked = false;      // stale temporaries beside the file were removed
+
     QString label() const
     {
         if (!q->objectName().isEmpty())
@@ -95,6 +104,13 @@ struct ClientDataSet::Impl {
             fail(QStringLiteral("Não é possível executar esta operação com o conjunto de dados \"%1\" fechado."));
     }
     int records() const { return int(table.records.size()); }
+
+    int position(int index) const
+    {
+        if (index < 0 || index >= table.fields.size())
+            throw DataSetError(QStringLiteral("Campo número %1 não existe no conjunto de dados \"%2\".").arg(index).arg(label()));
+        return index;
+    }
 
     int position(const QString &field) const
     {
@@ -225,6 +241,25 @@ struct ClientDataSet::Impl {
                 s = value.toString();
             return cut ? cutText(s, f.size) : s;
         }
+        case FieldType::Boolean: {
+            if (typeId == QMetaType::Bool)
+                return value.toBool();
+            if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
+                const QString t = value.toString().trimmed();
+                if (t.isEmpty())
+                    return {};
+                if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                    return true;
+                if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                    return false;
+                throw DataSetError(QStringLiteral("'%1' is not a valid boolean value").arg(value.toString()));
+            }
+            bool ok = false;
+            const double n = value.toDouble(&ok);
+            if (!ok)
+                throw DataSetError(QStringLiteral("'%1' is not a valid boolean value").arg(value.toString()));
+            return n != 0;
+        }
         case FieldType::Date: {
             QDate d;
             if (typeId == QMetaType::QDate)
@@ -285,6 +320,69 @@ struct ClientDataSet::Impl {
         return m;
     }
 
+    // Change notices: row by row outside a batch, held for one dataChanged() inside.
+    // Every row notice is still followed by dataChanged() for the views that reset on
+    // it.
+    template <typename Notice, typename... Rows>
+    void notify(Notice notice, Rows... rows)
+    {
+        if (batchDepth > 0) {
+            heldChange = true;
+            return;
+        }
+        emit (q->*notice)(rows...);
+    }
+
+    void announce(const PostMove &m)
+    {
+        if (m.inserted)
+            notify(&DataSet::rowInserted, m.to);
+        else if (m.from != m.to)
+            notify(&DataSet::rowMoved, m.from, m.to);
+        else
+            notify(&DataSet::rowUpdated, m.to);
+    }
+
+    // The cursor moved: the handler, then the views.
+    void scrolled()
+    {
+        std::exception_ptr error;
+        if (scrollHandler) {
+            const auto handler = scrollHandler;   // it may replace itself
+            try {
+                handler(q);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        viewsScrolled();
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    void viewsScrolled()
+    {
+        if (batchDepth > 0)
+            heldScroll = true;
+        else
+            emit q->afterScroll();
+    }
+
+    // A move after a change that write-through must still save when the handler
+    // fails: the write's error comes first, then the handler's.
+    void scrolledThenWrite()
+    {
+        std::exception_ptr error;
+        try {
+            scrolled();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        writeIfThrough();
+        if (error)
+            std::rethrow_exception(error);
+    }
+
     // Leaves Edit/Insert before a move: posts a changed record, drops an unchanged one.
     // Returns what a post did, so a row chosen before can be followed.
     PostMove settle()
@@ -294,7 +392,7 @@ struct ClientDataSet::Impl {
         if (recordModified) {
             PostMove m = postBuffer();
             emit q->stateChanged();
-            emit q->dataChanged();
+            announce(m);
             writeIfThrough();
             return m;
         }
@@ -314,20 +412,31 @@ struct ClientDataSet::Impl {
             eofFlag = bofFlag = true;
         emit q->stateChanged();
         if (wasInsert)
-            emit q->dataChanged();
+            viewsScrolled();   // the views show the current record again
     }
 
     void write()
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("O conjunto de dados \"%1\" não tem arquivo de dados."));
-        DataSetFile::save(DataFolder::resolve(fileName), table);
+        const QString path = DataFolder::resolve(fileName);
+        removeStaleTemporaries(path);
+        DataSetFile::save(path, table);
         changed = false;
+    }
+
+    // Once per file opened or created: what an interrupted write left beside it goes.
+    void removeStaleTemporaries(const QString &path)
+    {
+        if (tempsChecked)
+            return;
+        DataSetFile::removeStaleTemporaries(path);
+        tempsChecked = true;
     }
 
     void writeIfThrough()
     {
-        if (writeThrough && !fileName.isEmpty())
+        if (writeThrough && !fileName.isEmpty() && batchDepth == 0)
             write();
     }
 
@@ -341,8 +450,7 @@ struct ClientDataSet::Impl {
         state = State::Insert;
         eofFlag = bofFlag = false;
         emit q->stateChanged();
-        emit q->dataChanged();
-        emit q->afterScroll();
+        scrolled();
     }
 
     const DataSetRecord *currentRecord() const
@@ -391,7 +499,10 @@ void ClientDataSet::setIndexFieldNames(const QString &names)
         throw;
     }
     d->table.indexFieldNames = names;
-    emit dataChanged();
+    if (d->batchDepth > 0)
+        d->heldChange = true;
+    else
+        emit dataChanged();
 }
 
 QString ClientDataSet::indexFieldNames() const { return d->indexNames; }
@@ -422,6 +533,7 @@ void ClientDataSet::createDataSet()
     d->loadTable(std::move(t));
     // A new table is not what any file holds: closing writes it, over an older file too.
     d->changed = true;
+    d->tempsChecked = false;
     emit stateChanged();
     emit dataChanged();
 }
@@ -437,12 +549,23 @@ void ClientDataSet::open()
         throw DataSetError(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": o arquivo de dados \"%2\" não existe.")
                                .arg(d->label(), path));
     DataSetTable t = DataSetFile::load(path);
+    for (const QString &part : d->indexNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        const bool found = name.isEmpty() || std::any_of(t.fields.cbegin(), t.fields.cend(), [&name](const FieldDef &f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!found)
+            throw DataSetError(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": o arquivo de dados \"%2\" não tem o campo '%3' do índice \"%4\".")
+                                   .arg(d->label(), path, name, d->indexNames));
+    }
     t.indexFieldNames = d->indexNames;
     d->loadTable(std::move(t));
+    d->tempsChecked = false;
+    d->removeStaleTemporaries(path);
     emit stateChanged();
     emit dataChanged();
     if (!d->table.records.empty())
-        emit afterScroll();
+        d->scrolled();
 }
 
 void ClientDataSet::close()
@@ -464,6 +587,7 @@ void ClientDataSet::close()
     d->cur = -1;
     d->eofFlag = d->bofFlag = true;
     d->changed = false;
+    d->heldChange = d->heldScroll = false;   // the views hear of the close itself
     emit stateChanged();
     emit dataChanged();
 }
@@ -498,7 +622,7 @@ void ClientDataSet::first()
     d->cur = d->table.records.empty() ? -1 : 0;
     d->bofFlag = true;
     d->eofFlag = d->table.records.empty();
-    emit afterScroll();
+    d->scrolled();
 }
 
 void ClientDataSet::last()
@@ -508,7 +632,7 @@ void ClientDataSet::last()
     d->cur = d->records() - 1;
     d->eofFlag = true;
     d->bofFlag = d->table.records.empty();
-    emit afterScroll();
+    d->scrolled();
 }
 
 void ClientDataSet::next()
@@ -522,7 +646,7 @@ void ClientDataSet::next()
         d->eofFlag = true;
         d->bofFlag = d->table.records.empty();
     }
-    emit afterScroll();
+    d->scrolled();
 }
 
 void ClientDataSet::prior()
@@ -536,7 +660,7 @@ void ClientDataSet::prior()
         d->bofFlag = true;
         d->eofFlag = d->table.records.empty();
     }
-    emit afterScroll();
+    d->scrolled();
 }
 
 bool ClientDataSet::eof() const { return !d->active || d->eofFlag; }
@@ -567,7 +691,7 @@ bool ClientDataSet::locate(const QString &fields, const QVariantList &values)
         if (match) {
             d->cur = r;
             d->eofFlag = d->bofFlag = false;
-            emit afterScroll();
+            d->scrolled();
             return true;
         }
     }
@@ -597,9 +721,9 @@ void ClientDataSet::post()
     d->checkActive();
     if (d->state != State::Edit && d->state != State::Insert)
         d->fail(QStringLiteral("O conjunto de dados \"%1\" não está em modo de edição ou inserção."));
-    d->postBuffer();
+    const Impl::PostMove m = d->postBuffer();
     emit stateChanged();
-    emit dataChanged();
+    d->announce(m);
     d->writeIfThrough();
 }
 
@@ -626,13 +750,13 @@ void ClientDataSet::deleteRecord()
         d->state = State::Browse;
         emit stateChanged();
     }
-    d->table.records.erase(d->table.records.begin() + d->cur);
-    d->cur = std::min(d->cur, d->records() - 1);
+    const int row = d->cur;
+    d->table.records.erase(d->table.records.begin() + row);
+    d->cur = std::min(row, d->records() - 1);
     d->changed = true;
     d->eofFlag = d->bofFlag = d->table.records.empty();
-    emit dataChanged();
-    emit afterScroll();
-    d->writeIfThrough();
+    d->notify(&DataSet::rowRemoved, row);
+    d->scrolledThenWrite();
 }
 
 QVariant ClientDataSet::fieldValue(const QString &field) const
@@ -651,6 +775,92 @@ void ClientDataSet::setFieldValue(const QString &field, const QVariant &value)
         d->fail(QStringLiteral("O conjunto de dados \"%1\" não está em modo de edição ou inserção."));
     d->buffer[p] = d->normalize(p, value, true);
     d->recordModified = true;
+}
+
+void ClientDataSet::setAfterScrollHandler(std::function<void(ClientDataSet *)> handler)
+{
+    d->scrollHandler = std::move(handler);
+}
+
+int ClientDataSet::fieldIndex(const QString &name) const
+{
+    if (d->active) {
+        const auto it = d->fieldPos.constFind(name.trimmed().toLower());
+        return it == d->fieldPos.constEnd() ? -1 : it.value();
+    }
+    for (int i = 0; i < d->defs.size(); ++i)
+        if (d->defs[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ClientDataSet::fieldValue(int index) const
+{
+    d->checkActive();
+    const int p = d->position(index);
+    const DataSetRecord *rec = d->currentRecord();
+    return rec ? (*rec)[p] : QVariant();
+}
+
+void ClientDataSet::setFieldValue(int index, const QVariant &value)
+{
+    d->checkActive();
+    const int p = d->position(index);
+    if (d->state != State::Edit && d->state != State::Insert)
+        d->fail(QStringLiteral("O conjunto de dados \"%1\" não está em modo de edição ou inserção."));
+    d->buffer[p] = d->normalize(p, value, true);
+    d->recordModified = true;
+}
+
+QVariant ClientDataSet::valueAt(int row, int fieldIndex) const
+{
+    d->checkActive();
+    const int p = d->position(fieldIndex);
+    if (row < 0 || row >= d->records())
+        return {};
+    return d->table.records[row][p];
+}
+
+bool ClientDataSet::inBatch() const { return d->batchDepth > 0; }
+
+void ClientDataSet::beginBatch() { ++d->batchDepth; }
+
+void ClientDataSet::endBatch()
+{
+    if (d->batchDepth == 0 || --d->batchDepth > 0)
+        return;
+    const bool change = d->heldChange, scroll = d->heldScroll;
+    d->heldChange = d->heldScroll = false;
+    if (change)
+        emit dataChanged();
+    if (scroll)
+        emit afterScroll();
+    if (d->active && d->writeThrough && d->changed && !d->fileName.isEmpty())
+        d->write();   // throws; the records stay and the next write or close tries again
+}
+
+BatchScope::BatchScope(ClientDataSet *dataSet) : m_dataSet(dataSet), m_open(dataSet != nullptr)
+{
+    if (dataSet)
+        dataSet->beginBatch();
+}
+
+BatchScope::~BatchScope()
+{
+    try {
+        finish();
+    } catch (...) {
+        // Kept in memory: the next write or close() reports it again.
+    }
+}
+
+void BatchScope::finish()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_dataSet)
+        m_dataSet->endBatch();
 }
 
 bool ClientDataSet::hasField(const QString &field) const
@@ -712,7 +922,7 @@ void ClientDataSet::moveToRow(int row)
     }
     d->cur = std::clamp(row, 0, d->records() - 1);
     d->eofFlag = d->bofFlag = false;
-    emit afterScroll();
+    d->scrolled();
 }
 
 } // namespace kvr

@@ -9,13 +9,40 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace kvr {
 
 // FieldType and FieldDef live in DataSetFile.h with the file format.
+
+class ClientDataSet;
+
+// Bulk work over a dataset: while a scope is open, write-through is held (the file is
+// written once, when the outermost scope ends), change notices are held (one
+// dataChanged() at the end, followed by one afterScroll() when the cursor moved) and
+// deleted records are dropped from storage once. The after-scroll handler still runs
+// on every move. Scopes nest; only the outermost one does the work.
+class BatchScope {
+public:
+    explicit BatchScope(ClientDataSet *dataSet);
+    // Ends the batch if finish() was not called; never throws (a failed write is kept:
+    // the data stay in memory and the next write or close() tries again).
+    ~BatchScope();
+    // Ends the batch now: one file write (write-through datasets), one dataChanged().
+    // Throws DataSetError when the write fails; the data stay in memory.
+    void finish();
+
+    BatchScope(const BatchScope &) = delete;
+    BatchScope &operator=(const BatchScope &) = delete;
+
+private:
+    QPointer<ClientDataSet> m_dataSet;
+    bool m_open = false;
+};
 
 class ClientDataSet : public DataSet {
     Q_OBJECT
@@ -54,6 +81,12 @@ public:
     bool active() const override;
     State state() const;
 
+    // Runs after every move of the cursor (open, first/last/next/prior, locate,
+    // moveToRow, insert/append, delete), before the afterScroll() signal; what it
+    // throws reaches the caller of the move (the signal is still sent). One handler
+    // per dataset; an empty function removes it.
+    void setAfterScrollHandler(std::function<void(ClientDataSet *)> handler);
+
     // Navigation. Every move first settles a pending edit (a changed record is posted,
     // an unchanged one left without saving) and then runs afterScroll, even when the
     // cursor could not move. eof() is true on an empty table, after last() and after
@@ -87,21 +120,37 @@ public:
 
     // Fields of the current record, by name without regard to case. A null QVariant
     // means "no value". Integer fields hold int, String fields QString (cut to their
-    // size), Date fields QDate.
+    // size), Date fields QDate, Boolean fields bool.
     // Reading gives the pending values while in Edit/Insert, null on an empty table.
     // Setting needs Edit or Insert state (else DataSetError): Integer fields take
     // numbers or decimal text (empty text = null; other text: ConversionError),
     // String fields any value as text, Date fields QDate/QDateTime or "dd/MM/yyyy" /
-    // "yyyy-MM-dd" text. An unknown field name: DataSetError.
+    // "yyyy-MM-dd" text, Boolean fields bool, numbers (0 = false) or the text "True" /
+    // "False" in any case (empty text = null). An unknown field name: DataSetError.
     QVariant fieldValue(const QString &field) const;
     void setFieldValue(const QString &field, const QVariant &value);
     bool hasField(const QString &field) const;
+
+    // The same by position, for loops that resolve the names once: fieldIndex is the
+    // position of a field in fieldDefs() (-1 when there is none); a position outside
+    // the fields is a DataSetError.
+    int fieldIndex(const QString &name) const;
+    QVariant fieldValue(int index) const;
+    void setFieldValue(int index, const QVariant &value);
+    QVariant valueAt(int row, int fieldIndex) const;
+
+    // True while a BatchScope is open on the dataset.
+    bool inBatch() const;
 
     // Writes the stored records to the file now (atomic: temporary file, flush, rename);
     // a pending edit is not part of it.
     void saveToFile();
 
-    // DataSet. valueAt shows stored records; currentRow is -1 during an insertion and
+    // DataSet. Outside a batch every stored change is told row by row: rowInserted
+    // (a posted insertion), rowUpdated (a posted edit that kept its row), rowMoved (a
+    // posted edit that re-sorted the record), rowRemoved (a delete); dataChanged() is
+    // sent by open, close, createDataSet, setIndexFieldNames and the end of a batch.
+    // valueAt shows stored records; currentRow is -1 during an insertion and
     // on an empty table; moveToRow to the current row or outside the table does nothing.
     QStringList fieldNames() const override;
     QVariant valueAt(int row, const QString &field) const override;
@@ -112,6 +161,10 @@ signals:
     void stateChanged();
 
 private:
+    friend class BatchScope;
+    void beginBatch();
+    void endBatch();
+
     struct Impl;
     Impl *d;
 };

@@ -1,6 +1,7 @@
 #include "platform/DataSetFile.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -157,6 +158,7 @@ QString DataSetFile::checkFields(const QList<FieldDef> &fields)
         switch (f.type) {
         case FieldType::Integer:
         case FieldType::Date:
+        case FieldType::Boolean:
             if (f.size != 0)
                 return QStringLiteral("tamanho indevido no campo '%1'").arg(f.name);
             break;
@@ -183,9 +185,13 @@ QByteArray DataSetFile::serialize(const DataSetTable &table)
     if (qint64(table.records.size()) * nFields > MaxCells || table.records.size() > 0xFFFFFFFFu)
         throw DataSetError(QStringLiteral("Tabela grande demais para o arquivo de dados."));
 
+    bool hasBoolean = false;
+    for (const FieldDef &f : table.fields)
+        hasBoolean = hasBoolean || f.type == FieldType::Boolean;
+
     Writer w;
     w.raw(QByteArray(Magic, sizeof Magic));
-    w.u16(Version);
+    w.u16(hasBoolean ? BooleanVersion : Version);
     w.u16(quint16(nFields));
     for (const FieldDef &f : table.fields) {
         const QByteArray name = f.name.toUtf8();
@@ -215,6 +221,9 @@ QByteArray DataSetFile::serialize(const DataSetTable &table)
             switch (f.type) {
             case FieldType::Integer:
                 w.u32(quint32(v.toInt()));
+                break;
+            case FieldType::Boolean:
+                w.u8(v.toBool() ? 1 : 0);
                 break;
             case FieldType::Date: {
                 const qint64 jd = v.toDate().toJulianDay();
@@ -248,7 +257,7 @@ DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName
     if (std::memcmp(bytes.constData(), Magic, sizeof Magic) != 0)
         throw DataSetError(invalidFile(fileName, QStringLiteral("não é um arquivo de dados deste sistema")));
     const quint16 version = quint16(quint8(bytes[8]) | (quint8(bytes[9]) << 8));
-    if (version != Version)
+    if (version != Version && version != BooleanVersion)
         throw DataSetError(invalidFile(fileName, QStringLiteral("versão %1 do formato não suportada").arg(version)));
 
     const qsizetype body = bytes.size() - CrcBytes;
@@ -268,7 +277,8 @@ DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName
     for (int i = 0; i < nFields; ++i) {
         FieldDef f;
         const quint8 type = r.u8();
-        if (type < quint8(FieldType::Integer) || type > quint8(FieldType::Date))
+        const quint8 lastType = quint8(version == Version ? FieldType::Date : FieldType::Boolean);
+        if (type < quint8(FieldType::Integer) || type > lastType)
             r.fail(QStringLiteral("tipo de campo %1 desconhecido").arg(type));
         f.type = FieldType(type);
         f.size = r.u16();
@@ -316,6 +326,13 @@ DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName
             case FieldType::Integer:
                 rec[i] = int(qint32(r.u32()));
                 break;
+            case FieldType::Boolean: {
+                const quint8 b = r.u8();
+                if (b > 1)
+                    r.fail(QStringLiteral("valor lógico inválido no campo '%1' do registro %2").arg(f.name).arg(n + 1));
+                rec[i] = b == 1;
+                break;
+            }
             case FieldType::Date: {
                 const qint64 jd = qint32(r.u32());
                 if (jd < jdFirst || jd > jdLast)
@@ -368,6 +385,43 @@ void DataSetFile::save(const QString &path, const DataSetTable &table)
     writeAtomically(path, serialize(table));
 }
 
+namespace {
+
+QByteArray temporaryPrefix(const QFileInfo &info)
+{
+    return '.' + QFile::encodeName(info.fileName()) + ".tmp";
+}
+
+} // namespace
+
+int DataSetFile::removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray prefix = temporaryPrefix(info);
+    const QDir dir = info.absoluteDir();
+    int removed = 0;
+    const QStringList names = dir.entryList({QFile::decodeName(prefix) + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QByteArray encoded = QFile::encodeName(name);
+        if (!encoded.startsWith(prefix))
+            continue;
+        const QByteArray suffix = encoded.mid(prefix.size());
+        if (suffix.isEmpty() || suffix.size() > 8)
+            continue;
+        bool hex = true;
+        for (char c : suffix)
+            hex = hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+        if (!hex)
+            continue;
+        const QByteArray full = QFile::encodeName(dir.absolutePath()) + '/' + encoded;
+        struct stat st {};
+        if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
 {
     const auto fail = [&path](const QString &why) {
@@ -382,8 +436,7 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + '/' + '.' + QFile::encodeName(info.fileName()) + ".tmp"
-            + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        temp = dir + '/' + temporaryPrefix(info) + QByteArray::number(QRandomGenerator::global()->generate(), 16);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             fail(sysError());

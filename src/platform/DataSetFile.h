@@ -12,7 +12,7 @@
 
 namespace kvr {
 
-enum class FieldType : quint8 { Integer = 1, String = 2, Date = 3 };
+enum class FieldType : quint8 { Integer = 1, String = 2, Date = 3, Boolean = 4 };
 
 struct FieldDef {
     QString name;
@@ -22,7 +22,8 @@ struct FieldDef {
 };
 
 // One record: a value per field, in field order. A null QVariant means "no value";
-// otherwise Integer fields hold int, String fields QString, Date fields QDate.
+// otherwise Integer fields hold int, String fields QString, Date fields QDate,
+// Boolean fields bool.
 using DataSetRecord = std::vector<QVariant>;
 
 struct DataSetTable {
@@ -33,7 +34,10 @@ struct DataSetTable {
 
 class DataSetFile {
 public:
+    // Version 1 has no Boolean fields; version 2 adds them. A table is written with
+    // the lowest version that holds it, and both are read.
     static constexpr quint16 Version = 1;
+    static constexpr quint16 BooleanVersion = 2;
     static constexpr int MaxFields = 1024;
     static constexpr int MaxFieldNameBytes = 64;
     static constexpr int MaxStringSize = 8192;         // characters of one String field
@@ -57,6 +61,10 @@ public:
     // Temporary file in the same folder, written, flushed to disk, renamed over the
     // target, folder flushed. The old file stays whole on any failure.
     static void writeAtomically(const QString &path, const QByteArray &bytes);
+    // Removes the temporary files an interrupted writeAtomically left beside path
+    // (".<name>.tmp<hex>", regular files only); nothing else is touched. Returns how
+    // many went.
+    static int removeStaleTemporaries(const QString &path);
 
     // Field definitions the format can hold: 1 to MaxFields fields, names of 1 to
     // MaxFieldNameBytes UTF-8 bytes without ';' or control characters or blanks at the

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace kvr;
@@ -83,6 +85,33 @@ void run(ClientDataSet &ds, const QString &ops)
     }
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the views of a dataset hear.
+struct NoticeLog {
+    explicit NoticeLog(DataSet *ds)
+    {
+        QObject::connect(ds, &DataSet::rowInserted, ds, [this](int r) { rows << QStringLiteral("inserted %1").arg(r); });
+        QObject::connect(ds, &DataSet::rowRemoved, ds, [this](int r) { rows << QStringLiteral("removed %1").arg(r); });
+        QObject::connect(ds, &DataSet::rowUpdated, ds, [this](int r) { rows << QStringLiteral("updated %1").arg(r); });
+        QObject::connect(ds, &DataSet::rowMoved, ds, [this](int f, int t) { rows << QStringLiteral("moved %1 %2").arg(f).arg(t); });
+        QObject::connect(ds, &DataSet::dataChanged, ds, [this] { ++resets; });
+        QObject::connect(ds, &DataSet::afterScroll, ds, [this] { ++scrolls; });
+    }
+    void clear()
+    {
+        rows.clear();
+        resets = scrolls = 0;
+    }
+    QStringList rows;
+    int resets = 0;
+    int scrolls = 0;
+};
+
 const char *stateName(ClientDataSet::State s)
 {
     switch (s) {
@@ -107,9 +136,11 @@ private slots:
     }
 
     // Cursor, flags, pending edits and after-scroll over a sequence of operations on
-    // the prizes 1:A 2:B 3:C (or an empty table), opened from their file.
+    // the prizes 1:A 2:B 3:C (or an empty table), opened from their file; each row
+    // runs once as it is and once inside a batch, with the same outcome.
     void operations_data()
     {
+        QTest::addColumn<bool>("batched");
         QTest::addColumn<QStringList>("records");
         QTest::addColumn<QString>("ops");
         QTest::addColumn<QString>("contents");   // after the ops, in index order
@@ -118,63 +149,75 @@ private slots:
         QTest::addColumn<bool>("bof");
         QTest::addColumn<int>("scrolls");        // after-scroll events since (and with) open
         QTest::addColumn<QString>("state");
+        operationRows(false);
+        operationRows(true);
+    }
+    static void operationRows(bool batched)
+    {
+        const auto row = [batched](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, batched ? ", batched" : "") << batched;
+        };
 
         const QStringList abc{"1:A", "2:B", "3:C"};
         const QString same = "1:A 2:B 3:C";
         //                            records ops                          contents   cur  eof    bof    scrolls state
-        QTest::newRow("open")         << abc << ""                            << same << "1" << false << true  << 1 << "browse";
-        QTest::newRow("open empty")   << QStringList() << ""                  << ""   << "~" << true  << true  << 0 << "browse";
-        QTest::newRow("last")         << abc << "last"                        << same << "3" << true  << false << 2 << "browse";
-        QTest::newRow("last prior")   << abc << "last|prior"                  << same << "2" << false << false << 3 << "browse";
-        QTest::newRow("past end")     << abc << "next|next|next"              << same << "3" << true  << false << 4 << "browse";
-        QTest::newRow("next")         << abc << "next"                        << same << "2" << false << false << 2 << "browse";
-        QTest::newRow("first")        << abc << "last|first"                  << same << "1" << false << true  << 3 << "browse";
-        QTest::newRow("before start") << abc << "next|prior|prior"            << same << "1" << false << true  << 4 << "browse";
-        QTest::newRow("locate clears eof") << abc << "last|locate Premio 3"   << same << "3" << false << false << 3 << "browse";
-        QTest::newRow("locate missing keeps eof") << abc << "last|locate Premio 9" << same << "3" << true << false << 2 << "browse";
-        QTest::newRow("move clears eof") << abc << "last|move 1"              << same << "2" << false << false << 3 << "browse";
-        QTest::newRow("move to current row") << abc << "move 0"               << same << "1" << false << true  << 1 << "browse";
-        QTest::newRow("next on empty") << QStringList() << "next"             << ""   << "~" << true  << true  << 1 << "browse";
-        QTest::newRow("last on empty") << QStringList() << "last"             << ""   << "~" << true  << true  << 1 << "browse";
+        row("open")         << abc << ""                            << same << "1" << false << true  << 1 << "browse";
+        row("open empty")   << QStringList() << ""                  << ""   << "~" << true  << true  << 0 << "browse";
+        row("last")         << abc << "last"                        << same << "3" << true  << false << 2 << "browse";
+        row("last prior")   << abc << "last|prior"                  << same << "2" << false << false << 3 << "browse";
+        row("past end")     << abc << "next|next|next"              << same << "3" << true  << false << 4 << "browse";
+        row("next")         << abc << "next"                        << same << "2" << false << false << 2 << "browse";
+        row("first")        << abc << "last|first"                  << same << "1" << false << true  << 3 << "browse";
+        row("before start") << abc << "next|prior|prior"            << same << "1" << false << true  << 4 << "browse";
+        row("locate clears eof") << abc << "last|locate Premio 3"   << same << "3" << false << false << 3 << "browse";
+        row("locate missing keeps eof") << abc << "last|locate Premio 9" << same << "3" << true << false << 2 << "browse";
+        row("move clears eof") << abc << "last|move 1"              << same << "2" << false << false << 3 << "browse";
+        row("move to current row") << abc << "move 0"               << same << "1" << false << true  << 1 << "browse";
+        row("next on empty") << QStringList() << "next"             << ""   << "~" << true  << true  << 1 << "browse";
+        row("last on empty") << QStringList() << "last"             << ""   << "~" << true  << true  << 1 << "browse";
 
         // Insert, post, delete and the index.
-        QTest::newRow("insert sorts on post") << abc << "last|insert|set Premio 0|set NomePremio Z|post"
-                                              << "0:Z 1:A 2:B 3:C" << "0" << false << false << 3 << "browse";
-        QTest::newRow("insert clears eof") << abc << "last|insert"            << same << "~" << false << false << 3 << "insert";
-        QTest::newRow("append")       << abc << "append|set Premio 2|set NomePremio D|post"
-                                      << "1:A 2:B 2:D 3:C" << "2" << false << false << 2 << "browse";
-        QTest::newRow("key change moves record") << abc << "edit|set Premio 5|post"
-                                                 << "2:B 3:C 5:A" << "5" << false << false << 1 << "browse";
-        QTest::newRow("delete middle") << abc << "next|delete"                << "1:A 3:C" << "3" << false << false << 3 << "browse";
-        QTest::newRow("delete last")  << abc << "last|delete"                 << "1:A 2:B" << "2" << false << false << 3 << "browse";
-        QTest::newRow("delete all")   << QStringList{"1:A"} << "delete"       << ""   << "~" << true  << true  << 2 << "browse";
-        QTest::newRow("edit on empty inserts") << QStringList() << "edit|set Premio 7|post"
-                                               << "7:~" << "7" << false << false << 1 << "browse";
+        row("insert sorts on post") << abc << "last|insert|set Premio 0|set NomePremio Z|post"
+                            << "0:Z 1:A 2:B 3:C" << "0" << false << false << 3 << "browse";
+        row("insert clears eof") << abc << "last|insert"            << same << "~" << false << false << 3 << "insert";
+        row("append")       << abc << "append|set Premio 2|set NomePremio D|post"
+                            << "1:A 2:B 2:D 3:C" << "2" << false << false << 2 << "browse";
+        row("key change moves record") << abc << "edit|set Premio 5|post"
+                            << "2:B 3:C 5:A" << "5" << false << false << 1 << "browse";
+        row("delete middle") << abc << "next|delete"                << "1:A 3:C" << "3" << false << false << 3 << "browse";
+        row("delete last")  << abc << "last|delete"                 << "1:A 2:B" << "2" << false << false << 3 << "browse";
+        row("delete all")   << QStringList{"1:A"} << "delete"       << ""   << "~" << true  << true  << 2 << "browse";
+        row("delete walk")  << abc << "first|delete|delete|delete"  << ""   << "~" << true  << true  << 5 << "browse";
+        row("delete, then insert") << abc << "next|delete|insert|set Premio 2|set NomePremio Z|post"
+                            << "1:A 2:Z 3:C" << "2" << false << false << 4 << "browse";
+        row("edit on empty inserts") << QStringList() << "edit|set Premio 7|post"
+                            << "7:~" << "7" << false << false << 1 << "browse";
 
         // Pending edits are settled by moves and searches; close drops them.
-        QTest::newRow("changed edit posted by next") << abc << "edit|set NomePremio X|next"
-                                                     << "1:X 2:B 3:C" << "2" << false << false << 2 << "browse";
-        QTest::newRow("unchanged edit left by next") << abc << "edit|next"   << same << "2" << false << false << 2 << "browse";
-        QTest::newRow("changed edit posted by missed locate") << abc << "edit|set NomePremio X|locate Premio 9"
-                                                              << "1:X 2:B 3:C" << "1" << false << false << 1 << "browse";
-        QTest::newRow("edit moved by post, then move") << abc << "edit|set Premio 9|move 1"
-                                                       << "2:B 3:C 9:A" << "2" << false << false << 2 << "browse";
-        QTest::newRow("insert posted by move") << abc << "insert|set Premio 4|move 2"
-                                               << "1:A 2:B 3:C 4:~" << "3" << false << false << 3 << "browse";
-        QTest::newRow("insert posted into the chosen row") << abc << "insert|set Premio 2|move 2"
-                                                           << "1:A 2:B 2:~ 3:C" << "3" << false << false << 3 << "browse";
-        QTest::newRow("unchanged insert dropped by first") << abc << "insert|first"
-                                                           << same << "1" << false << true << 3 << "browse";
-        QTest::newRow("cancel insert") << abc << "insert|set Premio 4|cancel" << same << "1" << false << false << 2 << "browse";
-        QTest::newRow("delete while inserting cancels") << abc << "insert|set Premio 4|delete"
-                                                        << same << "1" << false << false << 2 << "browse";
-        QTest::newRow("close drops edit") << abc << "edit|set NomePremio X|close|open"
-                                          << same << "1" << false << true << 2 << "browse";
-        QTest::newRow("edit stays pending") << abc << "next|edit|set NomePremio X"
-                                            << same << "2" << false << false << 2 << "edit";
+        row("changed edit posted by next") << abc << "edit|set NomePremio X|next"
+                            << "1:X 2:B 3:C" << "2" << false << false << 2 << "browse";
+        row("unchanged edit left by next") << abc << "edit|next"   << same << "2" << false << false << 2 << "browse";
+        row("changed edit posted by missed locate") << abc << "edit|set NomePremio X|locate Premio 9"
+                            << "1:X 2:B 3:C" << "1" << false << false << 1 << "browse";
+        row("edit moved by post, then move") << abc << "edit|set Premio 9|move 1"
+                            << "2:B 3:C 9:A" << "2" << false << false << 2 << "browse";
+        row("insert posted by move") << abc << "insert|set Premio 4|move 2"
+                            << "1:A 2:B 3:C 4:~" << "3" << false << false << 3 << "browse";
+        row("insert posted into the chosen row") << abc << "insert|set Premio 2|move 2"
+                            << "1:A 2:B 2:~ 3:C" << "3" << false << false << 3 << "browse";
+        row("unchanged insert dropped by first") << abc << "insert|first"
+                            << same << "1" << false << true << 3 << "browse";
+        row("cancel insert") << abc << "insert|set Premio 4|cancel" << same << "1" << false << false << 2 << "browse";
+        row("delete while inserting cancels") << abc << "insert|set Premio 4|delete"
+                            << same << "1" << false << false << 2 << "browse";
+        row("close drops edit") << abc << "edit|set NomePremio X|close|open"
+                            << same << "1" << false << true << 2 << "browse";
+        row("edit stays pending") << abc << "next|edit|set NomePremio X"
+                            << same << "2" << false << false << 2 << "edit";
     }
     void operations()
     {
+        QFETCH(bool, batched);
         QFETCH(QStringList, records);
         QFETCH(QString, ops);
         writePrizes(records);
@@ -182,7 +225,12 @@ private slots:
         ClientDataSet ds(QStringLiteral("TablePre"));
         ds.setFileName(QStringLiteral("c:premios.cds"));
         ds.setIndexFieldNames(QStringLiteral("Premio"));
-        QSignalSpy scrolls(&ds, &DataSet::afterScroll);
+        ds.setWriteThrough(true);
+        int scrolls = 0;
+        ds.setAfterScrollHandler([&scrolls](ClientDataSet *) { ++scrolls; });
+        std::optional<BatchScope> batch;
+        if (batched)
+            batch.emplace(&ds);
         ds.open();
         run(ds, ops);
 
@@ -190,8 +238,12 @@ private slots:
         QTEST(show(ds.fieldValue(QStringLiteral("Premio"))), "current");
         QTEST(ds.eof(), "eof");
         QTEST(ds.bof(), "bof");
-        QTEST(int(scrolls.count()), "scrolls");
+        QTEST(scrolls, "scrolls");
         QTEST(QString::fromLatin1(stateName(ds.state())), "state");
+        if (batch)
+            batch->finish();
+        QTEST(contents(ds), "contents");
+        QTEST(show(ds.fieldValue(QStringLiteral("Premio"))), "current");
     }
 
     // Misuse and bad values raise the engine's errors with a clear text; the dataset
@@ -321,24 +373,237 @@ private slots:
         QCOMPARE(ds.fieldValue(QStringLiteral("Digito")), QVariant(3));
     }
 
-    // Grids hear of every change they show.
-    void dataChangedSignals()
+    // Grids hear of every change they show: a single change row by row, the whole
+    // table on open and close.
+    void notices_data()
+    {
+        QTest::addColumn<QString>("ops");    // on the open dataset; what comes before "/" is not heard
+        QTest::addColumn<QString>("rows");   // row notices, in order
+        QTest::addColumn<bool>("reset");     // dataChanged among them
+        QTest::newRow("edit in place") << "next|edit|set NomePremio X|post" << "updated 1" << false;
+        QTest::newRow("edit re-sorts") << "edit|set Premio 5|post" << "moved 0 2" << false;
+        QTest::newRow("edit, same row") << "edit|set Premio 0|post" << "updated 0" << false;
+        QTest::newRow("insert")        << "insert|set Premio 2|post" << "inserted 2" << false;
+        QTest::newRow("posted by a move") << "insert|set Premio 9|first" << "inserted 3" << false;
+        QTest::newRow("insert cancelled") << "insert|set Premio 3|cancel" << "" << false;
+        QTest::newRow("delete")        << "last|delete" << "removed 2" << false;
+        QTest::newRow("moves")         << "last|prior|locate Premio 1" << "" << false;
+        QTest::newRow("close")         << "close" << "" << true;
+        QTest::newRow("open")          << "close/open" << "" << true;
+        QTest::newRow("close closed")  << "close/close" << "" << false;
+    }
+    void notices()
+    {
+        QFETCH(QString, ops);
+        writePrizes({"1:A", "2:B", "3:C"});
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Premio"));
+        ds.open();
+        NoticeLog log(&ds);
+        if (ops.contains(QLatin1Char('/'))) {
+            run(ds, ops.section(QLatin1Char('/'), 0, 0));
+            log.clear();
+        }
+        run(ds, ops.section(QLatin1Char('/'), -1));
+        QTEST(log.rows.join(QLatin1Char(',')), "rows");
+        QTEST(log.resets > 0, "reset");
+    }
+
+    // Inside a batch: no notice and no write until the outermost scope ends, then one
+    // dataChanged and one write of everything.
+    void batchHoldsNoticesAndWrites()
+    {
+        writePrizes({"1:A", "2:B", "3:C"});
+        const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
+        const QByteArray original = readAll(path);
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Premio"));
+        ds.setWriteThrough(true);
+        ds.open();
+        NoticeLog log(&ds);
+        {
+            BatchScope outer(&ds);
+            run(ds, "first|delete|edit|set NomePremio X|post|insert|set Premio 7|post");
+            {
+                BatchScope inner(&ds);
+                run(ds, "last|delete|insert|set Premio 8|post");
+                inner.finish();
+            }
+            QVERIFY(ds.inBatch());
+            QCOMPARE(log.rows, QStringList());
+            QCOMPARE(log.resets, 0);
+            QCOMPARE(readAll(path), original);
+            outer.finish();
+            QVERIFY(!ds.inBatch());
+            QCOMPARE(log.resets, 1);
+            QCOMPARE(log.scrolls, 1);
+            QCOMPARE(log.rows, QStringList());
+            QCOMPARE(contents(ds), QStringLiteral("2:X 3:C 8:~"));
+            QCOMPARE(DataSetFile::load(path).records.size(), size_t(3));
+        }
+        QCOMPARE(log.resets, 1);   // the scope's end after finish() does nothing more
+
+        // A batch that changes nothing writes nothing and tells nothing.
+        QFile::remove(path);
+        BatchScope(&ds).finish();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(log.resets, 1);
+    }
+
+    // A write that fails at the end of a batch is told once, by finish(); the records
+    // stay in memory and the next write saves them.
+    void failedWriteInABatch()
+    {
+        writePrizes({"1:A", "2:B"});
+        ClientDataSet ds(QStringLiteral("TablePre"));
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Premio"));
+        ds.setWriteThrough(true);
+        ds.open();
+        const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("premios.cds")));   // a folder where the file goes
+        {
+            BatchScope batch(&ds);
+            run(ds, "first|delete|insert|set Premio 5|set NomePremio E|post");   // held: no error yet
+            try {
+                batch.finish();
+                QFAIL("the failed write was not reported");
+            } catch (const DataSetError &e) {
+                QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(contents(ds), QStringLiteral("2:B 5:E"));
+        {
+            BatchScope batch(&ds);   // ended by its destructor: no throw
+            run(ds, "first|edit|set NomePremio Y|post");
+        }
+        QCOMPARE(contents(ds), QStringLiteral("2:Y 5:E"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("premios.cds")));
+        ds.close();
+        ds.open();
+        QCOMPARE(contents(ds), QStringLiteral("2:Y 5:E"));
+    }
+
+    // The after-scroll handler runs on every move, before the views hear of it, and
+    // what it throws reaches the caller; a delete is still written.
+    void afterScrollHandler()
+    {
+        writePrizes({"1:A", "2:B", "3:C"});
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Premio"));
+        ds.setWriteThrough(true);
+        QStringList events;
+        connect(&ds, &DataSet::afterScroll, &ds, [&] { events << QStringLiteral("signal"); });
+        ds.setAfterScrollHandler([&](ClientDataSet *d) {
+            const QString name = d->fieldValue(QStringLiteral("NomePremio")).toString();
+            events << name;
+            if (name == QLatin1String("B"))
+                throw DataSetError(QStringLiteral("prêmio B"));
+        });
+        ds.open();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.next());
+        QCOMPARE(ds.currentRow(), 1);
+        ds.first();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.deleteRecord());   // B becomes current
+        QCOMPARE(DataSetFile::load(m_dir->filePath(QStringLiteral("premios.cds"))).records.size(), size_t(2));
+        ds.setAfterScrollHandler({});
+        ds.last();
+        QCOMPARE(events.join(QLatin1Char(' ')), QStringLiteral("A signal B signal A signal B signal signal"));
+    }
+
+    // Fields by position: resolved once, then read and written without names.
+    void fieldsByPosition()
     {
         writePrizes({"1:A", "2:B"});
         ClientDataSet ds;
         ds.setFileName(QStringLiteral("c:premios.cds"));
-        QSignalSpy changed(&ds, &DataSet::dataChanged);
-        const auto step = [&](const QString &ops) {
-            changed.clear();
-            run(ds, ops);
-            return changed.count() > 0;
+        QCOMPARE(ds.fieldIndex(QStringLiteral("NomePremio")), -1);   // no definitions, not open
+        ds.open();
+        const int nome = ds.fieldIndex(QStringLiteral("nomepremio"));
+        QCOMPARE(nome, 1);
+        QCOMPARE(ds.fieldIndex(QStringLiteral("Valor")), -1);
+        QCOMPARE(ds.fieldValue(nome), QVariant(QStringLiteral("A")));
+        QCOMPARE(ds.valueAt(1, nome), QVariant(QStringLiteral("B")));
+        QVERIFY(ds.valueAt(2, nome).isNull());
+        ds.edit();
+        ds.setFieldValue(nome, QString(70, QLatin1Char('x')));   // cut to the field's 60
+        ds.setFieldValue(0, QStringLiteral("3"));
+        ds.post();
+        QCOMPARE(ds.valueAt(0, nome).toString().size(), 60);   // no index: the record keeps its row
+        QCOMPARE(ds.valueAt(0, 0), QVariant(3));
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.fieldValue(2));
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.valueAt(0, -1));
+        ds.edit();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFieldValue(5, 1));
+    }
+
+    // Boolean fields: values, conversions, order and the file.
+    void booleanField()
+    {
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:config.cds"));
+        ds.addFieldDef(QStringLiteral("Nome"), FieldType::String, 10);
+        ds.addFieldDef(QStringLiteral("Ativo"), FieldType::Boolean);
+        ds.setIndexFieldNames(QStringLiteral("Ativo;Nome"));
+        ds.createDataSet();
+        const QList<QPair<QString, QVariant>> rows{
+            {"sim", true}, {"nao", false}, {"texto", QStringLiteral("TRUE")}, {"falso", QStringLiteral("False")},
+            {"um", 1}, {"zero", 0}, {"nulo", QVariant()}, {"vazio", QString()},
         };
-        QVERIFY(step("open"));
-        QVERIFY(step("edit|set NomePremio X|post"));
-        QVERIFY(step("insert|set Premio 3|cancel"));
-        QVERIFY(step("delete"));
-        QVERIFY(step("close"));
-        QVERIFY(!step("close"));   // closing a closed dataset does nothing
+        for (const auto &[name, value] : rows) {
+            ds.append();
+            ds.setFieldValue(QStringLiteral("Nome"), name);
+            ds.setFieldValue(QStringLiteral("Ativo"), value);
+            ds.post();
+        }
+        ds.edit();
+        try {
+            ds.setFieldValue(QStringLiteral("Ativo"), QStringLiteral("talvez"));
+            QFAIL("a bad boolean was accepted");
+        } catch (const DataSetError &e) {
+            QCOMPARE(e.message(), QStringLiteral("'talvez' is not a valid boolean value"));
+        }
+        ds.cancel();
+        ds.close();
+
+        const QString path = m_dir->filePath(QStringLiteral("config.cds"));
+        QCOMPARE(readAll(path).at(8), char(2));   // the version that has Boolean fields
+        ds.open();
+        QStringList order;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            order << ds.valueAt(r, QStringLiteral("Nome")).toString() + QLatin1Char('=') + show(ds.valueAt(r, QStringLiteral("Ativo")));
+        QCOMPARE(order.join(QLatin1Char(' ')),
+                 QStringLiteral("nulo=~ vazio=~ falso=false nao=false zero=false sim=true texto=true um=true"));
+        QCOMPARE(ds.valueAt(5, 1).metaType().id(), QMetaType::Bool);
+        QVERIFY(ds.locate(QStringLiteral("Ativo;Nome"), {true, QStringLiteral("um")}));
+    }
+
+    // What an interrupted write left beside a file goes when the file is opened; the
+    // other files of the folder stay.
+    void staleTemporariesRemoved()
+    {
+        writePrizes({"1:A"});
+        const QStringList stale{".premios.cds.tmp1a2b3c4d", ".premios.cds.tmp0"};
+        const QStringList kept{".premios.cds.tmpxyz", ".premios.cds.tmp123456789", ".outro.cds.tmp1f",
+                               "premios.cds.tmp1f", ".premios.cds.tmp"};
+        for (const QString &name : stale + kept) {
+            QFile f(m_dir->filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".premios.cds.tmp99")));   // not a file: kept
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.open();
+        QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList expected = kept + QStringList{".premios.cds.tmp99", "premios.cds"};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void openFailures()
@@ -371,8 +636,14 @@ private slots:
         // An index field the file lacks refuses the open.
         writePrizes({"1:A"});
         ds.setFileName(QStringLiteral("premios.cds"));
-        ds.setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.open());
+        ds.setIndexFieldNames(QStringLiteral("Premio;Lote"));
+        try {
+            ds.open();
+            QFAIL("opened a file without the index field");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains(m_dir->filePath(QStringLiteral("premios.cds"))) && e.message().contains(QStringLiteral("'Lote'")),
+                     qPrintable(e.message()));
+        }
         QVERIFY(!ds.active());
     }
 

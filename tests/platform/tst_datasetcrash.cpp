@@ -1,6 +1,8 @@
 // A process killed while it posts with write-through loses no record it reported as
-// posted, and never leaves a file that fails to load. The test runs itself as the
-// child: "--child <folder>" posts numbered records until it is killed.
+// posted, and never leaves a file that fails to load; killed inside a batch, it leaves
+// the file as it was before the batch or after it, whole. The test runs itself as the
+// child: "--child <folder>" posts numbered records until it is killed, "--batches
+// <folder>" does the same in batches.
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
@@ -20,12 +22,15 @@ using namespace kvr;
 namespace {
 
 const char ChildFlag[] = "--child";
+const char BatchFlag[] = "--batches";
 
-// Continues the numbering found in the file; prints the count after every post.
-int runChild(const QString &folder)
+// A batch inserts 12 numbered records and deletes 2 of them.
+constexpr int BatchInserts = 12;
+constexpr int BatchKept = 10;
+bool deletedInBatch(int n) { return (n - 1) % BatchInserts == 3 || (n - 1) % BatchInserts == 7; }
+
+void openOrCreate(ClientDataSet &ds)
 {
-    DataFolder::init(folder);
-    ClientDataSet ds(QStringLiteral("TableVal"));
     ds.setFileName(QStringLiteral("c:Validadas.cds"));
     ds.setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
     ds.setWriteThrough(true);
@@ -39,17 +44,84 @@ int runChild(const QString &folder)
         ds.addFieldDef(QStringLiteral("Texto"), FieldType::String, 60);
         ds.createDataSet();
     }
+}
+
+void insertNumbered(ClientDataSet &ds, int n)
+{
+    ds.insert();
+    ds.setFieldValue(QStringLiteral("Numero"), n);
+    ds.setFieldValue(QStringLiteral("Digito"), n % 10);
+    ds.setFieldValue(QStringLiteral("Lote"), 1 + n / 50);
+    ds.setFieldValue(QStringLiteral("Lan"), n % 50);
+    ds.setFieldValue(QStringLiteral("Texto"), QStringLiteral("Cartela validada nº %1").arg(n));
+    ds.post();
+}
+
+void report(int n)
+{
+    std::printf("%d\n", n);
+    std::fflush(stdout);
+}
+
+// Continues the numbering found in the file; prints the count after every post.
+int runChild(const QString &folder)
+{
+    DataFolder::init(folder);
+    ClientDataSet ds(QStringLiteral("TableVal"));
+    openOrCreate(ds);
     for (int n = ds.recordCount() + 1;; ++n) {
-        ds.insert();
-        ds.setFieldValue(QStringLiteral("Numero"), n);
-        ds.setFieldValue(QStringLiteral("Digito"), n % 10);
-        ds.setFieldValue(QStringLiteral("Lote"), 1 + n / 50);
-        ds.setFieldValue(QStringLiteral("Lan"), n % 50);
-        ds.setFieldValue(QStringLiteral("Texto"), QStringLiteral("Cartela validada nº %1").arg(n));
-        ds.post();
-        std::printf("%d\n", n);
-        std::fflush(stdout);
+        insertNumbered(ds, n);
+        report(n);
     }
+}
+
+// Continues the batches found in the file; prints the count after every batch.
+int runBatchChild(const QString &folder)
+{
+    DataFolder::init(folder);
+    ClientDataSet ds(QStringLiteral("TableVal"));
+    openOrCreate(ds);
+    for (int batch = ds.recordCount() / BatchKept;; ++batch) {
+        BatchScope scope(&ds);
+        for (int n = batch * BatchInserts + 1; n <= (batch + 1) * BatchInserts; ++n)
+            insertNumbered(ds, n);
+        for (int n = batch * BatchInserts + 1; n <= (batch + 1) * BatchInserts; ++n) {
+            if (deletedInBatch(n) && ds.locate(QStringLiteral("Numero"), {n}))
+                ds.deleteRecord();
+        }
+        scope.finish();
+        report(ds.recordCount());
+    }
+}
+
+// Starts the child, lets it report at least one step (a random number of them), kills
+// it at a random moment and returns the highest count it reported.
+int runAndKill(const char *flag, const QString &folder, QRandomGenerator &rng)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QString::fromLatin1(flag), folder});
+    child.start();
+    if (!child.waitForStarted())
+        return -1;
+    const int wantLines = 1 + int(rng.bounded(40));
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.count('\n') < wantLines && timer.elapsed() < 20000) {
+        child.waitForReadyRead(100);
+        out += child.readAllStandardOutput();
+    }
+    QTest::qWait(int(rng.bounded(15)));
+    child.kill();
+    if (!child.waitForFinished() || child.exitStatus() != QProcess::CrashExit)
+        return -1;
+    out += child.readAllStandardOutput();
+    int reported = 0;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            reported = std::max(reported, line.trimmed().toInt());
+    return reported;
 }
 
 } // namespace
@@ -65,29 +137,8 @@ private slots:
         QRandomGenerator rng(4471);
         int reported = 0;
         for (int round = 0; round < 8; ++round) {
-            QProcess child;
-            child.setProgram(QCoreApplication::applicationFilePath());
-            child.setArguments({QString::fromLatin1(ChildFlag), dir.path()});
-            child.start();
-            QVERIFY(child.waitForStarted());
-            // Let it post for a random while (at least one post), then SIGKILL.
-            const int wantLines = 1 + int(rng.bounded(40));
-            QByteArray out;
-            QElapsedTimer timer;
-            timer.start();
-            while (out.count('\n') < wantLines && timer.elapsed() < 20000) {
-                child.waitForReadyRead(100);
-                out += child.readAllStandardOutput();
-            }
-            QTest::qWait(int(rng.bounded(15)));
-            child.kill();
-            QVERIFY(child.waitForFinished());
-            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-            out += child.readAllStandardOutput();
-            for (const QByteArray &line : out.split('\n'))
-                if (!line.trimmed().isEmpty())
-                    reported = std::max(reported, line.trimmed().toInt());
-            QVERIFY2(reported > 0, child.readAllStandardError().constData());
+            reported = std::max(reported, runAndKill(ChildFlag, dir.path(), rng));
+            QVERIFY2(reported > 0, "the child did not run");
 
             DataSetTable table;
             try {
@@ -108,6 +159,39 @@ private slots:
         }
         QVERIFY(reported >= 8);
     }
+
+    void killedInsideABatchLeavesAWholeFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Validadas.cds"));
+        QRandomGenerator rng(71);
+        int reported = 0;
+        for (int round = 0; round < 8; ++round) {
+            reported = std::max(reported, runAndKill(BatchFlag, dir.path(), rng));
+            QVERIFY2(reported > 0, "the child did not run");
+
+            DataSetTable table;
+            try {
+                table = DataSetFile::load(path);
+            } catch (const DataSetError &e) {
+                QFAIL(qPrintable(QStringLiteral("round %1: %2").arg(round).arg(e.message())));
+            }
+            // Whole batches only: the numbers of the first saved/10 batches, each once.
+            const int saved = int(table.records.size());
+            QVERIFY2(saved >= reported && saved % BatchKept == 0,
+                     qPrintable(QStringLiteral("round %1: %2 reported, %3 in the file").arg(round).arg(reported).arg(saved)));
+            const int last = saved / BatchKept * BatchInserts;
+            std::vector<bool> seen(last + 1, false);
+            for (const DataSetRecord &r : table.records) {
+                const int n = r[0].toInt();
+                QVERIFY2(n >= 1 && n <= last && !seen[n] && !deletedInBatch(n), qPrintable(QString::number(n)));
+                seen[n] = true;
+            }
+            reported = saved;
+        }
+        QVERIFY(reported >= 8 * BatchKept);
+    }
 };
 
 int main(int argc, char *argv[])
@@ -115,6 +199,10 @@ int main(int argc, char *argv[])
     if (argc == 3 && qstrcmp(argv[1], ChildFlag) == 0) {
         QCoreApplication app(argc, argv);
         return runChild(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && qstrcmp(argv[1], BatchFlag) == 0) {
+        QCoreApplication app(argc, argv);
+        return runBatchChild(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
     TestDataSetCrash test;

@@ -29,6 +29,21 @@ DataSetTable allTypes()
     return t;
 }
 
+// Card-sheet settings: two Boolean fields beside the others.
+DataSetTable withBooleans()
+{
+    DataSetTable t;
+    t.fields = {{"Modelo", FieldType::Integer, 0}, {"Frente", FieldType::Boolean, 0},
+                {"Titulo", FieldType::String, 40}, {"Verso", FieldType::Boolean, 0}};
+    t.indexFieldNames = "Modelo";
+    t.records = {
+        {QVariant(1), QVariant(true), QVariant(QStringLiteral("Bingo")), QVariant(false)},
+        {QVariant(2), QVariant(false), QVariant(), QVariant()},
+        {QVariant(3), QVariant(), QVariant(QStringLiteral("Sem marcas")), QVariant(true)},
+    };
+    return t;
+}
+
 // The prize-state table: Premio, NomePremio(60), Situacao(20), Ganhadores, Pedras(225),
 // then D1, H1 ... D75, H75 (1 and 10); 20 prizes, some with calls.
 DataSetTable sorteio()
@@ -110,6 +125,7 @@ private slots:
     {
         QTest::addColumn<DataSetTable>("table");
         QTest::newRow("all types") << allTypes();
+        QTest::newRow("Boolean fields") << withBooleans();
         QTest::newRow("sorteio, 155 fields") << sorteio();
     }
     // In memory, and through a dataset that writes the file and one that reads it.
@@ -159,6 +175,19 @@ private slots:
         }
     }
 
+    // A table is written in the lowest version that holds it: files without Boolean
+    // fields stay readable by the first version of the format.
+    void versions()
+    {
+        QCOMPARE(DataSetFile::serialize(sorteio()).at(8), char(1));
+        const QByteArray v2 = DataSetFile::serialize(withBooleans());
+        QCOMPARE(v2.at(8), char(2));
+        QCOMPARE(DataSetFile::parse(v2, "mem").fields.at(1).type, FieldType::Boolean);
+        // A second-version file without Boolean fields loads as well.
+        const QByteArray plain = Bytes().u16(2).u16(1).field(1, 0, "Numero").u16(0).u32(1).u8(1).u32(7).finish();
+        QCOMPARE(DataSetFile::parse(plain, "mem").records.at(0).at(0), QVariant(7));
+    }
+
     // A damaged file is refused with a message naming it; the dataset stays closed and
     // closing it leaves the file exactly as it was.
     void damagedFileRefusedAndKept_data()
@@ -169,7 +198,7 @@ private slots:
         QTest::newRow("cut to the header") << "keep 11"    << "truncado";
         QTest::newRow("flipped byte")      << "flip"       << "CRC-32";
         QTest::newRow("wrong magic")       << "magic"      << "não é um arquivo de dados";
-        QTest::newRow("wrong version")     << "version"    << "versão 2";
+        QTest::newRow("wrong version")     << "version"    << "versão 3";
         QTest::newRow("empty")             << "keep 0"     << "vazio";
         QTest::newRow("extra byte")        << "append"     << "CRC-32";
     }
@@ -183,7 +212,7 @@ private slots:
         else if (damage.startsWith("keep")) bytes.truncate(n);
         else if (damage == "flip") bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
         else if (damage == "magic") bytes[1] = 'X';
-        else if (damage == "version") bytes[8] = 2;
+        else if (damage == "version") bytes[8] = 3;
         else if (damage == "append") bytes.append('\0');
         const QString path = m_dir->filePath("sorteio.cds");
         {
@@ -228,6 +257,8 @@ private slots:
         QTest::newRow("index on a missing field") << Bytes().u16(1).u16(1).field(1, 0, "Lote").u16(8).text("Lote;Lan").u32(0).finish() << "'Lan'";
         QTest::newRow("text longer than its field") << Bytes().u16(1).u16(1).field(2, 2, "S1").u16(0).u32(1).u8(1).u16(3).text("abc").finish() << "maior que o campo";
         QTest::newRow("malformed UTF-8") << Bytes().u16(1).u16(1).field(2, 2, "S1").u16(0).u32(1).u8(1).u16(2).text("\xC3\x28").finish() << "codificação";
+        QTest::newRow("Boolean in the first version") << Bytes().u16(1).u16(1).field(4, 0, "Frente").u16(0).u32(0).finish() << "tipo de campo 4";
+        QTest::newRow("Boolean neither 0 nor 1") << Bytes().u16(2).u16(1).field(4, 0, "Frente").u16(0).u32(1).u8(1).u8(2).finish() << "valor lógico inválido";
         QTest::newRow("date out of range") << Bytes().u16(1).u16(1).field(3, 0, "Data").u16(0).u32(1).u8(1).u32(5).finish() << "data inválida";
     }
     void malformedContentRefused()

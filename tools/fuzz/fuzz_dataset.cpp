@@ -21,8 +21,20 @@ void check(const QByteArray &bytes)
         }
         return;
     }
-    // What loads is written back byte for byte: the format has one encoding per table.
-    if (kvr::DataSetFile::serialize(table) != bytes) {
+    // What loads is written back byte for byte: the format has one encoding per table,
+    // in the lowest version that holds it (a second-version file without Boolean
+    // fields comes back as a first-version one).
+    QByteArray expected = bytes;
+    bool hasBoolean = false;
+    for (const kvr::FieldDef &f : table.fields)
+        hasBoolean = hasBoolean || f.type == kvr::FieldType::Boolean;
+    if (!hasBoolean && expected[8] != char(kvr::DataSetFile::Version)) {
+        expected[8] = char(kvr::DataSetFile::Version);
+        const quint32 crc = kvr::DataSetFile::crc32(expected.constData(), expected.size() - 4);
+        for (int i = 0; i < 4; ++i)
+            expected[expected.size() - 4 + i] = char((crc >> (8 * i)) & 0xFF);
+    }
+    if (kvr::DataSetFile::serialize(table) != expected) {
         std::fprintf(stderr, "a loaded table does not serialize to the same bytes\n");
         std::abort();
     }

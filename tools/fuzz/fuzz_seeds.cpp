@@ -70,7 +70,16 @@ int main(int argc, char *argv[])
         sorteio.records.push_back(r);
     }
 
+    // Card-sheet settings: Boolean fields (the second version of the format).
+    DataSetTable folha;
+    folha.fields = {{"Modelo", FieldType::Integer, 0}, {"Frente", FieldType::Boolean, 0},
+                    {"Titulo", FieldType::String, 40}, {"Verso", FieldType::Boolean, 0}};
+    folha.indexFieldNames = QStringLiteral("Modelo");
+    folha.records = {{1, true, QStringLiteral("Bingo"), false}, {2, false, QVariant(), QVariant()},
+                     {3, QVariant(), QStringLiteral("Cartela"), true}};
+
     const bool ok = write(dir, "dados.cds", dados) && write(dir, "validadas.cds", validadas)
-        && write(dir, "vazio.cds", empty) && write(dir, "sorteio.cds", sorteio);
+        && write(dir, "vazio.cds", empty) && write(dir, "sorteio.cds", sorteio)
+        && write(dir, "folha.cds", folha);
     return ok ? 0 : 1;
 }
