@@ -23,6 +23,22 @@ Q_DECLARE_METATYPE(kvr::MsgIcon)
 Q_DECLARE_METATYPE(kvr::MsgButtons)
 Q_DECLARE_METATYPE(kvr::MsgResult)
 
+namespace {
+
+// Types the file's name into the dialog's file name box, as the operator does (the
+// dialog shows the file's folder). selectFile() would leave the box as it was when the
+// box has the focus, which depends on when the window was activated.
+void typeFileName(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(dialog->directory(), QFileInfo(path).dir());
+    name->clear();
+    QTest::keyClicks(name, QFileInfo(path).fileName());
+}
+
+} // namespace
+
 class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
@@ -276,7 +292,7 @@ private slots:
             if (!dialog)
                 return;
             sawDialog = true;
-            dialog->selectFile(file);
+            typeFileName(dialog, file);
             static_cast<QDialog *>(dialog)->accept();
         });
         const QString chosen = dialogs().openFileName(nullptr, {QStringLiteral("Importar"), other.path(), QStringLiteral("Movimento (*.cds)")});
@@ -296,7 +312,7 @@ private slots:
             if (!dialog)
                 return;
             caption = dialog->windowTitle();
-            dialog->selectFile(file);
+            typeFileName(dialog, file);
             static_cast<QDialog *>(dialog)->accept();
         });
         const QString chosen = dialogs().saveFileName(nullptr, {QStringLiteral("Salvar"), other.path(), QStringLiteral("PDF (*.pdf)")});
