@@ -164,23 +164,25 @@ void TDM::iniciaBancoLocal()
     }
 
     if (!QueryMST->active()) {
-        if (!DBRegLoc->tableExists(QStringLiteral("MASTER"))) {
-            // The table and its row in one transaction: a table left without its row
-            // would never be filled by a later start.
-            DBRegLoc->exec(QStringLiteral("BEGIN IMMEDIATE;"));
-            try {
+        // The installation table always has its row: one found without it (a start cut
+        // off in an older version, an outside edit) gets the default row back, as every
+        // reader of the table expects one. Table and row go in one transaction.
+        const auto semLinha = [this] {
+            kvr::Query count(DBRegLoc);
+            count.setSql(QStringLiteral("SELECT count(*) AS N FROM MASTER;"));
+            count.open();
+            return count.fieldValue(QStringLiteral("N")).toLongLong() == 0;
+        };
+        const auto semTabela = [this] { return !DBRegLoc->tableExists(QStringLiteral("MASTER")); };
+        if (semTabela() || semLinha()) {
+            kvr::Transaction transacao(DBRegLoc);
+            // Asked again under the write lock: another start may have done it meanwhile.
+            if (semTabela())
                 executa(QString::fromLatin1(kCreateMaster));
+            if (semLinha())
                 executa(QStringLiteral("INSERT INTO MASTER (CLIENTE,CAPRESENTA) VALUES(?,?);"),
                         {QString::fromUtf8(kDefaultCliente), QString::fromLatin1(kDefaultApresenta)});
-                DBRegLoc->exec(QStringLiteral("COMMIT;"));
-            } catch (...) {
-                try {
-                    DBRegLoc->exec(QStringLiteral("ROLLBACK;"));
-                } catch (const std::exception &) {
-                    // The engine has rolled back by itself already.
-                }
-                throw;
-            }
+            transacao.commit();
         }
         QueryMST->open();
     }

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QPointer>
 #include <QSettings>
+#include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 // SQLCipher's header: sqlite3_key() is declared only there (with SQLITE_HAS_CODEC).
@@ -34,9 +36,9 @@ QString engineMessage(sqlite3 *db)
 }
 
 // A prepared statement that finalizes itself.
-class Statement {
+class Prepared {
 public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    Prepared(sqlite3 *db, const QString &sql) : m_db(db)
     {
         m_text = sql.toUtf8();
         const char *tail = nullptr;
@@ -54,9 +56,16 @@ public:
         if (!m_stmt)
             throw DataSetError(QStringLiteral("Comando SQL vazio."));
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
+    ~Prepared() { sqlite3_finalize(m_stmt); }
+    Prepared(const Prepared &) = delete;
+    Prepared &operator=(const Prepared &) = delete;
+
+    // Forgets the last run and its values; the statement can run again.
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
 
     void bind(const QVariantList &params)
     {
@@ -104,16 +113,8 @@ public:
         }
     }
 
-    // True while there is a row; throws on failure.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        throw DataSetError(engineMessage(m_db));
-    }
+    // SQLITE_ROW, SQLITE_DONE or the (extended) error code.
+    int step() { return sqlite3_step(m_stmt); }
 
     int columnCount() const { return sqlite3_column_count(m_stmt); }
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
@@ -148,15 +149,92 @@ private:
     QByteArray m_text;
 };
 
+const QString &undoneMessage()
+{
+    static const QString text = QStringLiteral("A transação foi desfeita pelo banco de dados: nada do que ela "
+                                               "continha foi gravado.");
+    return text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Connection
+
+struct Statement::Impl {
+    QPointer<Connection> connection;
+    std::unique_ptr<Prepared> prepared;   // finalized when the connection closes
+};
 
 struct Connection::Impl {
     QString database;
     QString key;
     bool keySet = false;
     sqlite3 *db = nullptr;
+
+    int depth = 0;          // open Transaction guards
+    bool undone = false;    // the engine rolled back the transaction of the open guards
+    quint64 serial = 0;     // one per outermost transaction and per disconnection
+    std::vector<Statement::Impl *> statements;
+
+    sqlite3 *handle() const
+    {
+        if (!db)
+            throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+        return db;
+    }
+
+    // The handle for a statement about to run: inside a transaction the engine has
+    // undone, nothing runs (it would commit on its own, outside the transaction).
+    sqlite3 *forRun() const
+    {
+        sqlite3 *h = handle();
+        if (depth > 0 && undone)
+            throw DataSetError(undoneMessage());
+        return h;
+    }
+
+    // After a statement ran (or failed): notes whether the engine left the transaction.
+    void noteState()
+    {
+        if (depth > 0 && sqlite3_get_autocommit(db))
+            undone = true;
+    }
+
+    // Raises the failure of a run: the primary key's refusal on its own, every other
+    // failure as a plain error; a failure that undid the whole transaction says so.
+    [[noreturn]] void fail(int rc)
+    {
+        const QString message = engineMessage(db);
+        const bool wasUndone = undone;
+        noteState();
+        if (undone && !wasUndone)
+            throw DataSetError(message + QStringLiteral(" — ") + undoneMessage());
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw PrimaryKeyError(message);
+        throw DataSetError(message);
+    }
+
+    // Runs a prepared statement to its end, discarding any rows.
+    void run(Prepared &statement)
+    {
+        for (;;) {
+            const int rc = statement.step();
+            if (rc == SQLITE_ROW)
+                continue;
+            if (rc != SQLITE_DONE)
+                fail(rc);
+            break;
+        }
+        noteState();
+    }
+
+    // A control statement of a transaction; returns the engine's message on failure.
+    QString control(const char *sql) const
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+            return {};
+        return engineMessage(db);
+    }
 };
 
 Connection::Connection(const QString &name, QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
@@ -212,6 +290,8 @@ void Connection::connect()
     }
     // Another process may hold the file for a moment (normal locking mode): wait for it.
     sqlite3_busy_timeout(db, 10000);
+    // Failures carry their precise cause (the primary key's refusal among them).
+    sqlite3_extended_result_codes(db, 1);
     d->db = db;
 }
 
@@ -219,6 +299,15 @@ void Connection::disconnect()
 {
     if (!d->db)
         return;
+    // Closing rolls back an open transaction; its guards and statements go with it.
+    for (Statement::Impl *statement : d->statements) {
+        statement->prepared.reset();
+        statement->connection = nullptr;
+    }
+    d->statements.clear();
+    d->depth = 0;
+    d->undone = false;
+    ++d->serial;
     sqlite3_close_v2(d->db);
     d->db = nullptr;
 }
@@ -228,27 +317,22 @@ bool Connection::connected() const
     return d->db != nullptr;
 }
 
-static sqlite3 *requireOpen(sqlite3 *db)
-{
-    if (!db)
-        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
-    return db;
-}
-
 void Connection::exec(const QString &sql, const QVariantList &params)
 {
-    Statement statement(requireOpen(d->db), sql);
+    Prepared statement(d->forRun(), sql);
     statement.bind(params);
-    while (statement.step()) {
-    }
+    d->run(statement);
 }
 
 bool Connection::tableExists(const QString &table) const
 {
-    Statement statement(requireOpen(d->db),
-                        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE;"));
+    Prepared statement(d->forRun(),
+                       QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE;"));
     statement.bind({table});
-    return statement.step();
+    const int rc = statement.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        d->fail(rc);
+    return rc == SQLITE_ROW;
 }
 
 sqlite3 *Connection::handle() const
@@ -256,7 +340,137 @@ sqlite3 *Connection::handle() const
     return d->db;
 }
 
+bool Connection::inTransaction() const
+{
+    return d->depth > 0;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection *connection) : m_connection(connection)
+{
+    if (!connection)
+        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+    Connection::Impl &c = *connection->d;
+    c.forRun();
+    m_level = c.depth + 1;
+    QString failure;
+    if (m_level == 1) {
+        failure = c.control("BEGIN IMMEDIATE;");
+    } else {
+        failure = c.control(QStringLiteral("SAVEPOINT kvr_%1;").arg(m_level).toUtf8().constData());
+    }
+    if (!failure.isEmpty())
+        throw DataSetError(failure);
+    if (m_level == 1) {
+        ++c.serial;
+        c.undone = false;
+    }
+    c.depth = m_level;
+    m_serial = c.serial;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done || !m_connection)
+        return;
+    Connection::Impl &c = *m_connection->d;
+    if (!c.db || c.serial != m_serial || c.depth != m_level)
+        return;   // closed with its connection, or left already
+    // Nothing to undo when the engine has rolled back by itself.
+    if (!c.undone && !sqlite3_get_autocommit(c.db)) {
+        if (m_level == 1) {
+            c.control("ROLLBACK;");
+        } else {
+            const QByteArray name = QByteArray::number(m_level);
+            c.control(("ROLLBACK TO kvr_" + name + "; RELEASE kvr_" + name + ";").constData());
+        }
+    }
+    c.depth = m_level - 1;
+    if (c.depth == 0)
+        c.undone = false;
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        throw DataSetError(QStringLiteral("A transação já foi encerrada."));
+    if (!m_connection || !m_connection->d->db || m_connection->d->serial != m_serial) {
+        m_done = true;
+        throw DataSetError(undoneMessage());
+    }
+    Connection::Impl &c = *m_connection->d;
+    if (c.depth != m_level)
+        throw DataSetError(QStringLiteral("A transação não pode terminar antes das que foram abertas dentro dela."));
+    c.noteState();
+    if (c.undone) {
+        m_done = true;
+        c.depth = m_level - 1;
+        if (c.depth == 0)
+            c.undone = false;
+        throw DataSetError(undoneMessage());
+    }
+    // A commit that fails leaves the transaction open: the destructor rolls it back.
+    const QString failure = m_level == 1
+        ? c.control("COMMIT;")
+        : c.control(QStringLiteral("RELEASE kvr_%1;").arg(m_level).toUtf8().constData());
+    if (!failure.isEmpty())
+        throw DataSetError(failure);
+    m_done = true;
+    c.depth = m_level - 1;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Connection *connection, const QString &sql) : d(std::make_unique<Impl>())
+{
+    if (!connection)
+        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+    d->prepared = std::make_unique<Prepared>(connection->d->handle(), sql);
+    d->connection = connection;
+    connection->d->statements.push_back(d.get());
+}
+
+Statement::~Statement()
+{
+    if (d->connection) {
+        auto &list = d->connection->d->statements;
+        list.erase(std::remove(list.begin(), list.end(), d.get()), list.end());
+    }
+}
+
+void Statement::exec(const QVariantList &params)
+{
+    if (!d->connection || !d->prepared)
+        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+    Connection::Impl &c = *d->connection->d;
+    c.forRun();
+    Prepared &statement = *d->prepared;
+    statement.reset();
+    statement.bind(params);
+    // Reset after the run, failed or not: a statement left running would hold its locks.
+    struct Rewind {
+        Prepared &p;
+        ~Rewind() { p.reset(); }
+    } rewind{statement};
+    c.run(statement);
+}
+
 // ---------------------------------------------------------------- Query
+
+namespace {
+
+// The rows of one column by value, for locate: the first row of every number (integer
+// cells), of every text (text cells) and of null; the rows of any other type are
+// compared one by one, as they are rare (REAL and BLOB columns).
+struct ColumnIndex {
+    QHash<qint64, int> numbers;
+    QHash<QString, int> texts;
+    int firstNull = -1;
+    std::vector<int> others;
+};
+
+} // namespace
 
 struct Query::Impl {
     QPointer<Connection> connection;
@@ -267,6 +481,7 @@ struct Query::Impl {
     QStringList columns;
     QHash<QString, int> columnIndex;   // lower-case name -> column
     std::vector<QVariantList> rows;
+    std::unordered_map<int, ColumnIndex> locateIndex;   // column -> index, built on first locate
     int current = -1;
     bool eof = true;
 
@@ -328,7 +543,8 @@ void Query::open()
 {
     if (d->active)
         return;
-    Statement statement(requireOpen(requireConnection(d->connection)->handle()), sql());
+    Connection::Impl &c = *requireConnection(d->connection)->d;
+    Prepared statement(c.forRun(), sql());
     statement.bind(d->params);
 
     QStringList columns;
@@ -340,7 +556,12 @@ void Query::open()
         index.insert(columns.at(i).toLower(), i);
 
     std::vector<QVariantList> rows;
-    while (statement.step()) {
+    for (;;) {
+        const int rc = statement.step();
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            c.fail(rc);
         QVariantList row;
         row.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
@@ -348,9 +569,11 @@ void Query::open()
         rows.push_back(std::move(row));
     }
 
+    c.noteState();
     d->columns = std::move(columns);
     d->columnIndex = std::move(index);
     d->rows = std::move(rows);
+    d->locateIndex.clear();
     d->active = true;
     d->current = d->rows.empty() ? -1 : 0;
     d->eof = d->rows.empty();
@@ -363,6 +586,7 @@ void Query::close()
         return;
     d->active = false;
     d->rows.clear();
+    d->locateIndex.clear();
     d->columns.clear();
     d->columnIndex.clear();
     d->current = -1;
@@ -446,6 +670,11 @@ public:
         }
     }
 
+    bool wantsNull() const { return m_wanted.isNull(); }
+    bool isNumber() const { return m_isNumber; }
+    qint64 number() const { return m_number; }
+    const QString &text() const { return m_text; }
+
     bool matches(const QVariant &cell) const
     {
         if (cell.isNull() || m_wanted.isNull())
@@ -469,6 +698,36 @@ private:
     bool m_isNumber = false;
 };
 
+ColumnIndex buildIndex(const std::vector<QVariantList> &rows, int column)
+{
+    ColumnIndex index;
+    index.numbers.reserve(qsizetype(rows.size()));
+    // Walked backwards so that the first row of each value is the one kept.
+    for (int row = int(rows.size()) - 1; row >= 0; --row) {
+        const QVariant &cell = rows[row].at(column);
+        if (cell.isNull()) {
+            index.firstNull = row;
+            continue;
+        }
+        switch (cell.metaType().id()) {
+        case QMetaType::Int:
+            index.numbers.insert(cell.toInt(), row);
+            break;
+        case QMetaType::LongLong:
+            index.numbers.insert(cell.toLongLong(), row);
+            break;
+        case QMetaType::QString:
+            index.texts.insert(cell.toString(), row);
+            break;
+        default:
+            index.others.push_back(row);
+            break;
+        }
+    }
+    std::reverse(index.others.begin(), index.others.end());
+    return index;
+}
+
 } // namespace
 
 bool Query::locate(const QString &field, const QVariant &value)
@@ -477,16 +736,39 @@ bool Query::locate(const QString &field, const QVariant &value)
     const auto column = d->columnIndex.constFind(field.toLower());
     if (column == d->columnIndex.constEnd())
         throw DataSetError(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
+    auto built = d->locateIndex.find(*column);
+    if (built == d->locateIndex.end())
+        built = d->locateIndex.emplace(*column, buildIndex(d->rows, *column)).first;
+    const ColumnIndex &index = built->second;
+
+    // The first row that matches, as a walk from the top would find it.
     const Matcher matcher(value);
-    for (int row = 0; row < int(d->rows.size()); ++row) {
-        if (matcher.matches(d->rows[row].at(*column))) {
-            d->current = row;
-            d->eof = false;
-            emit afterScroll();
-            return true;
+    int found = -1;
+    const auto consider = [&found](int row) {
+        if (row >= 0 && (found < 0 || row < found))
+            found = row;
+    };
+    if (matcher.wantsNull()) {
+        consider(index.firstNull);
+    } else {
+        if (matcher.isNumber())
+            consider(index.numbers.value(matcher.number(), -1));
+        consider(index.texts.value(matcher.text(), -1));
+        for (int row : index.others) {
+            if (found >= 0 && row > found)
+                break;
+            if (matcher.matches(d->rows[row].at(*column))) {
+                consider(row);
+                break;
+            }
         }
     }
-    return false;
+    if (found < 0)
+        return false;
+    d->current = found;
+    d->eof = false;
+    emit afterScroll();
+    return true;
 }
 
 QVariant Query::fieldValue(const QString &field) const

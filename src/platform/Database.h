@@ -4,6 +4,7 @@
 #include "platform/DataSet.h"
 #include "platform/DataSetError.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +13,16 @@
 struct sqlite3;
 
 namespace kvr {
+
+// The database refused a row because its primary key is taken (a card already saved).
+// Every other failure of the database is a plain DataSetError.
+class PrimaryKeyError : public DataSetError {
+public:
+    using DataSetError::DataSetError;
+};
+
+class Transaction;
+class Statement;
 
 // The database key: $KVR4471_DB_KEY, else "database/key" in the user's
 // configuration (QSettings "KVR4471"/"KVR4471"), else the default "regloc".
@@ -39,16 +50,62 @@ public:
     void disconnect();
     bool connected() const;
 
-    // Runs one statement with its values bound as parameters (? placeholders), in its
-    // own transaction. The number of values must match the placeholders. Throws
-    // DataSetError with the engine's message when the database refuses it.
+    // Runs one statement with its values bound as parameters (? placeholders). Inside an
+    // open Transaction it is part of it; otherwise it commits on its own. The number of
+    // values must match the placeholders. Throws PrimaryKeyError when the primary key
+    // refuses the row, DataSetError with the engine's message for any other refusal.
     void exec(const QString &sql, const QVariantList &params = {});
     bool tableExists(const QString &table) const;
 
     sqlite3 *handle() const;
+    // True while a Transaction is open on this connection.
+    bool inTransaction() const;
+
+    struct Impl;
 
 private:
+    friend class Transaction;
+    friend class Statement;
+    friend class Query;
+    std::unique_ptr<Impl> d;
+};
+
+// Begins an IMMEDIATE transaction (the write lock is taken at once, so no other writer
+// can slip in between the reads and the writes of the scope); commit() makes it
+// durable; leaving the scope without commit() rolls it back, whatever the way out.
+// When the database has undone the transaction by itself (a full disk, a trigger or a
+// constraint that rolls back), every later statement of the scope and commit() throw:
+// nothing of the scope is written. Guards nest: an inner one is a savepoint of the
+// outer, rolled back alone.
+class Transaction {
+public:
+    explicit Transaction(Connection *connection);   // throws DataSetError
+    ~Transaction();                                  // never throws
+    void commit();                                   // throws DataSetError
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    QPointer<Connection> m_connection;
+    int m_level = 0;
+    quint64 m_serial = 0;
+    bool m_done = false;
+};
+
+// One statement prepared once and run many times, each time with its own values.
+// Throws PrimaryKeyError / DataSetError as Connection::exec does. A statement whose
+// connection was closed cannot run again.
+class Statement {
+public:
+    Statement(Connection *connection, const QString &sql);   // throws DataSetError
+    ~Statement();
+    void exec(const QVariantList &params = {});
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
     struct Impl;
+
+private:
     std::unique_ptr<Impl> d;
 };
 
@@ -81,8 +138,9 @@ public:
     void next();
     bool eof() const;
     // Exact match on one column (name without regard to case); integer columns compare
-    // as numbers (a text of digits matches too). Moves the cursor to the match (after-
-    // scroll), leaves it in place when there is none.
+    // as numbers (a text of digits matches too). Moves the cursor to the first matching
+    // row (after-scroll), leaves it in place when there is none. The first locate on a
+    // column indexes it; the index lasts until the query is closed.
     bool locate(const QString &field, const QVariant &value);
     // Column of the current row by name without regard to case: INTEGER as int (qint64
     // when out of its range), REAL as double, TEXT as QString, BLOB as QByteArray, NULL

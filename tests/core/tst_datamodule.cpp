@@ -75,6 +75,7 @@ private slots:
     void secondRunAfterReset();
     void databaseThatCannotBeOpenedIsNotWritten();
     void installationTableNeverStaysWithoutItsRow();
+    void installationTableFoundWithoutItsRowGetsItBack();
     void damagedDataFileIsRefusedAndKept_data();
     void damagedDataFileIsRefusedAndKept();
     void prizeCopiedIntoSetupWindow_data();
@@ -319,6 +320,32 @@ void TestDataModule::installationTableNeverStaysWithoutItsRow()
     auto dm = startedModule();
     QCOMPARE(dm->QueryMST->recordCount(), 1);
     QCOMPARE(dm->QueryMST->fieldValue("CApresenta").toString(), QStringLiteral("ImagemSorteio.jpg"));
+}
+
+// A database whose installation table lost its row (an older start cut off, an
+// outside edit): the start puts the default row back, and only that.
+void TestDataModule::installationTableFoundWithoutItsRowGetsItBack()
+{
+    TempDataFolder folder;
+    {
+        auto dm = startedModule();
+        dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {300, 6, 2, 1});
+        dm->DBRegLoc->exec("DELETE FROM MASTER;");
+    }
+    auto dm = startedModule();
+    QVERIFY(dm->QueryMST->active());
+    QCOMPARE(dm->QueryMST->recordCount(), 1);
+    QCOMPARE(dm->QueryMST->fieldValue("CApresenta").toString(), QStringLiteral("ImagemSorteio.jpg"));
+    QCOMPARE(dm->QueryMST->fieldValue("Cliente").toString(), QString::fromUtf8(kDefaultCliente));
+    QCOMPARE(column(dm->QueryVal, "Numero"), (QVariantList{300}));
+    QVERIFY(!dm->DBRegLoc->inTransaction());
+
+    // A later start finds the row and adds none.
+    dm->DBRegLoc->exec("UPDATE MASTER SET CLIENTE=?;", {"Clube"});
+    dm.reset();
+    dm = startedModule();
+    QCOMPARE(dm->QueryMST->recordCount(), 1);
+    QCOMPARE(dm->QueryMST->fieldValue("Cliente").toString(), QStringLiteral("Clube"));
 }
 
 void TestDataModule::damagedDataFileIsRefusedAndKept_data()

@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <cstring>
 
 using namespace kvr;
@@ -81,6 +83,14 @@ private:
         db.exec(kCreateMaster);
         db.exec(QStringLiteral("INSERT INTO MASTER (CLIENTE,CAPRESENTA) VALUES(\"Clube\",\"ImagemSorteio.jpg\");"));
         db.exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"), {7, 1, 2, 1});
+    }
+
+    static qint64 countOf(Connection &db, const QString &table)
+    {
+        Query count(&db);
+        count.setSql(QStringLiteral("SELECT count(*) AS N FROM %1;").arg(table));
+        count.open();
+        return count.fieldValue(QStringLiteral("N")).toLongLong();
     }
 
 private slots:
@@ -404,6 +414,334 @@ private slots:
         mst.close();
         QVERIFY_THROWS_EXCEPTION(DataSetError, mst.open());
         QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(kCreateValidadas));
+    }
+
+    // What the guard leaves behind, whatever way its scope ends: nothing of it when it
+    // did not commit, and a connection that works as before.
+    void transactionRollsBackEveryWayOut_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("engineUndid");   // the database rolled back by itself
+        QTest::newRow("exception in scope") << "exception" << false;
+        QTest::newRow("failing statement") << "INSERT INTO T (A, B) VALUES (50, NULL);" << false;
+        QTest::newRow("primary key refusal") << "INSERT INTO T (A) VALUES (1);" << false;
+        QTest::newRow("trigger raises rollback") << "INSERT INTO T (A) VALUES (666);" << true;
+        QTest::newRow("constraint that rolls back") << "INSERT INTO R (B) VALUES (NULL);" << true;
+    }
+    void transactionRollsBackEveryWayOut()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, engineUndid);
+        Connection db;
+        db.connect();
+        db.exec(QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT NOT NULL DEFAULT 'x', PRIMARY KEY(A));"));
+        db.exec(QStringLiteral("CREATE TABLE R (B INTEGER NOT NULL ON CONFLICT ROLLBACK);"));
+        db.exec(QStringLiteral("CREATE TRIGGER T_666 BEFORE INSERT ON T WHEN NEW.A = 666 "
+                               "BEGIN SELECT RAISE(ROLLBACK, 'numero recusado'); END;"));
+        db.exec(QStringLiteral("INSERT INTO T (A) VALUES (0);"));
+        Connection other;   // another reader of the file
+        other.connect();
+
+        try {
+            Transaction tx(&db);
+            QVERIFY(db.inTransaction());
+            Statement insert(&db, QStringLiteral("INSERT INTO T (A) VALUES (?);"));
+            insert.exec({1});
+            db.exec(QStringLiteral("UPDATE T SET A = 100 WHERE A = 0;"));
+            QCOMPARE(countOf(other, QStringLiteral("T")), 1);   // nothing committed on its own
+            if (failure == QLatin1String("exception"))
+                throw std::runtime_error("falha no meio");
+            try {
+                db.exec(failure);
+                QFAIL("the failing statement ran");
+            } catch (const DataSetError &) {
+            }
+            if (engineUndid) {
+                // Nothing else runs in a transaction that is gone: it would commit on its own.
+                QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({2}));
+                QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(QStringLiteral("INSERT INTO T (A) VALUES (3);")));
+                QVERIFY_THROWS_EXCEPTION(DataSetError, tx.commit());
+            } else {
+                insert.exec({2});   // a refused statement leaves the transaction going
+            }
+            throw std::runtime_error("sai sem confirmar");
+        } catch (const std::runtime_error &) {
+        }
+
+        QVERIFY(!db.inTransaction());
+        QVERIFY(sqlite3_get_autocommit(db.handle()));
+        Query t(&db);
+        t.setSql(QStringLiteral("SELECT A FROM T ORDER BY A;"));
+        t.open();
+        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(t.fieldValue(QStringLiteral("A")), QVariant(0));
+        QCOMPARE(countOf(db, QStringLiteral("R")), 0);
+
+        // The next guard works as the first.
+        {
+            Transaction tx(&db);
+            db.exec(QStringLiteral("INSERT INTO T (A) VALUES (5);"));
+            tx.commit();
+        }
+        QCOMPARE(countOf(other, QStringLiteral("T")), 2);
+        // Without a guard each statement commits on its own again.
+        db.exec(QStringLiteral("INSERT INTO T (A) VALUES (6);"));
+        QCOMPARE(countOf(other, QStringLiteral("T")), 3);
+    }
+
+    void transactionCommitsAndNests()
+    {
+        Connection db;
+        db.connect();
+        db.exec(QStringLiteral("CREATE TABLE T (A INTEGER PRIMARY KEY);"));
+        Connection other;
+        other.connect();
+        {
+            Transaction outer(&db);
+            db.exec(QStringLiteral("INSERT INTO T (A) VALUES (1);"));
+            {
+                Transaction inner(&db);
+                db.exec(QStringLiteral("INSERT INTO T (A) VALUES (2);"));
+            }   // undone alone
+            {
+                Transaction inner(&db);
+                db.exec(QStringLiteral("INSERT INTO T (A) VALUES (3);"));
+                inner.commit();
+            }
+            QCOMPARE(countOf(other, QStringLiteral("T")), 0);
+            outer.commit();
+            QVERIFY(!db.inTransaction());
+            QVERIFY_THROWS_EXCEPTION(DataSetError, outer.commit());
+        }
+        Query t(&other);
+        t.setSql(QStringLiteral("SELECT A FROM T ORDER BY A;"));
+        t.open();
+        QCOMPARE(t.recordCount(), 2);
+        QCOMPARE(t.valueAt(1, QStringLiteral("a")), QVariant(3));
+
+        // A second writer is refused while the first holds the lock: its guard starts nothing.
+        {
+            Transaction holding(&db);
+            sqlite3_busy_timeout(other.handle(), 0);
+            QVERIFY_THROWS_EXCEPTION(DataSetError, Transaction{&other});
+            QVERIFY(!other.inTransaction());
+        }
+        // Closing the connection ends its transaction; the guard left behind does nothing.
+        {
+            Transaction tx(&db);
+            db.exec(QStringLiteral("INSERT INTO T (A) VALUES (9);"));
+            db.disconnect();
+            QVERIFY_THROWS_EXCEPTION(DataSetError, tx.commit());
+        }
+        db.connect();
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(countOf(db, QStringLiteral("T")), 2);
+    }
+
+    // The primary key's refusal is told apart from every other failure, on each of the
+    // three ways a statement runs.
+    void primaryKeyRefusalToldApart_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<bool>("primaryKey");
+        struct Case {
+            const char *name;
+            const char *sql;
+            QVariantList params;
+            bool primaryKey;
+        };
+        const QList<Case> cases = {
+            {"card already saved", "INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);",
+             {QStringLiteral("7"), 9, 9, 9}, true},
+            {"text key taken", "INSERT INTO CHAVES (NOME, N) VALUES(?,?);", {QStringLiteral("a"), 5}, true},
+            {"other unique column", "INSERT INTO CHAVES (NOME, N) VALUES(?,?);", {QStringLiteral("b"), 1}, false},
+            {"not null", "INSERT INTO CHAVES (NOME, N) VALUES(?,?);", {QStringLiteral("c"), QVariant()}, false},
+            {"check", "INSERT INTO CHAVES (NOME, N) VALUES(?,?);", {QStringLiteral("d"), -1}, false},
+            {"missing table", "INSERT INTO VALIDADAS_X (NUMERO) VALUES(?);", {7}, false},
+            {"wrong number of values", "DELETE FROM VALIDADAS WHERE NUMERO=?;", {7, 8}, false},
+        };
+        for (const char *path : {"connection", "statement", "runner"}) {
+            for (const Case &c : cases)
+                QTest::addRow("%s, %s", path, c.name) << path << c.sql << c.params << c.primaryKey;
+        }
+    }
+    void primaryKeyRefusalToldApart()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(bool, primaryKey);
+        makeDatabase(QStringLiteral("regloc"));
+        Connection db;
+        db.connect();
+        db.exec(QStringLiteral("CREATE TABLE CHAVES (NOME TEXT PRIMARY KEY, N INTEGER NOT NULL UNIQUE CHECK (N >= 0));"));
+        db.exec(QStringLiteral("INSERT INTO CHAVES (NOME, N) VALUES('a', 1);"));
+
+        bool refused = false;
+        bool byKey = false;
+        try {
+            if (path == QLatin1String("connection")) {
+                db.exec(sql, params);
+            } else if (path == QLatin1String("statement")) {
+                Statement statement(&db, sql);
+                statement.exec(params);
+            } else {
+                Query runner(&db, QStringLiteral("SQLExeRL"));
+                runner.addSql(sql);
+                runner.setParams(params);
+                runner.execSql();
+            }
+        } catch (const PrimaryKeyError &) {
+            refused = byKey = true;
+        } catch (const DataSetError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(byKey, primaryKey);
+        QCOMPARE(countOf(db, QStringLiteral("VALIDADAS")), 1);
+        QCOMPARE(countOf(db, QStringLiteral("CHAVES")), 1);
+    }
+
+    // One statement prepared once saves a run of cards, each with its own values; a
+    // card already saved is refused and the run goes on, in a transaction or without.
+    void statementRunsManyTimes_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("each on its own") << false;
+        QTest::newRow("one transaction") << true;
+    }
+    void statementRunsManyTimes()
+    {
+        QFETCH(bool, inTransaction);
+        makeDatabase(QStringLiteral("regloc"));   // card 7 is saved
+        Connection db;
+        db.connect();
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace(&db);
+        Statement insert(&db, QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"));
+        QCOMPARE(sqlite3_next_stmt(db.handle(), nullptr) != nullptr, true);
+        const QList<QVariantList> cards = {
+            {5, 3, 1, 1},
+            {QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")},
+            {7, 0, 1, 3},   // already saved
+            {8, QVariant(), 1, 4},
+            {99999, 9, 1, 5},
+        };
+        QList<int> refused;
+        for (const QVariantList &card : cards) {
+            try {
+                insert.exec(card);
+            } catch (const PrimaryKeyError &) {
+                refused << card.at(0).toInt();
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({1, 2, 3}));
+        insert.exec({10, 1, 2, 1});   // runs again after a refusal
+        if (tx)
+            tx->commit();
+        QCOMPARE(refused, QList<int>({7}));
+
+        Query val(&db);
+        val.setSql(QStringLiteral("SELECT * FROM VALIDADAS ORDER BY NUMERO;"));
+        val.open();
+        QCOMPARE(val.recordCount(), 6);
+        QList<QVariantList> stored;
+        for (val.first(); !val.eof(); val.next()) {
+            stored << QVariantList{val.fieldValue(QStringLiteral("numero")), val.fieldValue(QStringLiteral("digito")),
+                                   val.fieldValue(QStringLiteral("lote")), val.fieldValue(QStringLiteral("lan"))};
+        }
+        QCOMPARE(stored, (QList<QVariantList>{{5, 3, 1, 1}, {6, 1, 1, 2}, {7, 1, 2, 1}, {8, QVariant(), 1, 4},
+                                              {10, 1, 2, 1}, {99999, 9, 1, 5}}));
+
+        // A statement outlived by its connection's session cannot run again.
+        db.disconnect();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({11, 1, 1, 1}));
+        db.connect();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({11, 1, 1, 1}));
+        QCOMPARE(countOf(db, QStringLiteral("VALIDADAS")), 6);
+    }
+
+    // Locate finds the first row that a walk from the top would find, whatever the
+    // kind of value sought and of the cells.
+    void locateFindsTheFirstMatchingRow_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("row");   // -1: none, the cursor stays
+        QTest::newRow("number") << QVariant(7) << 2;
+        QTest::newRow("digits for a number") << QVariant(QStringLiteral("7")) << 2;
+        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 1;
+        QTest::newRow("null") << QVariant() << 0;
+        QTest::newRow("blank-padded digits") << QVariant(QStringLiteral(" 8")) << 6;
+        QTest::newRow("number, padded text before it") << QVariant(8) << 7;
+        QTest::newRow("large number") << QVariant(Q_INT64_C(9000000000)) << 8;
+        QTest::newRow("whole real") << QVariant(9000000000.0) << 8;
+        QTest::newRow("real") << QVariant(2.5) << 4;
+        QTest::newRow("real, no match") << QVariant(7.5) << -1;
+        QTest::newRow("text, no match") << QVariant(QStringLiteral("ABC")) << -1;
+        QTest::newRow("number, no match") << QVariant(-7) << -1;
+    }
+    void locateFindsTheFirstMatchingRow()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, row);
+        Connection db;
+        db.connect();
+        // A column without affinity keeps every kind of value as it was written.
+        db.exec(QStringLiteral("CREATE TABLE M (ID INTEGER PRIMARY KEY, V);"));
+        const QVariantList cells = {QVariant(), QStringLiteral("abc"), 7, QStringLiteral("7"), 2.5, 7,
+                                    QStringLiteral(" 8"), 8, Q_INT64_C(9000000000), QStringLiteral("abc")};
+        for (int i = 0; i < cells.size(); ++i)
+            db.exec(QStringLiteral("INSERT INTO M (ID, V) VALUES(?,?);"), {i, cells.at(i)});
+        Query q(&db);
+        q.setSql(QStringLiteral("SELECT * FROM M ORDER BY ID;"));
+        q.open();
+        q.moveToRow(9);
+        QSignalSpy scrolled(&q, &DataSet::afterScroll);
+        QCOMPARE(q.locate(QStringLiteral("v"), value), row >= 0);
+        QCOMPARE(q.currentRow(), row >= 0 ? row : 9);
+        QCOMPARE(scrolled.count(), row >= 0 ? 1 : 0);
+        // Asked again (from the index now built), the same answer.
+        q.moveToRow(9);
+        QCOMPARE(q.locate(QStringLiteral("V"), value), row >= 0);
+        QCOMPARE(q.currentRow(), row >= 0 ? row : 9);
+    }
+
+    // The index of a locate belongs to the rows of one opening: after the table changed
+    // and the query was reopened, locate answers for the new rows.
+    void locateAfterReopenSeesTheNewRows()
+    {
+        makeDatabase(QStringLiteral("regloc"));   // card 7
+        Connection db;
+        db.connect();
+        for (int n : {100, 200, 300})
+            db.exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"), {n, 1, 3, n});
+        Query q(&db, QStringLiteral("QueryVal"));
+        q.setSql(QStringLiteral("SELECT * FROM VALIDADAS ORDER BY LOTE,LAN;"));
+        q.open();
+        QVERIFY(q.locate(QStringLiteral("Numero"), 200));
+        QVERIFY(!q.locate(QStringLiteral("Numero"), 400));
+        QCOMPARE(q.fieldValue(QStringLiteral("Numero")), QVariant(200));
+
+        db.exec(QStringLiteral("DELETE FROM VALIDADAS WHERE NUMERO=?;"), {200});
+        db.exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"), {400, 1, 0, 1});
+        // Until it is reopened the query shows the rows of its opening.
+        QVERIFY(q.locate(QStringLiteral("Numero"), 200));
+        QVERIFY(!q.locate(QStringLiteral("Numero"), 400));
+
+        q.close();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, q.locate(QStringLiteral("Numero"), 7));
+        q.open();
+        QCOMPARE(q.currentRow(), 0);
+        QVERIFY(!q.locate(QStringLiteral("Numero"), 200));
+        QCOMPARE(q.currentRow(), 0);
+        QVERIFY(q.locate(QStringLiteral("Numero"), QStringLiteral("400")));
+        QCOMPARE(q.currentRow(), 0);   // batch 0 comes first
+        QVERIFY(q.locate(QStringLiteral("Numero"), 300));
+        QCOMPARE(q.fieldValue(QStringLiteral("Lan")), QVariant(300));
+        QCOMPARE(q.currentRow(), 3);
     }
 
     // A child inserting rows one statement at a time is killed at random moments:
