@@ -692,21 +692,21 @@ private slots:
         // A column without affinity keeps every kind of value as it was written.
         db.exec(QStringLiteral("CREATE TABLE M (ID INTEGER PRIMARY KEY, V);"));
         const QVariantList cells = {QVariant(), QStringLiteral("abc"), 7, QStringLiteral("7"), 2.5, 7,
-                                    QStringLiteral(" 8"), 8, Q_INT64_C(9000000000), QStringLiteral("abc")};
+                                    QStringLiteral(" 8"), 8, Q_INT64_C(9000000000), QStringLiteral("abc"), 2.5};
         for (int i = 0; i < cells.size(); ++i)
             db.exec(QStringLiteral("INSERT INTO M (ID, V) VALUES(?,?);"), {i, cells.at(i)});
         Query q(&db);
         q.setSql(QStringLiteral("SELECT * FROM M ORDER BY ID;"));
         q.open();
-        q.moveToRow(9);
+        q.moveToRow(10);
         QSignalSpy scrolled(&q, &DataSet::afterScroll);
         QCOMPARE(q.locate(QStringLiteral("v"), value), row >= 0);
-        QCOMPARE(q.currentRow(), row >= 0 ? row : 9);
+        QCOMPARE(q.currentRow(), row >= 0 ? row : 10);
         QCOMPARE(scrolled.count(), row >= 0 ? 1 : 0);
         // Asked again (from the index now built), the same answer.
-        q.moveToRow(9);
+        q.moveToRow(10);
         QCOMPARE(q.locate(QStringLiteral("V"), value), row >= 0);
-        QCOMPARE(q.currentRow(), row >= 0 ? row : 9);
+        QCOMPARE(q.currentRow(), row >= 0 ? row : 10);
     }
 
     // The index of a locate belongs to the rows of one opening: after the table changed
