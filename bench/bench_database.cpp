@@ -1,6 +1,7 @@
-// The saved validations at their largest (every card of the series): opening the
-// query, walking it as the draw does (with and without a grid bound to it), and
-// locating a card.
+// The saved validations at their largest (every card of the series): saving them
+// (one transaction with a prepared statement, against one commit per statement),
+// opening the query, walking it as the draw does (with and without a grid bound to
+// it), and locating a card. The database is the encrypted file, on disk.
 #include "platform/DataFolder.h"
 #include "platform/DataSetModel.h"
 #include "platform/Database.h"
@@ -25,14 +26,68 @@ Connection &database()
         db.setKey(QStringLiteral("regloc"));
         db.connect();
         db.exec(QStringLiteral("CREATE TABLE VALIDADAS (NUMERO INTEGER ,DIGITO INTEGER ,LOTE INTEGER ,LAN INTEGER, PRIMARY KEY(NUMERO));"));
-        db.exec(QStringLiteral("BEGIN;"));
+        Transaction tx(&db);
+        Statement insert(&db, QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"));
         for (int n = 1; n <= kCards; ++n)
-            db.exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"),
-                    {n, n % 10, n / 1000, n % 1000});
-        db.exec(QStringLiteral("COMMIT;"));
+            insert.exec({n, n % 10, n / 1000, n % 1000});
+        tx.commit();
     }
     return db;
 }
+
+// A fresh, empty table of saved validations under another name.
+void freshTable(Connection &db)
+{
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS NOVAS;"));
+    db.exec(QStringLiteral("CREATE TABLE NOVAS (NUMERO INTEGER ,DIGITO INTEGER ,LOTE INTEGER ,LAN INTEGER, PRIMARY KEY(NUMERO));"));
+}
+
+// Every card saved in one transaction with one prepared statement; each insert is
+// checked by the primary key, a card already saved is told apart and skipped.
+void BM_SaveAllCardsOneTransaction(benchmark::State &state)
+{
+    Connection &db = database();
+    qint64 refused = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshTable(db);
+        state.ResumeTiming();
+        Transaction tx(&db);
+        Statement insert(&db, QStringLiteral("INSERT INTO NOVAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"));
+        for (int n = 1; n <= kCards; ++n) {
+            try {
+                insert.exec({n, n % 10, n / 1000, n % 1000});
+            } catch (const PrimaryKeyError &) {
+                ++refused;
+            }
+        }
+        tx.commit();
+    }
+    benchmark::DoNotOptimize(refused);
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(BM_SaveAllCardsOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The way each card was saved before: a statement prepared, run and committed on its
+// own (one sync to disk a card). A run of 200 cards; the time is per card.
+void BM_SaveCardsOneCommitEach(benchmark::State &state)
+{
+    Connection &db = database();
+    constexpr int kRun = 200;
+    int n = 0;
+    freshTable(db);
+    for (auto _ : state) {
+        for (int i = 0; i < kRun; ++i) {
+            ++n;
+            db.exec(QStringLiteral("INSERT INTO NOVAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"),
+                    {n, n % 10, n / 1000, n % 1000});
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRun);
+    state.counters["per_card"] = benchmark::Counter(double(state.iterations() * kRun),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SaveCardsOneCommitEach)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void openQuery(Query &q)
 {
@@ -72,6 +127,8 @@ void BM_WalkValidationsWithGrid(benchmark::State &state) { walk(state, true); }
 BENCHMARK(BM_WalkValidations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkValidationsWithGrid)->Unit(benchmark::kMillisecond);
 
+// Locate on a query already indexed: a card found (the last one of the walk) and a
+// card missing, as the draw asks them.
 void BM_LocateLastCard(benchmark::State &state)
 {
     Query q(&database());
@@ -80,6 +137,29 @@ void BM_LocateLastCard(benchmark::State &state)
         benchmark::DoNotOptimize(q.locate(QStringLiteral("Numero"), kCards));
 }
 BENCHMARK(BM_LocateLastCard)->Unit(benchmark::kMicrosecond);
+
+void BM_LocateMissingCard(benchmark::State &state)
+{
+    Query q(&database());
+    openQuery(q);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(q.locate(QStringLiteral("Numero"), kCards + 1));
+}
+BENCHMARK(BM_LocateMissingCard)->Unit(benchmark::kMicrosecond);
+
+// The first locate after an opening, which builds the index of the column.
+void BM_FirstLocateAfterOpening(benchmark::State &state)
+{
+    Query q(&database());
+    for (auto _ : state) {
+        state.PauseTiming();
+        q.close();
+        openQuery(q);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(q.locate(QStringLiteral("Numero"), kCards));
+    }
+}
+BENCHMARK(BM_FirstLocateAfterOpening)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
