@@ -2,8 +2,116 @@
 
 #include "cards/UnitCart.h"
 #include "core/UnitDM.h"
+#include "core/UnitProc.h"
+#include "draw/UnitRelGiro.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Random.h"
+#include "platform/Sound.h"
+#include "ui/Guarded.h"
+#include "ui/Widgets.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHash>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
+
+using kvr::ClientDataSet;
+using kvr::FieldType;
 
 TFormSorteio *FormSorteio = nullptr;
+
+const QColor TFormSorteio::kPrata(192, 192, 192);
+const QColor TFormSorteio::kAmarelo(255, 255, 0);
+
+namespace {
+
+const QString kAguardando = QStringLiteral("Aguardando");
+const QString kIniciado = QStringLiteral("Sorteio iniciado");
+const QString kEncerrado = QStringLiteral("Encerrado");
+const QString kHabilitado = QStringLiteral("Sorteio habilitado");
+const QString kSelecione = QStringLiteral("Dê um clique duplo num prêmio para selecionar");
+const QString kCaptionGiro = QStringLiteral("Giro da sorte");
+
+QString habilitar(int premio)
+{
+    return QStringLiteral("Habilitar o sorteio do %1o. prêmio: ").arg(premio);
+}
+
+QString dezena(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The picture of a file (a bare name in the data folder, or a path): format by
+// content, regular files only, with an allocation limit. Null when it fails.
+QImage carregaFigura(const QString &nome)
+{
+    if (nome.trimmed().isEmpty())
+        return {};
+    const QString caminho = kvr::DataFolder::resolve(nome);
+    const QFileInfo info(caminho);
+    if (!info.exists() || !info.isFile())
+        return {};
+    QImageReader leitor(caminho);
+    leitor.setDecideFormatFromContent(true);
+    leitor.setAllocationLimit(256);
+    return leitor.read();
+}
+
+// The prize picture by prize number.
+QString figuraDoPremio(int premio)
+{
+    static const char *const nomes[] = {"PrimeiroPremio.jpg", "SegundoPremio.jpg", "TerceiroPremio.jpg",
+                                        "QuartoPremio.jpg",   "QuintoPremio.jpg",  "SextoPremio.jpg",
+                                        "SetimoPremio.jpg",   "OitavoPremio.jpg",  "NonoPremio.jpg"};
+    if (premio >= 1 && premio <= 9)
+        return QString::fromLatin1(nomes[premio - 1]);
+    if (premio == 10)
+        return QStringLiteral("DécimoPremio.jpg");
+    return QStringLiteral("sfdghdfgh.jpg");
+}
+
+void mostraFigura(QLabel *onde, const QImage &imagem)
+{
+    if (imagem.isNull())
+        onde->clear();
+    else
+        onde->setPixmap(QPixmap::fromImage(imagem));
+}
+
+// The fields of a winners file, in their order.
+QList<kvr::FieldDef> camposGanhadores()
+{
+    QList<kvr::FieldDef> campos;
+    campos.append({QStringLiteral("Numero"), FieldType::String, 10});
+    for (int k = 1; k <= 20; ++k)
+        campos.append({QStringLiteral("N%1").arg(k), FieldType::String, 2});
+    for (const char *nome : {"Lote", "Lan", "Pontos"})
+        campos.append({QString::fromLatin1(nome), FieldType::Integer, 0});
+    campos.append({QStringLiteral("Nome"), FieldType::String, 60});
+    campos.append({QStringLiteral("Endereco"), FieldType::String, 40});
+    campos.append({QStringLiteral("Bairro"), FieldType::String, 30});
+    campos.append({QStringLiteral("Cidade"), FieldType::String, 30});
+    campos.append({QStringLiteral("Fone"), FieldType::String, 60});
+    campos.append({QStringLiteral("Vendedor"), FieldType::String, 30});
+    return campos;
+}
+constexpr int kPrimeiroDetalhe = 25;   // Nome .. Vendedor: fields 25 to 30
+constexpr int kDetalhes = 6;
+
+using Detalhes = std::array<QVariant, kDetalhes>;
+
+} // namespace
 
 TFormSorteio::TFormSorteio(QWidget *parent)
     : Form(parent)
@@ -11,16 +119,803 @@ TFormSorteio::TFormSorteio(QWidget *parent)
     setObjectName(QStringLiteral("FormSorteio"));
     setWindowTitle(QStringLiteral("Sorteio"));
     setModal(true);
+    criaComponentes();
+}
+
+TFormSorteio::~TFormSorteio()
+{
+    encerraAutomatico();
 }
 
 void TFormSorteio::FormCreate()
 {
     // The card series table is complete before any later window exists.
     CarregaTodasCartelas();
+    colocaDecoracao();
+}
+
+void TFormSorteio::pinta(QWidget *painel, const QColor &cor)
+{
+    QPalette palette = painel->palette();
+    palette.setColor(QPalette::Window, cor);
+    painel->setPalette(palette);
+    painel->setAutoFillBackground(true);
+}
+
+bool TFormSorteio::tabelaAberta(ClientDataSet *tabela, const QString &arquivo)
+{
+    if (tabela->active())
+        return true;
+    try {
+        tabela->open();
+        return true;
+    } catch (const kvr::DataSetError &e) {
+        kvr::showInfo(this,
+                      QStringLiteral("O arquivo de dados \"%1\" não pôde ser aberto; nada foi feito.\n\n%2")
+                          .arg(arquivo, e.message()),
+                      QStringLiteral("Arquivo de dados"));
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Activation, clearing, closing
+
+void TFormSorteio::FormActivate()
+{
+    const bool voltandoDaPrevia = FormRelGiro && FormRelGiro->emPrevia();
+
+    std::vector<sorteio::Validacao> linhas;
+    kvr::Query *q = DM->QueryVal;
+    if (q->active()) {
+        const int n = q->recordCount();
+        linhas.reserve(n);
+        for (int r = 0; r < n; ++r)
+            linhas.push_back({q->valueAt(r, QStringLiteral("NUMERO")).toLongLong(),
+                              q->valueAt(r, QStringLiteral("LOTE")).toLongLong(),
+                              q->valueAt(r, QStringLiteral("LAN")).toLongLong()});
+    }
+    m_lista = sorteio::ListaValidadas::monta(linhas);
+
+    QString chances;
+    if (DM->TableDados->active())
+        chances = DM->TableDados->fieldValue(QStringLiteral("Chances")).toString();
+    setWindowTitle(QStringLiteral("Sorteio - ") + chances);
+
+    QString titulo;
+    try {
+        if (DM->QueryMST->active() && DM->QueryMST->recordCount() > 0)
+            titulo = DM->QueryMST->fieldValue(QStringLiteral("CAPRESENTA")).toString();
+    } catch (const kvr::DataSetError &) {
+    }
+    EditImagemTitulo->setText(titulo);
+    mostraFigura(ImagemTitulo, titulo == QLatin1String("Nenhum") ? QImage() : carregaFigura(titulo));
+
+    // Back from the lucky-spin preview the draw goes on: its start line stays.
+    if (!voltandoDaPrevia)
+        PanelInicio->clear();
+
+    PanelApresenta->move(370, 100);
+    PanelConf->move(290, PanelConf->y());
+    PanelRod->move(120, 120);
+    PanelGanha->move(230, 120);
+
+    if (!voltandoDaPrevia && m_lista.foraDeJogo() > 0)
+        kvr::showInfo(this,
+                      QStringLiteral("%1 cartela(s) validada(s) com número fora da faixa de 1 a 99999 não "
+                                     "participa(m) do sorteio nem do giro da sorte. Nada foi excluído.")
+                          .arg(m_lista.foraDeJogo()),
+                      QStringLiteral("Cartelas validadas"));
 }
 
 void TFormSorteio::LimpaSorteio(QObject *)
 {
-    if (DM)
-        DM->TableGanha->close();
+    encerraAutomatico();
+    m_estado.limpa();
+    for (int n = 1; n <= 60; ++n)
+        pinta(P[n], kPrata);
+    PanelConf->hide();
+    for (QWidget *w : {static_cast<QWidget *>(PanelCC), static_cast<QWidget *>(PanelCG),
+                       static_cast<QWidget *>(PanelCan), static_cast<QWidget *>(PanelPedras),
+                       static_cast<QWidget *>(EditNumSort)})
+        w->setEnabled(false);
+    for (QLabel *l : {PanelTC, PanelF3, PanelF2, PanelF1, PanelGanhou, PanelChances, PanelSituacao, LabelUltima})
+        l->clear();
+    for (QLabel *l : LabelAF)
+        l->clear();
+    ImagePremio->clear();
+    TocaSomFalta1 = true;
+    TocaSomFim = true;
+    PanelSel->setText(kSelecione);
+    runGuarded(this, [] { DM->TableGanha->close(); });
+}
+
+void TFormSorteio::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    Form::closeEvent(event);
+}
+
+void TFormSorteio::FormClose()
+{
+    // The automatic draw belongs to the open window.
+    encerraAutomatico();
+}
+
+// ---------------------------------------------------------------------------
+// Prize selection
+
+bool TFormSorteio::posicionaPremio()
+{
+    if (!tabelaAberta(DM->TableSort, QStringLiteral("sorteio.cds")))
+        return false;
+    ClientDataSet *t = DM->TableSort;
+    if (t->recordCount() > 0 && t->fieldValue(QStringLiteral("Premio")).toInt() == PremioAtual
+        && t->state() == ClientDataSet::State::Browse)
+        return true;
+    if (t->locate(QStringLiteral("Premio"), {PremioAtual}))
+        return true;
+    throw kvr::DataSetError(QStringLiteral("O registro do %1o. prêmio não está no arquivo \"sorteio.cds\".")
+                                .arg(PremioAtual));
+}
+
+void TFormSorteio::GridPremiosDblClick()
+{
+    runGuarded(this, [this] {
+        LimpaSorteio(this);
+        NumChances = 0;
+        if (!tabelaAberta(DM->TableDados, QStringLiteral("dados.cds"))
+            || !tabelaAberta(DM->TablePre, QStringLiteral("premios.cds"))
+            || !tabelaAberta(DM->TableSort, QStringLiteral("sorteio.cds")))
+            return;
+        const QString chances = DM->TableDados->fieldValue(QStringLiteral("Chances")).toString();
+        if (chances == QStringLiteral("Única"))
+            NumChances = 1;
+        else if (chances == QStringLiteral("Dupla chance"))
+            NumChances = 2;
+        else if (chances == QStringLiteral("Tripla chance"))
+            NumChances = 3;
+        if (NumChances == 0) {
+            kvr::showInfo(this,
+                          QStringLiteral("O número de chances deve ser igual a Única,Dupla chance ou Tripla chance. "
+                                         "Corriga dos dados da extração. "),
+                          QStringLiteral("Número de chances"));
+            return;
+        }
+        PanelChances->setText(QStringLiteral(" 60x20 - ") + chances);
+
+        const QVariant premio = DM->TablePre->fieldValue(QStringLiteral("Premio"));
+        if (premio.isNull())
+            throw kvr::ConversionError(QString());
+        PremioAtual = premio.toInt();
+        NomePremioAtual = DM->TablePre->fieldValue(QStringLiteral("NomePremio")).toString();
+        LabelPremio->setText(QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));
+        PanelSel->setText(habilitar(PremioAtual));
+        // A missing or broken picture leaves its place empty; the selection goes on.
+        mostraFigura(ImagePremio, carregaFigura(figuraDoPremio(PremioAtual)));
+        PanelInicio->clear();
+
+        ClientDataSet *t = DM->TableSort;
+        auto leRegistro = [t](std::array<bool, 61> &chamado, std::array<QString, 61> &hora) {
+            for (int n = 1; n <= 60; ++n) {
+                chamado[n] = t->fieldValue(QStringLiteral("D%1").arg(n)).toString() == QLatin1String("S");
+                hora[n] = t->fieldValue(QStringLiteral("H%1").arg(n)).toString();
+            }
+            return sorteio::ordemDasChamadas(chamado, hora, t->fieldValue(QStringLiteral("Pedras")).toString());
+        };
+        std::array<bool, 61> chamado{};
+        std::array<QString, 61> hora;
+        bool existe = t->locate(QStringLiteral("Premio"), {PremioAtual});
+        if (existe) {
+            if (kvr::askYesNo(this,
+                              QStringLiteral("O %1o. prêmio ja existe. Reinicia este prêmio do zero?").arg(PremioAtual),
+                              QStringLiteral("Pesquisa do prêmio"))) {
+                t->deleteRecord();
+                existe = false;
+            } else {
+                // The start line is the time of the first call.
+                const std::vector<int> ordem = leRegistro(chamado, hora);
+                PanelInicio->setText(QStringLiteral("Inicio do sorteio: ") + (ordem.empty() ? QString() : hora[ordem.front()]));
+            }
+        }
+        if (!existe) {
+            t->insert();
+            t->setFieldValue(QStringLiteral("Premio"), PremioAtual);
+            t->setFieldValue(QStringLiteral("NomePremio"), NomePremioAtual);
+            t->setFieldValue(QStringLiteral("Situacao"), kAguardando);
+            for (int n = 1; n <= 60; ++n)
+                t->setFieldValue(QStringLiteral("D%1").arg(n), QStringLiteral("N"));
+            t->post();
+            posicionaPremio();
+        }
+        PanelSituacao->setText(t->fieldValue(QStringLiteral("Situacao")).toString());
+
+        m_estado.restaura(leRegistro(chamado, hora));
+        for (int n = 1; n <= 60; ++n)
+            pinta(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
+        PanelTC->setText(QString::number(m_estado.quantidade()));
+
+        // The call order file, rebuilt for this prize and written once.
+        {
+            ClientDataSet *ord = DM->TableOrd;
+            ord->close();
+            ord->clearFieldDefs();
+            ord->addFieldDef(QStringLiteral("Hora"), FieldType::String, 10);
+            ord->addFieldDef(QStringLiteral("Dezena"), FieldType::String, 2);
+            ord->createDataSet();
+            ord->setWriteThrough(false);
+            auto volta = qScopeGuard([ord] { ord->setWriteThrough(true); });
+            for (int n : m_estado.ordem()) {
+                ord->insert();
+                ord->setFieldValue(QStringLiteral("Hora"), hora[n]);
+                ord->setFieldValue(QStringLiteral("Dezena"), dezena(n));
+                ord->post();
+            }
+        }
+        mostraFila();
+        if (m_estado.quantidade() > 0)
+            ConfereCartelas();
+        DM->TableOrd->close();
+
+        PanelPedras->setEnabled(false);
+        EditNumSort->setEnabled(false);
+        PanelCC->setEnabled(true);
+        PanelCG->setEnabled(true);
+        PanelCan->setEnabled(true);
+        PanelSel->setText(habilitar(PremioAtual));
+    });
+}
+
+void TFormSorteio::PanelSelClick()
+{
+    runGuarded(this, [this] {
+        PedraPorNumero = false;
+        EditNumSort->clear();
+        EditNumSort->setEnabled(false);
+        PanelPedras->setEnabled(false);
+        if (!PanelSel->text().startsWith(QLatin1String("Habilitar"))) {
+            encerraAutomatico();
+            return;
+        }
+        PanelPedras->setEnabled(true);
+        EditNumSort->setEnabled(true);
+        PanelSel->setText(kHabilitado);
+        if (!posicionaPremio())
+            return;
+        DM->TableSort->edit();
+        DM->TableSort->setFieldValue(QStringLiteral("Situacao"), kIniciado);
+        DM->TableSort->post();
+        PanelSituacao->setText(kIniciado);
+        EditNumSort->setFocus();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Balls
+
+void TFormSorteio::mostraFila()
+{
+    LabelUltima->setText(m_estado.textoFila(0));
+    for (int i = 0; i < 6; ++i)
+        LabelAF[i]->setText(m_estado.textoFila(i + 1));
+}
+
+void TFormSorteio::EditNumSortKeyPress()
+{
+    runGuarded(this, [this] {
+        const std::optional<int> lido = sorteio::leNumeroDigitado(EditNumSort->text());
+        if (!lido)
+            return;
+        PedraDigitada = *lido;
+        if (PedraDigitada == 99) {
+            if (m_automatico)
+                return;   // one automatic draw at a time
+            if (kvr::askYesNo(this, QStringLiteral("Executa o sorteio automátio até que uma cartela bata?"),
+                              QStringLiteral("Sorteio automático"))) {
+                EditNumSort->clear();
+                SorteioAutomatico();
+                return;
+            }
+        }
+        if (PedraDigitada >= 1 && PedraDigitada <= 60) {
+            EditNumSort->clear();
+            PedraPorNumero = true;
+            P1Click(nullptr);
+        }
+    });
+}
+
+void TFormSorteio::gravaChamada(int n, const QString &hora)
+{
+    if (!posicionaPremio())
+        return;
+    ClientDataSet *t = DM->TableSort;
+    t->edit();
+    t->setFieldValue(QStringLiteral("D%1").arg(n), hora.trimmed().isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
+    t->setFieldValue(QStringLiteral("H%1").arg(n), hora);
+    t->setFieldValue(QStringLiteral("Pedras"), m_estado.pedras());
+    t->post();
+}
+
+void TFormSorteio::P1Click(QObject *sender)
+{
+    runGuarded(this, [this, sender] {
+        if (m_estado.quantidade() >= 60) {
+            PedraPorNumero = false;   // a refused entry leaves nothing for the next click
+            return;
+        }
+        QObject *painel = sender;
+        if (PedraPorNumero) {
+            PedraPorNumero = false;
+            painel = (PedraDigitada >= 1 && PedraDigitada <= 60) ? P[PedraDigitada] : nullptr;
+        }
+        if (!painel)
+            return;
+        const int n = painel->objectName().mid(1).toInt();
+        if (n < 1 || n > 60 || m_estado.chamado(n))
+            return;
+        m_estado.chama(n);
+        pinta(P[n], kAmarelo);
+        const QString hora = sorteio::textoHora(sorteio::horaAtual());
+        // A ball that is shown is always recorded and checked; a failure to record it
+        // is shown after the check.
+        QString falha;
+        try {
+            gravaChamada(n, hora);
+        } catch (const kvr::DataSetError &e) {
+            falha = e.message();
+        }
+        if (PanelInicio->text().isEmpty())
+            PanelInicio->setText(QStringLiteral("Inicio do sorteio ") + hora);
+        mostraFila();
+        PanelTC->setText(QString::number(m_estado.quantidade()));
+        EditNumSort->clear();
+        if (EditNumSort->isEnabled())
+            EditNumSort->setFocus();
+        ConfereCartelas();
+        if (!falha.isEmpty())
+            kvr::showError(this, falha);
+    });
+}
+
+void TFormSorteio::PanelCanClick()
+{
+    runGuarded(this, [this] {
+        if (LabelUltima->text().trimmed().isEmpty())
+            return;
+        if (!kvr::askYesNo(this, QStringLiteral("Deseja mesmo desmarcar a última dezena sorteada?."),
+                           QStringLiteral("Desmarcar dezena sorteada.")))
+            return;
+        const int n = m_estado.cancelaUltimo();
+        if (n == 0)
+            return;
+        pinta(P[n], kPrata);
+        QString falha;
+        try {
+            gravaChamada(n, QString(10, QLatin1Char(' ')));
+        } catch (const kvr::DataSetError &e) {
+            falha = e.message();
+        }
+        mostraFila();
+        PanelTC->setText(QString::number(m_estado.quantidade()));
+        ConfereCartelas();
+        if (!falha.isEmpty())
+            kvr::showError(this, falha);
+    });
+}
+
+bool TFormSorteio::sorteioContinua(quint64 geracao) const
+{
+    return geracao == m_geracao && isVisible() && PanelPedras->isEnabled();
+}
+
+void TFormSorteio::SorteioAutomatico()
+{
+    if (m_automatico)
+        return;
+    m_automatico = true;
+    auto fim = qScopeGuard([this] { m_automatico = false; });
+    const quint64 geracao = m_geracao;
+    while (m_estado.quantidade() < 60 && PanelGanhou->text().isEmpty()) {
+        if (ConferindoCartelas) {
+            Aguarda(sorteio::pausas().conferindo);
+        } else {
+            PedraDigitada = sorteio::proximoAutomatico(m_estado.mascara());
+            PedraPorNumero = true;
+            P1Click(nullptr);
+            Aguarda(sorteio::pausas().entreBolas);
+        }
+        if (!sorteioContinua(geracao))
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Winner check
+
+void TFormSorteio::ConfereCartelas()
+{
+    ConferindoCartelas = true;
+    auto fim = qScopeGuard([this] { ConferindoCartelas = false; });
+
+    PanelGanha->hide();
+    runGuarded(this, [] { DM->TableGanha->close(); });
+    const QString nomeArquivo = QStringLiteral("c:ganha%1.cds").arg(PremioAtual);
+    const QString caminho = kvr::DataFolder::resolve(nomeArquivo);
+
+    // Details typed for the winners, as the file on disk holds them now.
+    QHash<QString, Detalhes> detalhes;
+    QString aviso;
+    if (QFileInfo::exists(caminho)) {
+        try {
+            const kvr::DataSetTable antigo = kvr::DataSetFile::load(caminho);
+            int numero = -1;
+            std::array<int, kDetalhes> pos;
+            pos.fill(-1);
+            const QList<kvr::FieldDef> campos = camposGanhadores();
+            for (int f = 0; f < antigo.fields.size(); ++f) {
+                if (antigo.fields[f].name.compare(QLatin1String("Numero"), Qt::CaseInsensitive) == 0)
+                    numero = f;
+                for (int k = 0; k < kDetalhes; ++k)
+                    if (antigo.fields[f].name.compare(campos[kPrimeiroDetalhe + k].name, Qt::CaseInsensitive) == 0)
+                        pos[k] = f;
+            }
+            if (numero >= 0) {
+                for (const kvr::DataSetRecord &r : antigo.records) {
+                    Detalhes d;
+                    bool algum = false;
+                    for (int k = 0; k < kDetalhes; ++k) {
+                        if (pos[k] >= 0 && !r[pos[k]].isNull()) {
+                            d[k] = r[pos[k]];
+                            algum = true;
+                        }
+                    }
+                    if (algum)
+                        detalhes.insert(r[numero].toString(), d);
+                }
+            }
+        } catch (const kvr::DataSetError &e) {
+            // Kept under a new name; a new file is written in its place.
+            const QFileInfo info(caminho);
+            const QString guardado = info.absoluteDir().filePath(
+                info.completeBaseName() + QStringLiteral("-danificado-")
+                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".cds"));
+            if (QFile::rename(caminho, guardado))
+                aviso = QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\"; "
+                                       "um novo arquivo foi gravado.\n\n%3")
+                            .arg(info.fileName(), QFileInfo(guardado).fileName(), e.message());
+            else
+                aviso = QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com "
+                                       "outro nome.\n\n%2").arg(info.fileName(), e.message());
+        }
+    }
+
+    const sorteio::ResultadoConferencia r =
+        sorteio::confere(m_lista, m_estado.mascara(), m_estado.quantidade(), NumChances);
+
+    // The winners in memory, written once.
+    kvr::DataSetTable tabela;
+    tabela.fields = camposGanhadores();
+    tabela.indexFieldNames = QStringLiteral("Numero");
+    tabela.records.reserve(r.ganhadores.size());
+    static const std::array<QString, 61> dezenas = [] {
+        std::array<QString, 61> d;
+        for (int n = 1; n <= 60; ++n)
+            d[n] = dezena(n);
+        return d;
+    }();
+    for (const sorteio::Ganhador &g : r.ganhadores) {
+        kvr::DataSetRecord rec(tabela.fields.size());
+        const int numero = m_lista.numero(g.indice);
+        const QString texto = sorteio::textoNumeroGanhador(numero, g.cartao, NumChances);
+        rec[0] = texto;
+        const DezenasCartela *serie = Cartela(numero);
+        for (int k = 0; k < 20; ++k)
+            rec[1 + k] = dezenas[serie->Dezena(20 * g.cartao + k + 1)];
+        rec[21] = m_lista.textoLote(g.indice).toInt();
+        rec[22] = m_lista.textoLan(g.indice).toInt();
+        const auto d = detalhes.constFind(texto);
+        if (d != detalhes.constEnd())
+            for (int k = 0; k < kDetalhes; ++k)
+                rec[kPrimeiroDetalhe + k] = (*d)[k];
+        tabela.records.push_back(std::move(rec));
+    }
+    QString falhaGravacao;
+    try {
+        kvr::DataSetFile::save(caminho, tabela);
+    } catch (const kvr::DataSetError &e) {
+        falhaGravacao = e.message();
+    }
+    tabela = {};
+
+    PanelF3->setText(r.faltam3 > 0 ? QString::number(r.faltam3) : QString());
+    PanelF2->setText(r.faltam2 > 0 ? QString::number(r.faltam2) : QString());
+    if (r.falta1 > 0) {
+        if (TocaSomFalta1) {
+            kvr::playSound(QStringLiteral("sompedra.wav"));
+            TocaSomFalta1 = false;
+        }
+        PanelF1->setText(QString::number(r.falta1));
+    } else {
+        PanelF1->clear();
+    }
+    const int ganhadores = int(r.ganhadores.size());
+    if (ganhadores > 0) {
+        if (TocaSomFim) {
+            kvr::playSound(QStringLiteral("fimjogo.wav"));
+            TocaSomFim = false;
+        }
+        PanelGanhou->setText(QString::number(ganhadores));
+    } else {
+        PanelGanhou->clear();
+    }
+
+    if (ganhadores > 0) {
+        runGuarded(this, [this] {
+            if (!posicionaPremio())
+                return;
+            DM->TableSort->edit();
+            DM->TableSort->setFieldValue(QStringLiteral("Situacao"), kEncerrado);
+            DM->TableSort->post();
+        });
+        PanelSituacao->setText(kEncerrado);
+        PanelGanha->show();
+        PanelGanha->raise();
+        PanelPedras->setEnabled(false);
+        EditNumSort->setEnabled(false);
+        PanelSel->setText(habilitar(PremioAtual));
+    }
+
+    // The winners grid and edits show the file as written (or as it was).
+    runGuarded(this, [&] {
+        DM->TableGanha->setFileName(nomeArquivo);
+        DM->TableGanha->clearFieldDefs();
+        for (const kvr::FieldDef &f : camposGanhadores())
+            DM->TableGanha->addFieldDef(f.name, f.type, f.size);
+        if (QFileInfo::exists(caminho))
+            DM->TableGanha->open();
+    });
+    fim.dismiss();
+    ConferindoCartelas = false;
+    if (!aviso.isEmpty())
+        kvr::showInfo(this, aviso, QStringLiteral("Arquivo de ganhadores"));
+    if (!falhaGravacao.isEmpty())
+        kvr::showError(this, QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; o anterior ficou "
+                                            "como estava.\n\n%2").arg(QFileInfo(caminho).fileName(), falhaGravacao));
+}
+
+void TFormSorteio::PanelCGClick()
+{
+    try {
+        if (DM->TableGanha->active() && DM->TableGanha->recordCount() > 0) {
+            PanelGanha->show();
+            PanelGanha->raise();
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+void TFormSorteio::SaiGanhaClick()
+{
+    PanelGanha->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Card check
+
+void TFormSorteio::PanelCCClick()
+{
+    EditConf->clear();
+    LabelVal->clear();
+    for (int c = 0; c < 3; ++c) {
+        const bool emJogo = c < NumChances;
+        for (int k = 1; k <= 20; ++k) {
+            NumConf[c][k]->clear();
+            pinta(NumConf[c][k], kPrata);
+        }
+        GroupConf[c]->setVisible(emJogo || c == 0);
+    }
+    PanelConf->show();
+    PanelConf->raise();
+    EditConf->setFocus();
+}
+
+void TFormSorteio::EditConfKeyPress()
+{
+    runGuarded(this, [this] {
+        const std::optional<int> lido = sorteio::leNumeroDigitado(EditConf->text());
+        if (!lido)
+            return;
+        const int n = *lido;
+        const DezenasCartela *serie = Cartela(n);
+        const bool existe = n >= kPrimeiraCartela && n <= kUltimaCartela && serie && serie->Preenchida();
+        for (int c = 0; c < 3; ++c) {
+            if (c > 0 && c >= NumChances)
+                continue;
+            for (int k = 1; k <= 20; ++k) {
+                const int d = existe ? serie->Dezena(20 * c + k) : 0;
+                NumConf[c][k]->setText(existe ? dezena(d) : QString());
+                pinta(NumConf[c][k], existe && m_estado.chamado(d) ? kAmarelo : kPrata);
+            }
+        }
+        if (!existe) {
+            LabelVal->setText(sorteio::mensagemCartelaInexistente());
+            return;
+        }
+        kvr::Query *q = DM->QueryVal;
+        if (q->active() && q->locate(QStringLiteral("Numero"), n))
+            LabelVal->setText(QStringLiteral("Validada no Lote:%1, Ordem:%2")
+                                  .arg(q->fieldValue(QStringLiteral("Lote")).toLongLong())
+                                  .arg(q->fieldValue(QStringLiteral("Lan")).toLongLong()));
+        else
+            LabelVal->setText(QStringLiteral("Cartela não validada"));
+    });
+}
+
+void TFormSorteio::ButtonSaiConfClick()
+{
+    PanelConf->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Lucky spin
+
+void TFormSorteio::PanelRSClick()
+{
+    if (m_girando)
+        return;   // one spin at a time
+    runGuarded(this, [this] {
+        if (!tabelaAberta(DM->TableRod, QStringLiteral("RodaSorte.cds")))
+            return;
+        if (!PanelRod->isVisible()) {
+            PanelRod->show();
+            PanelRod->raise();
+            return;
+        }
+        ClientDataSet *t = DM->TableRod;
+        std::vector<QString> saidos;
+        const int registros = t->recordCount();
+        saidos.reserve(registros);
+        for (int i = 0; i < registros; ++i)
+            saidos.push_back(t->valueAt(i, QStringLiteral("Numero")).toString());
+        if (m_lista.quantidade() == 0) {
+            kvr::showInfo(this, QStringLiteral("Não há cartela validada para o giro da sorte."), kCaptionGiro);
+            return;
+        }
+        const std::vector<int> elegiveis = sorteio::elegiveisGiro(m_lista, saidos);
+        if (elegiveis.empty()) {
+            kvr::showInfo(this, QStringLiteral("Todas as cartelas validadas já saíram no giro da sorte."), kCaptionGiro);
+            return;
+        }
+        const int e = elegiveis[kvr::randomBelow(int(elegiveis.size()))];
+        const QString texto = sorteio::textoNumeroGiro(m_lista.numero(e));   // "00007-8"
+        for (int p = 1; p <= 5; ++p)
+            DigitoGiro[p] = texto.mid(p - 1, 1);
+        DigitoGiro[0] = texto.right(1);
+        const QString lote = m_lista.textoLote(e);
+        const QString lan = m_lista.textoLan(e);
+
+        m_girando = true;
+        {
+            auto fim = qScopeGuard([this] { m_girando = false; });
+            MostraGiro();
+        }
+
+        int proximo = 1;
+        if (t->recordCount() > 0) {
+            t->last();
+            proximo = t->fieldValue(QStringLiteral("PremioRod")).toInt() + 1;
+        }
+        t->insert();
+        t->setFieldValue(QStringLiteral("PremioRod"), proximo);
+        t->setFieldValue(QStringLiteral("Numero"), texto);
+        for (int p = 1; p <= 5; ++p)
+            t->setFieldValue(QStringLiteral("S%1").arg(p), DigitoGiro[p]);
+        t->setFieldValue(QStringLiteral("Sdig"), DigitoGiro[0]);
+        t->setFieldValue(QStringLiteral("Lote"), lote);
+        t->setFieldValue(QStringLiteral("Lan"), lan);
+        t->post();
+        ButtonNo->setText(QString::number(proximo) + QChar(0x00B0));
+    });
+}
+
+void TFormSorteio::MostraGiro()
+{
+    for (int i = 1; i <= 7; ++i)
+        LabelS[i]->clear();
+    ButtonNo->setText(QString());
+    for (int p = 5; p >= 1; --p)
+        GiraDigito(p);
+    LabelS[6]->setText(QStringLiteral("-"));
+    LabelS[7]->setText(DigitoGiro[0]);
+}
+
+void TFormSorteio::GiraDigito(int posicao)
+{
+    for (int i = 0; i < 10; ++i) {
+        Aguarda(sorteio::pausas().passoGiro);
+        LabelS[posicao]->setText(QString::number(kvr::randomBelow(10)));
+    }
+    LabelS[posicao]->setText(DigitoGiro[posicao]);
+}
+
+void TFormSorteio::BitBtn1Click()
+{
+    PanelRod->hide();
+}
+
+void TFormSorteio::BitBtn2Click()
+{
+    runGuarded(this, [this] {
+        QString cliente;
+        if (DM->QueryMST->active() && DM->QueryMST->recordCount() > 0)
+            cliente = DM->QueryMST->fieldValue(QStringLiteral("CLIENTE")).toString();   // null reads as empty
+        QString data;
+        if (DM->TableDados->active())
+            data = DM->TableDados->fieldValue(QStringLiteral("Data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        FormRelGiro->Prepara(cliente, QStringLiteral("Relatório do sorteio do dia ") + data);
+        FormRelGiro->Visualiza(this);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Title picture
+
+void TFormSorteio::ImagemTituloClick()
+{
+    PanelApresenta->show();
+    PanelApresenta->raise();
+}
+
+namespace {
+
+// Stores the title picture's name in the installation row.
+void gravaTitulo(const QString &nome)
+{
+    DM->SQLExeRL->clearSql();
+    DM->SQLExeRL->addSql(QStringLiteral("UPDATE MASTER SET CAPRESENTA = ?;"));
+    DM->SQLExeRL->setParams({nome});
+    DM->SQLExeRL->execSql();
+    DM->QueryMST->close();
+    DM->QueryMST->open();
+}
+
+} // namespace
+
+void TFormSorteio::ButtonFilesApresentaClick()
+{
+    const QString arquivo = kvr::dialogs().openFileName(this, {QStringLiteral("Imagem do título"), QString(), QString()});
+    if (arquivo.isEmpty())
+        return;   // cancelled: nothing changes
+    const QImage imagem = carregaFigura(arquivo);
+    if (imagem.isNull()) {
+        kvr::showInfo(this, QStringLiteral("O arquivo de imagem não é compatível com o sistema."),
+                      QStringLiteral("Imagem inválida"));
+        return;
+    }
+    const QString anteriorNome = EditImagemTitulo->text();
+    const QPixmap anterior = ImagemTitulo->pixmap();
+    EditImagemTitulo->setText(arquivo);
+    mostraFigura(ImagemTitulo, imagem);
+    if (!runGuarded(this, [&arquivo] { gravaTitulo(arquivo); })) {
+        EditImagemTitulo->setText(anteriorNome);
+        ImagemTitulo->setPixmap(anterior);
+    }
+}
+
+void TFormSorteio::ButtonLimpaApresentaClick()
+{
+    const QString anteriorNome = EditImagemTitulo->text();
+    const QPixmap anterior = ImagemTitulo->pixmap();
+    EditImagemTitulo->setText(QStringLiteral("Nenhum"));
+    ImagemTitulo->clear();
+    if (!runGuarded(this, [] { gravaTitulo(QStringLiteral("Nenhum")); })) {
+        EditImagemTitulo->setText(anteriorNome);
+        ImagemTitulo->setPixmap(anterior);
+    }
+}
+
+void TFormSorteio::ButtonSaiApresentaClick()
+{
+    PanelApresenta->hide();
 }

@@ -1,18 +1,168 @@
 #pragma once
+// The live draw window: prize selection, ball entry and the automatic draw, the
+// winner check after every ball, cancelling the last ball, the card check, the
+// winners list, the lucky spin and the title picture.
+#include "draw/logic/Conferencia.h"
+#include "draw/logic/EstadoSorteio.h"
 #include "ui/Form.h"
 
-// The live draw window.
-class TFormSorteio : public Form {
+#include <QColor>
+#include <QImage>
+
+#include <array>
+
+class ClickableLabel;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+namespace kvr { class ClientDataSet; }
+
+class TFormSorteio final : public Form {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormSorteio)
 public:
     explicit TFormSorteio(QWidget *parent = nullptr);
+    ~TFormSorteio() override;
 
+    // Creation handler, run by the start-up once the window exists: fills the card
+    // series table and places the pictures and pop-up panels.
+    void FormCreate();
     // Back to the state with no prize selected; closes the winners file last.
     void LimpaSorteio(QObject *sender);
 
-    // Creation handler, run by the start-up once the window exists: fills the card
-    // series table.
-    void FormCreate();
+    // Handlers, by the components that run them.
+    void GridPremiosDblClick();
+    void PanelSelClick();
+    void EditNumSortKeyPress();
+    void P1Click(QObject *sender);
+    void PanelCanClick();
+    void PanelCGClick();
+    void SaiGanhaClick();
+    void PanelCCClick();
+    void EditConfKeyPress();
+    void ButtonSaiConfClick();
+    void PanelRSClick();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void ImagemTituloClick();
+    void ButtonFilesApresentaClick();
+    void ButtonLimpaApresentaClick();
+    void ButtonSaiApresentaClick();
+
+    // The winner check of the selected prize: counts, winners file, panels, sounds.
+    void ConfereCartelas();
+
+    // Read by tests and the report: the draw state.
+    const sorteio::EstadoSorteio &estado() const { return m_estado; }
+    const sorteio::ListaValidadas &listaValidadas() const { return m_lista; }
+    bool sorteioAutomaticoAtivo() const { return m_automatico; }
+    bool girando() const { return m_girando; }
+
+    static const QColor kPrata;
+    static const QColor kAmarelo;
+
+    // Components, by their names in the window.
+    QFrame *PanelPedras = nullptr;
+    std::array<ClickableLabel *, 61> P{};   // P[1] .. P[60]
+    QLabel *PanelInicio = nullptr;
+    QLabel *PanelTC = nullptr;
+    QLabel *PanelF3 = nullptr;
+    QLabel *PanelF2 = nullptr;
+    QLabel *PanelF1 = nullptr;
+    QLabel *PanelGanhou = nullptr;
+    QLabel *LabelUltima = nullptr;
+    std::array<QLabel *, 6> LabelAF{};   // LabelA .. LabelF
+    QLabel *PanelPremios = nullptr;
+    QTableView *GridPremios = nullptr;
+    QLabel *LabelPremio = nullptr;
+    QLabel *ImagePremio = nullptr;
+    QLabel *PanelChances = nullptr;
+    QLabel *PanelSituacao = nullptr;
+    ClickableLabel *PanelSel = nullptr;
+    QLineEdit *EditNumSort = nullptr;
+    ClickableLabel *PanelCan = nullptr;
+    ClickableLabel *PanelCG = nullptr;
+    ClickableLabel *PanelCC = nullptr;
+    ClickableLabel *PanelRS = nullptr;
+    ClickableLabel *ImagemTitulo = nullptr;
+
+    // Card check.
+    QFrame *PanelConf = nullptr;
+    QLineEdit *EditConf = nullptr;
+    QLabel *LabelVal = nullptr;
+    QPushButton *ButtonSaiConf = nullptr;
+    std::array<QGroupBox *, 3> GroupConf{};
+    std::array<std::array<QLabel *, 21>, 3> NumConf{};   // ca1..ca20, cb.., cc..
+
+    // Winners.
+    QFrame *PanelGanha = nullptr;
+    QTableView *GridGanha = nullptr;
+    QPushButton *SaiGanha = nullptr;
+    std::array<QLineEdit *, 21> DBEdit{};   // DBEdit1 .. DBEdit20 on N1 .. N20
+
+    // Lucky spin.
+    QFrame *PanelRod = nullptr;
+    QPushButton *ButtonNo = nullptr;
+    QLabel *ImagemGiro = nullptr;
+    std::array<QLabel *, 8> LabelS{};   // LabelS1 .. LabelS7
+    QTableView *DBGrid1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+
+    // Title picture.
+    QFrame *PanelApresenta = nullptr;
+    QLineEdit *EditImagemTitulo = nullptr;
+    QPushButton *ButtonFilesApresenta = nullptr;
+    QPushButton *ButtonLimpaApresenta = nullptr;
+    QPushButton *ButtonSaiApresenta = nullptr;
+
+protected:
+    void FormActivate() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Layout (UnitSorteioLayout.cpp).
+    void criaComponentes();
+    void criaPainelConf();
+    void criaPainelGanha();
+    void criaPainelRod();
+    void criaPainelApresenta();
+    void colocaDecoracao();
+
+    void FormClose();
+    void SorteioAutomatico();
+    void MostraGiro();
+    void GiraDigito(int posicao);
+
+    // The selected prize's record in the prize states, made current (false, with the
+    // file named, when the prize states could not be opened).
+    bool posicionaPremio();
+    bool tabelaAberta(kvr::ClientDataSet *tabela, const QString &arquivo);
+    void gravaChamada(int n, const QString &hora);
+    void mostraFila();
+    void pinta(QWidget *painel, const QColor &cor);
+    // True while the prize that `geracao` stood for is selected and its draw enabled.
+    bool sorteioContinua(quint64 geracao) const;
+    void encerraAutomatico() { ++m_geracao; }
+    void confereComGuarda();
+
+    sorteio::EstadoSorteio m_estado;
+    sorteio::ListaValidadas m_lista;
+    int NumChances = 0;
+    int PremioAtual = 0;
+    QString NomePremioAtual;
+    int PedraDigitada = 0;
+    bool PedraPorNumero = false;
+    bool ConferindoCartelas = false;
+    bool TocaSomFalta1 = true;
+    bool TocaSomFim = true;
+    std::array<QString, 6> DigitoGiro;   // 1..5 the digits, 0 the check digit
+    quint64 m_geracao = 0;
+    bool m_automatico = false;
+    bool m_girando = false;
 };
 
 extern TFormSorteio *FormSorteio;

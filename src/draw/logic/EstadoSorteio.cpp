@@ -1,5 +1,6 @@
 #include "draw/logic/EstadoSorteio.h"
 
+#include "core/NumeroInteiro.h"
 #include "core/UnitProc.h"
 #include "platform/Random.h"
 
@@ -165,6 +166,21 @@ Pausas &pausas()
 {
     static Pausas p;
     return p;
+}
+
+} // namespace sorteio
+
+
+namespace sorteio {
+
+std::optional<int> leNumeroDigitado(const QString &texto)
+{
+    return lerInteiro(texto);
+}
+
+QString mensagemCartelaInexistente()
+{
+    return kMsgCartelaInexistente;
 }
 
 } // namespace sorteio

@@ -89,3 +89,13 @@ struct Pausas {
 Pausas &pausas();
 
 } // namespace sorteio
+
+namespace sorteio {
+
+// A number typed by the operator (blanks at both ends allowed); nullopt when the
+// text is not a whole number.
+std::optional<int> leNumeroDigitado(const QString &texto);
+// The card check's answer for a number without a series.
+QString mensagemCartelaInexistente();
+
+} // namespace sorteio

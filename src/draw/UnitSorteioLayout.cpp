@@ -1,0 +1,419 @@
+// The draw window's components and their places.
+#include "core/UnitDM.h"
+#include "draw/UnitSorteio.h"
+#include "platform/DataSetModel.h"
+#include "platform/FieldBinding.h"
+#include "ui/Pictures.h"
+#include "ui/Widgets.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+QFont fonte(int pixels, bool bold = false, const QString &family = QStringLiteral("Tahoma"))
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename W>
+W *nome(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+void fundo(QWidget *widget, const QColor &cor)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, cor);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void corTexto(QWidget *widget, const QColor &cor)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, cor);
+    widget->setPalette(palette);
+}
+
+const QColor kCreme(255, 251, 240);
+const QColor kVermelho(255, 0, 0);
+const QColor kRoxo(128, 0, 128);
+const QColor kAzulBarra(0, 102, 153);
+
+// A panel with a caption, as the layouts' panels: centred text over a colour.
+QLabel *painel(QWidget *pai, const QString &name, const QRect &geo, const QColor &cor, int pixels = 16)
+{
+    auto *p = nome(new QLabel(pai), name);
+    p->setGeometry(geo);
+    p->setAlignment(Qt::AlignCenter);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Raised);
+    p->setFont(fonte(pixels, true));
+    fundo(p, cor);
+    return p;
+}
+
+// A panel used as a button: clicks run its handler.
+ClickableLabel *botao(QWidget *pai, const QString &name, const QString &texto, const QRect &geo)
+{
+    auto *p = nome(new ClickableLabel(texto, pai), name);
+    p->setGeometry(geo);
+    p->setAlignment(Qt::AlignCenter);
+    p->setFont(fonte(15, true));
+    corTexto(p, Qt::white);
+    return p;
+}
+
+QPushButton *botaoComFigura(QWidget *pai, const QString &name, const QString &texto, const QRect &geo,
+                            const QIcon &icone = {})
+{
+    auto *b = nome(new QPushButton(icone, texto, pai), name);
+    b->setGeometry(geo);
+    b->setIconSize(QSize(24, 24));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QFrame *popup(QWidget *pai, const QString &name, const QSize &tamanho, const QColor &moldura)
+{
+    auto *f = nome(new QFrame(pai), name);
+    f->resize(tamanho);
+    f->setFrameShape(QFrame::Box);
+    f->setLineWidth(4);
+    QPalette palette = f->palette();
+    palette.setColor(QPalette::Window, kCreme);
+    palette.setColor(QPalette::WindowText, moldura);
+    f->setPalette(palette);
+    f->setAutoFillBackground(true);
+    f->hide();
+    return f;
+}
+
+QLabel *rotulo(QWidget *pai, const QString &name, const QString &texto, const QPoint &onde, int pixels = 13,
+               bool bold = false)
+{
+    auto *l = new QLabel(texto, pai);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    l->setFont(fonte(pixels, bold));
+    l->move(onde);
+    l->adjustSize();
+    return l;
+}
+
+QTableView *grade(QWidget *pai, const QString &name, const QRect &geo, int pixels)
+{
+    auto *g = nome(new QTableView(pai), name);
+    g->setGeometry(geo);
+    g->setFont(fonte(pixels, true));
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->verticalHeader()->setDefaultSectionSize(pixels + 10);
+    return g;
+}
+
+// Centres the text of every column of a grid.
+void centraliza(QTableView *g)
+{
+    g->setStyleSheet(QString());
+    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+} // namespace
+
+void TFormSorteio::criaComponentes()
+{
+    setFont(fonte(13));
+    resize(1040, 685);
+    setFixedSize(1040, 685);
+
+    ImagemTitulo = nome(new ClickableLabel(QString(), this), QStringLiteral("ImagemTitulo"));
+    ImagemTitulo->setGeometry(8, 6, 380, 150);
+    ImagemTitulo->setScaledContents(true);
+    connect(ImagemTitulo, &ClickableLabel::clicked, this, [this] { ImagemTituloClick(); });
+
+    PanelPremios = painel(this, QStringLiteral("PanelPremios"), {400, 6, 300, 24}, kAzulBarra, 14);
+    PanelPremios->setText(QStringLiteral("Prêmios"));
+    corTexto(PanelPremios, Qt::white);
+    GridPremios = grade(this, QStringLiteral("GridPremios"), {400, 32, 300, 150}, 13);
+    kvr::bindGrid(GridPremios, DM->TablePre,
+                  {{QStringLiteral("Premio"), QStringLiteral("Prêmio")},
+                   {QStringLiteral("NomePremio"), QStringLiteral("Descrição")}});
+    GridPremios->setColumnWidth(0, 60);
+    connect(GridPremios, &QTableView::doubleClicked, this, [this] { GridPremiosDblClick(); });
+
+    LabelPremio = nome(new QLabel(QStringLiteral(" PRÊMIO"), this), QStringLiteral("LabelPremio"));
+    LabelPremio->setGeometry(710, 6, 322, 24);
+    LabelPremio->setFont(fonte(16, true));
+    ImagePremio = nome(new QLabel(this), QStringLiteral("ImagePremio"));
+    ImagePremio->setGeometry(710, 34, 180, 148);
+    ImagePremio->setScaledContents(true);
+    ImagePremio->setFrameShape(QFrame::Box);
+
+    auto *grupoChances = new QGroupBox(QStringLiteral("Layout da chamada"), this);
+    grupoChances->setGeometry(898, 34, 134, 60);
+    PanelChances = painel(grupoChances, QStringLiteral("PanelChances"), {6, 22, 122, 30}, kAzulBarra, 12);
+    corTexto(PanelChances, Qt::white);
+    PanelSituacao = painel(this, QStringLiteral("PanelSituacao"), {898, 102, 134, 36}, kRoxo, 14);
+    corTexto(PanelSituacao, Qt::white);
+
+    // The board: ten columns of six, numbered down the columns.
+    PanelPedras = nome(new QFrame(this), QStringLiteral("PanelPedras"));
+    PanelPedras->setGeometry(8, 190, 500, 372);
+    PanelPedras->setFrameShape(QFrame::Panel);
+    PanelPedras->setFrameShadow(QFrame::Raised);
+    fundo(PanelPedras, kPrata);
+    PanelInicio = painel(PanelPedras, QStringLiteral("PanelInicio"), {4, 4, 492, 28}, kVermelho, 15);
+    corTexto(PanelInicio, Qt::white);
+    for (int coluna = 0; coluna < 10; ++coluna) {
+        for (int linha = 0; linha < 6; ++linha) {
+            const int n = 6 * coluna + linha + 1;
+            auto *p = nome(new ClickableLabel(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), PanelPedras),
+                           QStringLiteral("P%1").arg(n));
+            p->setGeometry(4 + coluna * 49, 38 + linha * 49, 47, 47);
+            p->setAlignment(Qt::AlignCenter);
+            p->setFrameShape(QFrame::Box);
+            p->setLineWidth(1);
+            p->setFont(fonte(22, true, QStringLiteral("Arial")));
+            fundo(p, kPrata);
+            connect(p, &ClickableLabel::clicked, this, [this, p] { P1Click(p); });
+            P[n] = p;
+        }
+    }
+
+    // Counters.
+    struct Contador { QLabel *&panel; const char *name; const char *titulo; int left; };
+    const Contador contadores[] = {
+        {PanelTC, "PanelTC", "Total chamadas", 520},
+        {PanelF3, "PanelF3", "Faltam 3", 650},
+        {PanelF2, "PanelF2", "Faltam 2", 780},
+        {PanelF1, "PanelF1", "Falta 1", 910},
+    };
+    for (const Contador &c : contadores) {
+        auto *g = new QGroupBox(QString::fromUtf8(c.titulo), this);
+        g->setGeometry(c.left, 190, 122, 66);
+        c.panel = painel(g, QString::fromLatin1(c.name), {6, 22, 110, 38}, kAzulBarra, 24);
+        corTexto(c.panel, Qt::white);
+    }
+    rotulo(this, QString(), QStringLiteral("Cartelas ganhadoras"), {520, 276}, 16, true);
+    PanelGanhou = painel(this, QStringLiteral("PanelGanhou"), {700, 268, 100, 38}, kAmarelo, 24);
+
+    // The row of last numbers.
+    LabelUltima = nome(new QLabel(this), QStringLiteral("LabelUltima"));
+    LabelUltima->setGeometry(520, 316, 150, 120);
+    LabelUltima->setAlignment(Qt::AlignCenter);
+    LabelUltima->setFont(fonte(96, true, QStringLiteral("Arial")));
+    corTexto(LabelUltima, QColor(0, 0, 128));
+    const char *letras = "ABCDEF";
+    for (int i = 0; i < 6; ++i) {
+        auto *l = nome(new QLabel(this), QStringLiteral("Label%1").arg(QLatin1Char(letras[i])));
+        l->setGeometry(676 + i * 72, 344, 64, 64);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(fonte(30, true, QStringLiteral("Arial")));
+        l->setStyleSheet(QStringLiteral("QLabel { border: 3px solid #000080; border-radius: 32px; background: white; }"));
+        LabelAF[i] = l;
+    }
+    LabelAF[5]->hide();   // LabelF keeps the sixth for the shift, never shown
+
+    rotulo(this, QString(), QStringLiteral("Pedra sorteada"), {520, 446}, 14, true);
+    EditNumSort = nome(new QLineEdit(this), QStringLiteral("EditNumSort"));
+    EditNumSort->setGeometry(520, 466, 120, 44);
+    EditNumSort->setFont(fonte(28, true, QStringLiteral("Arial")));
+    EditNumSort->setAlignment(Qt::AlignCenter);
+    connect(EditNumSort, &QLineEdit::returnPressed, this, [this] { EditNumSortKeyPress(); });
+
+    PanelCan = botao(this, QStringLiteral("PanelCan"), QStringLiteral("Cancelar último número"), {660, 470, 180, 36});
+    connect(PanelCan, &ClickableLabel::clicked, this, [this] { PanelCanClick(); });
+    PanelCG = botao(this, QStringLiteral("PanelCG"), QStringLiteral("Cartelas ganhadoras"), {850, 470, 182, 36});
+    connect(PanelCG, &ClickableLabel::clicked, this, [this] { PanelCGClick(); });
+    PanelCC = botao(this, QStringLiteral("PanelCC"), QStringLiteral("C.C."), {660, 520, 90, 36});
+    connect(PanelCC, &ClickableLabel::clicked, this, [this] { PanelCCClick(); });
+    PanelRS = botao(this, QStringLiteral("PanelRS"), QStringLiteral("G.S."), {760, 520, 90, 36});
+    connect(PanelRS, &ClickableLabel::clicked, this, [this] { PanelRSClick(); });
+    PanelSel = botao(this, QStringLiteral("PanelSel"), QStringLiteral("Dê um clique duplo num prêmio para selecionar"),
+                     {8, 572, 500, 40});
+    connect(PanelSel, &ClickableLabel::clicked, this, [this] { PanelSelClick(); });
+    PanelCan->setEnabled(false);
+    PanelCC->setEnabled(false);
+
+    criaPainelConf();
+    criaPainelGanha();
+    criaPainelRod();
+    criaPainelApresenta();
+}
+
+void TFormSorteio::criaPainelConf()
+{
+    PanelConf = popup(this, QStringLiteral("PanelConf"), {450, 640}, QColor(0, 0, 128));
+    rotulo(PanelConf, QStringLiteral("Label2"), QStringLiteral("Conferência de cartela"), {16, 12}, 18, true);
+    rotulo(PanelConf, QStringLiteral("Label5"), QStringLiteral("Cartela"), {16, 44});
+    EditConf = nome(new QLineEdit(PanelConf), QStringLiteral("EditConf"));
+    EditConf->setGeometry(16, 62, 120, 30);
+    EditConf->setFont(fonte(18, true));
+    connect(EditConf, &QLineEdit::returnPressed, this, [this] { EditConfKeyPress(); });
+    LabelVal = nome(new QLabel(PanelConf), QStringLiteral("LabelVal"));
+    LabelVal->setGeometry(16, 96, 300, 44);
+    LabelVal->setWordWrap(true);
+    LabelVal->setFont(fonte(13, true));
+    ButtonSaiConf = botaoComFigura(PanelConf, QStringLiteral("ButtonSaiConf"), QStringLiteral("Sai"),
+                                   {330, 60, 100, 34}, Pictures::iconSai());
+    connect(ButtonSaiConf, &QPushButton::clicked, this, [this] { ButtonSaiConfClick(); });
+    const char *letras = "abc";
+    for (int c = 0; c < 3; ++c) {
+        auto *g = nome(new QGroupBox(PanelConf), QStringLiteral("GroupConf%1").arg(c + 1));
+        g->setGeometry(16, 150 + c * 160, 418, 156);
+        auto *letra = new QLabel(QString(QLatin1Char(char('A' + c))), g);
+        letra->setGeometry(8, 40, 50, 70);
+        letra->setFont(fonte(48, true, QStringLiteral("Arial")));
+        for (int k = 1; k <= 20; ++k) {
+            const int coluna = (k - 1) / 4;
+            const int linha = (k - 1) % 4;
+            auto *p = nome(new QLabel(g), QStringLiteral("c%1%2").arg(QLatin1Char(letras[c])).arg(k));
+            p->setGeometry(70 + coluna * 68, 12 + linha * 35, 64, 32);
+            p->setAlignment(Qt::AlignCenter);
+            p->setFrameShape(QFrame::Box);
+            p->setFont(fonte(18, true, QStringLiteral("Arial")));
+            fundo(p, kPrata);
+            NumConf[c][k] = p;
+        }
+        GroupConf[c] = g;
+    }
+}
+
+void TFormSorteio::criaPainelGanha()
+{
+    PanelGanha = popup(this, QStringLiteral("PanelGanha"), {560, 430}, kVermelho);
+    rotulo(PanelGanha, QStringLiteral("Label1"), QStringLiteral("G A N H A D O R E S"), {150, 12}, 22, true);
+    GridGanha = grade(PanelGanha, QStringLiteral("GridGanha"), {16, 50, 528, 190}, 20);
+    kvr::bindGrid(GridGanha, DM->TableGanha,
+                  {{QStringLiteral("Numero"), QStringLiteral("Cartela")},
+                   {QStringLiteral("Lote"), QStringLiteral("Lote")},
+                   {QStringLiteral("Lan"), QStringLiteral("Ordem")}});
+    centraliza(GridGanha);
+    GridGanha->setColumnWidth(0, 220);
+    GridGanha->setColumnWidth(1, 140);
+    rotulo(PanelGanha, QString(), QStringLiteral("Pedras:"), {16, 256}, 14, true);
+    for (int k = 1; k <= 20; ++k) {
+        const int coluna = (k - 1) / 4;
+        const int linha = (k - 1) % 4;
+        auto *e = nome(new QLineEdit(PanelGanha), QStringLiteral("DBEdit%1").arg(k));
+        e->setGeometry(90 + coluna * 56, 252 + linha * 36, 50, 32);
+        e->setAlignment(Qt::AlignCenter);
+        e->setFont(fonte(18, true));
+        e->setEnabled(false);
+        QPalette palette = e->palette();
+        palette.setColor(QPalette::Base, kAmarelo);
+        e->setPalette(palette);
+        kvr::bindEdit(e, DM->TableGanha, QStringLiteral("N%1").arg(k));
+        DBEdit[k] = e;
+    }
+    SaiGanha = botaoComFigura(PanelGanha, QStringLiteral("SaiGanha"), QStringLiteral("Sai"), {420, 380, 120, 34},
+                              Pictures::iconSai());
+    connect(SaiGanha, &QPushButton::clicked, this, [this] { SaiGanhaClick(); });
+}
+
+void TFormSorteio::criaPainelRod()
+{
+    PanelRod = popup(this, QStringLiteral("PanelRod"), {620, 450}, QColor(128, 128, 0));
+    auto *titulo = rotulo(PanelRod, QStringLiteral("Label3"), QStringLiteral("Giro da sorte"), {20, 14}, 24, true);
+    corTexto(titulo, QColor(128, 0, 0));
+    ButtonNo = botaoComFigura(PanelRod, QStringLiteral("ButtonNo"), QString(), {480, 10, 120, 50});
+    ButtonNo->setFont(fonte(28, true));
+    ImagemGiro = nome(new QLabel(PanelRod), QStringLiteral("ImagemGiro"));
+    ImagemGiro->setGeometry(20, 70, 580, 80);
+    ImagemGiro->setScaledContents(true);
+    ImagemGiro->setPixmap(QPixmap::fromImage(Pictures::bevelBar({580, 80}, QColor(0, 0, 128))));
+    for (int i = 1; i <= 7; ++i) {
+        auto *l = nome(new QLabel(PanelRod), QStringLiteral("LabelS%1").arg(i));
+        l->setGeometry(40 + (i - 1) * 78, 78, 70, 64);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(fonte(48, true, QStringLiteral("Arial")));
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        corTexto(l, Qt::white);
+        LabelS[i] = l;
+    }
+    DBGrid1 = grade(PanelRod, QStringLiteral("DBGrid1"), {20, 160, 580, 230}, 18);
+    kvr::bindGrid(DBGrid1, DM->TableRod,
+                  {{QStringLiteral("PremioRod"), QStringLiteral("No.")},
+                   {QStringLiteral("Numero"), QStringLiteral("Cartela")},
+                   {QStringLiteral("Lote"), QStringLiteral("Lote")},
+                   {QStringLiteral("Lan"), QStringLiteral("Ordem")}});
+    centraliza(DBGrid1);
+    DBGrid1->setColumnWidth(0, 90);
+    DBGrid1->setColumnWidth(1, 200);
+    DBGrid1->setColumnWidth(2, 130);
+    BitBtn1 = botaoComFigura(PanelRod, QStringLiteral("BitBtn1"), QStringLiteral("Sai"), {480, 400, 120, 34},
+                             Pictures::iconSai());
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    BitBtn2 = botaoComFigura(PanelRod, QStringLiteral("BitBtn2"), QStringLiteral("Imprime"), {340, 400, 120, 34},
+                             Pictures::iconContinua());
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    BitBtn2->setEnabled(false);   // until the report preview is part of the program
+}
+
+void TFormSorteio::criaPainelApresenta()
+{
+    PanelApresenta = popup(this, QStringLiteral("PanelApresenta"), {420, 200}, QColor(0, 0, 128));
+    rotulo(PanelApresenta, QStringLiteral("Label18"), QStringLiteral("Carregar a imagem do título da cartela"),
+           {16, 14}, 15, true);
+    rotulo(PanelApresenta, QStringLiteral("Label20"),
+           QStringLiteral("Procure colocar uma imagem com dimensões proporcionas a 38 x 18"), {16, 42}, 12);
+    ButtonFilesApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonFilesApresenta"),
+                                          QStringLiteral("Selecionar arquivo de imagem"), {16, 80, 388, 34},
+                                          Pictures::iconContinua());
+    connect(ButtonFilesApresenta, &QPushButton::clicked, this, [this] { ButtonFilesApresentaClick(); });
+    ButtonLimpaApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonLimpaApresenta"),
+                                          QStringLiteral("Limpar imagem"), {16, 140, 180, 34});
+    connect(ButtonLimpaApresenta, &QPushButton::clicked, this, [this] { ButtonLimpaApresentaClick(); });
+    ButtonSaiApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonSaiApresenta"), QStringLiteral("Sai"),
+                                        {284, 140, 120, 34}, Pictures::iconSai());
+    connect(ButtonSaiApresenta, &QPushButton::clicked, this, [this] { ButtonSaiApresentaClick(); });
+    EditImagemTitulo = nome(new QLineEdit(PanelApresenta), QStringLiteral("EditImagemTitulo"));
+    EditImagemTitulo->setGeometry(16, 120, 10, 10);
+    EditImagemTitulo->setEnabled(false);
+    EditImagemTitulo->hide();
+}
+
+// The bevelled bars behind the caption panels and panel buttons, each laid exactly
+// over its panel and below it, so the panel's caption shows over it and clicks
+// still reach the panel.
+void TFormSorteio::colocaDecoracao()
+{
+    struct Decoracao { const char *imagem; QWidget *panel; QColor cor; };
+    const Decoracao decoracoes[] = {
+        {"ImageSel", PanelSel, kAzulBarra},       {"ImageCC", PanelCC, kAzulBarra},
+        {"ImageCG", PanelCG, kAzulBarra},         {"ImageCan", PanelCan, kAzulBarra},
+        {"ImageRS", PanelRS, kAzulBarra},         {"ImageF1", PanelF1, kAzulBarra},
+        {"ImageF2", PanelF2, kAzulBarra},         {"ImageF3", PanelF3, kAzulBarra},
+        {"ImageGanhou", PanelGanhou, kAmarelo},   {"ImageTC", PanelTC, kAzulBarra},
+        {"ImageChances", PanelChances, kAzulBarra}, {"ImageInicio", PanelInicio, kVermelho},
+        {"ImageSituacao", PanelSituacao, kRoxo},  {"ImagePremios", PanelPremios, kAzulBarra},
+    };
+    for (const Decoracao &d : decoracoes) {
+        QLabel *imagem = findChild<QLabel *>(QString::fromLatin1(d.imagem));
+        if (!imagem)
+            imagem = nome(new QLabel(d.panel->parentWidget()), QString::fromLatin1(d.imagem));
+        imagem->setGeometry(d.panel->geometry());
+        imagem->setScaledContents(true);
+        imagem->setPixmap(QPixmap::fromImage(Pictures::bevelBar(d.panel->size(), d.cor)));
+        imagem->stackUnder(d.panel);
+        d.panel->setAutoFillBackground(false);
+    }
+    // Pop-up panels where creation places them; activation moves them again.
+    PanelRod->move(137, 71);
+    PanelApresenta->move(456, 140);
+    PanelGanha->move(369, 134);
+    PanelConf->move(0, 0);
+}
