@@ -18,32 +18,13 @@ namespace {
 
 QFont fonte(int pixels, bool bold = false, const QString &family = QStringLiteral("Tahoma"))
 {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
+    return pixelFont(family, pixels, bold);
 }
 
 template <typename W>
 W *nome(W *widget, const QString &name)
 {
-    widget->setObjectName(name);
-    return widget;
-}
-
-void fundo(QWidget *widget, const QColor &cor)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, cor);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-void corTexto(QWidget *widget, const QColor &cor)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, cor);
-    widget->setPalette(palette);
+    return named(widget, qPrintable(name));
 }
 
 const QColor kCreme(255, 251, 240);
@@ -60,7 +41,7 @@ QLabel *painel(QWidget *pai, const QString &name, const QRect &geo, const QColor
     p->setFrameShape(QFrame::Panel);
     p->setFrameShadow(QFrame::Raised);
     p->setFont(fonte(pixels, true));
-    fundo(p, cor);
+    setBackground(p, cor);
     return p;
 }
 
@@ -71,7 +52,7 @@ ClickableLabel *botao(QWidget *pai, const QString &name, const QString &texto, c
     p->setGeometry(geo);
     p->setAlignment(Qt::AlignCenter);
     p->setFont(fonte(15, true));
-    corTexto(p, Qt::white);
+    setTextColour(p, Qt::white);
     return p;
 }
 
@@ -146,7 +127,7 @@ void TFormSorteio::criaComponentes()
 
     PanelPremios = painel(this, QStringLiteral("PanelPremios"), {400, 6, 300, 24}, kAzulBarra, 14);
     PanelPremios->setText(QStringLiteral("Prêmios"));
-    corTexto(PanelPremios, Qt::white);
+    setTextColour(PanelPremios, Qt::white);
     GridPremios = grade(this, QStringLiteral("GridPremios"), {400, 32, 300, 150}, 13);
     kvr::bindGrid(GridPremios, DM->TablePre,
                   {{QStringLiteral("Premio"), QStringLiteral("Prêmio")},
@@ -165,18 +146,18 @@ void TFormSorteio::criaComponentes()
     auto *grupoChances = new QGroupBox(QStringLiteral("Layout da chamada"), this);
     grupoChances->setGeometry(898, 34, 134, 60);
     PanelChances = painel(grupoChances, QStringLiteral("PanelChances"), {6, 22, 122, 30}, kAzulBarra, 12);
-    corTexto(PanelChances, Qt::white);
+    setTextColour(PanelChances, Qt::white);
     PanelSituacao = painel(this, QStringLiteral("PanelSituacao"), {898, 102, 134, 36}, kRoxo, 14);
-    corTexto(PanelSituacao, Qt::white);
+    setTextColour(PanelSituacao, Qt::white);
 
     // The board: ten columns of six, numbered down the columns.
     PanelPedras = nome(new QFrame(this), QStringLiteral("PanelPedras"));
     PanelPedras->setGeometry(8, 190, 500, 372);
     PanelPedras->setFrameShape(QFrame::Panel);
     PanelPedras->setFrameShadow(QFrame::Raised);
-    fundo(PanelPedras, kPrata);
+    setBackground(PanelPedras, kPrata);
     PanelInicio = painel(PanelPedras, QStringLiteral("PanelInicio"), {4, 4, 492, 28}, kVermelho, 15);
-    corTexto(PanelInicio, Qt::white);
+    setTextColour(PanelInicio, Qt::white);
     for (int coluna = 0; coluna < 10; ++coluna) {
         for (int linha = 0; linha < 6; ++linha) {
             const int n = 6 * coluna + linha + 1;
@@ -187,7 +168,7 @@ void TFormSorteio::criaComponentes()
             p->setFrameShape(QFrame::Box);
             p->setLineWidth(1);
             p->setFont(fonte(22, true, QStringLiteral("Arial")));
-            fundo(p, kPrata);
+            setBackground(p, kPrata);
             connect(p, &ClickableLabel::clicked, this, [this, p] { P1Click(p); });
             P[n] = p;
         }
@@ -205,7 +186,7 @@ void TFormSorteio::criaComponentes()
         auto *g = new QGroupBox(QString::fromUtf8(c.titulo), this);
         g->setGeometry(c.left, 190, 122, 66);
         c.panel = painel(g, QString::fromLatin1(c.name), {6, 22, 110, 38}, kAzulBarra, 24);
-        corTexto(c.panel, Qt::white);
+        setTextColour(c.panel, Qt::white);
     }
     rotulo(this, QString(), QStringLiteral("Cartelas ganhadoras"), {520, 276}, 16, true);
     PanelGanhou = painel(this, QStringLiteral("PanelGanhou"), {700, 268, 100, 38}, kAmarelo, 24);
@@ -215,7 +196,7 @@ void TFormSorteio::criaComponentes()
     LabelUltima->setGeometry(520, 316, 150, 120);
     LabelUltima->setAlignment(Qt::AlignCenter);
     LabelUltima->setFont(fonte(96, true, QStringLiteral("Arial")));
-    corTexto(LabelUltima, QColor(0, 0, 128));
+    setTextColour(LabelUltima, QColor(0, 0, 128));
     const char *letras = "ABCDEF";
     for (int i = 0; i < 6; ++i) {
         auto *l = nome(new QLabel(this), QStringLiteral("Label%1").arg(QLatin1Char(letras[i])));
@@ -285,7 +266,7 @@ void TFormSorteio::criaPainelConf()
             p->setAlignment(Qt::AlignCenter);
             p->setFrameShape(QFrame::Box);
             p->setFont(fonte(18, true, QStringLiteral("Arial")));
-            fundo(p, kPrata);
+            setBackground(p, kPrata);
             NumConf[c][k] = p;
         }
         GroupConf[c] = g;
@@ -328,7 +309,7 @@ void TFormSorteio::criaPainelRod()
 {
     PanelRod = popup(this, QStringLiteral("PanelRod"), {620, 450}, QColor(128, 128, 0));
     auto *titulo = rotulo(PanelRod, QStringLiteral("Label3"), QStringLiteral("Giro da sorte"), {20, 14}, 24, true);
-    corTexto(titulo, QColor(128, 0, 0));
+    setTextColour(titulo, QColor(128, 0, 0));
     ButtonNo = botaoComFigura(PanelRod, QStringLiteral("ButtonNo"), QString(), {480, 10, 120, 50});
     ButtonNo->setFont(fonte(28, true));
     ImagemGiro = nome(new QLabel(PanelRod), QStringLiteral("ImagemGiro"));
@@ -341,7 +322,7 @@ void TFormSorteio::criaPainelRod()
         l->setAlignment(Qt::AlignCenter);
         l->setFont(fonte(48, true, QStringLiteral("Arial")));
         l->setAttribute(Qt::WA_TranslucentBackground);
-        corTexto(l, Qt::white);
+        setTextColour(l, Qt::white);
         LabelS[i] = l;
     }
     DBGrid1 = grade(PanelRod, QStringLiteral("DBGrid1"), {20, 160, 580, 230}, 18);
