@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -369,8 +370,28 @@ void TFormMenu::FormClose(QCloseEvent *event)
                kvr::MsgIcon::Question, kvr::MsgButtons::YesNo, kvr::MsgResult::Yes});
     if (answer == kvr::MsgResult::No)
         return;
-    const bool closed = runGuarded(this, [] { DM->FechaParaSair(); });
+    // A failure to write keeps the run going unless the operator chooses to leave.
+    try {
+        DM->FechaParaSair();
+    } catch (const kvr::DataSetError &e) {
+        if (!SaiSemGravar(e.message()))
+            return;
+    } catch (const std::exception &e) {
+        if (!SaiSemGravar(QString::fromLocal8Bit(e.what())))
+            return;
+    }
     // exit(), not quit(): quitting would ask every window to close, this one again.
-    if (closed)
-        QCoreApplication::exit(0);
+    QCoreApplication::exit(0);
+}
+
+bool TFormMenu::SaiSemGravar(const QString &why)
+{
+    const QString text =
+        QStringLiteral("Os dados não foram gravados ao sair.\n%1\n\n"
+                       "Libere espaço no disco e verifique se a pasta \"%2\" permite gravação "
+                       "(permissões da pasta); depois saia de novo e responda \"Sim\".\n\n"
+                       "Sair mesmo assim? O que não foi gravado será perdido.")
+            .arg(why, QDir::toNativeSeparators(kvr::DataFolder::dir()));
+    return kvr::showMessage(this, {text, QStringLiteral("Sair do sistema de bingo."), kvr::MsgIcon::Error,
+                                   kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

@@ -40,6 +40,9 @@ public:
     void LabelTesmarMouseLeave();
     // The exit confirmation; ignores the close request when the run goes on.
     void FormClose(QCloseEvent *event);
+    // Shows why the data could not be written at the exit and what to do, and asks
+    // whether to leave anyway; true when the operator chooses to leave.
+    bool SaiSemGravar(const QString &why);
 
     // Components.
     QLabel *Image1 = nullptr;

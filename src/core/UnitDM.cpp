@@ -213,7 +213,26 @@ void TDM::ReabreParaRelatorio()
 
 void TDM::FechaParaSair()
 {
-    for (ClientDataSet *table : {TableVal, TableDados, TablePre, TableGanha})
-        table->close();
+    // A table that cannot be written stays open with its data, and those closed
+    // before it are opened again: a run that goes on finds every table as it was.
+    const QList<ClientDataSet *> tables{TableVal, TableDados, TablePre, TableGanha};
+    QList<ClientDataSet *> closed;
+    for (ClientDataSet *table : tables) {
+        if (!table->active())
+            continue;
+        try {
+            table->close();
+        } catch (const std::exception &) {
+            for (ClientDataSet *done : closed) {
+                try {
+                    done->open();   // just written: it opens as it was closed
+                } catch (const std::exception &) {
+                    // The write failure above is the one the operator must hear of.
+                }
+            }
+            throw;
+        }
+        closed.append(table);
+    }
     DBRegLoc->disconnect();
 }

@@ -28,7 +28,9 @@ public:
     void ReabreParaRelatorio();
     // The end of a run: closes (and so writes) the validation movement, the draw
     // settings, the prizes and the winners, then disconnects the local database.
-    // Throws kvr::DataSetError; the steps after a failure are not done.
+    // Throws kvr::DataSetError when a table cannot be written: that table stays open
+    // with its data, the tables closed before it are open again, and the database
+    // stays connected.
     void FechaParaSair();
 
     // Client datasets.

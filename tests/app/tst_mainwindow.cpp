@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -66,7 +68,9 @@ private slots:
     void advertPanel();
     void exitAnsweredNoKeepsEverything();
     void exitAnsweredYesClosesAndEnds();
-    void exitFailureKeepsTheWindowOpen();
+    void exitFailureTellsWhatToDoAndKeepsTheRun_data();
+    void exitFailureTellsWhatToDoAndKeepsTheRun();
+    void exitFailureCanLeaveAnyway();
 
 private:
     std::unique_ptr<TempDataFolder> m_folder;
@@ -101,6 +105,8 @@ void TestMainWindow::startUpCreatesEverythingInOrder()
     QVERIFY(FormMenu->RBEmite->isChecked());
     QCOMPARE(FormMenu->EditCRG->text(), QStringLiteral("1"));
     QCOMPARE(FormMenu->Memo1->toPlainText().split('\n').size(), 12);
+    for (QLabel *entry : {FormMenu->LabelCad, FormMenu->LabelGes, FormMenu->LabelSor, FormMenu->LabelRel, FormMenu->LabelDiv})
+        QVERIFY2(entry->font().bold(), qPrintable(entry->objectName()));
     // Every window but the main one is hidden until asked for.
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(w == FormMenu || !w->isVisible(), qPrintable(w->objectName()));
@@ -415,34 +421,98 @@ void TestMainWindow::exitAnsweredYesClosesAndEnds()
     QCOMPARE(rod.recordCount(), 1);
 }
 
-void TestMainWindow::exitFailureKeepsTheWindowOpen()
+namespace {
+
+// Makes the data file unwritable (a folder takes its name, which stops the write even
+// for root) and leaves a change to it in memory only. Returns the file's path.
+QString blockWrites(const TempDataFolder &folder, const QString &fileName, const char *table,
+                    const char *field, int value)
 {
-    // The movement file can no longer be written: a folder took its name.
-    QVERIFY(QFile::remove(m_folder->filePath("Validadas.cds")));
-    QVERIFY(QDir(m_folder->path()).mkdir("Validadas.cds"));
-    DM->TableVal->insert();
-    DM->TableVal->setFieldValue("Numero", 77);
+    const QString path = kvr::DataFolder::resolve(fileName);
+    if (!QFile::remove(path) || !QDir(folder.path()).mkdir(QFileInfo(path).fileName()))
+        return {};
+    auto *dataSet = DM->findChild<kvr::ClientDataSet *>(QString::fromLatin1(table));
+    dataSet->insert();
+    dataSet->setFieldValue(QString::fromLatin1(field), value);
     try {
-        DM->TableVal->post();
+        dataSet->post();
     } catch (const kvr::DataSetError &) {
         // the write-through failed; the record stays in memory
     }
+    return path;
+}
 
-    m_dialogs->answerYes().answer(kvr::MsgResult::Ok);
+int recordsIn(const QString &fileName)
+{
+    kvr::ClientDataSet table;
+    table.setFileName(fileName);
+    table.open();
+    return table.recordCount();
+}
+
+} // namespace
+
+void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("first table closed") << "Validadas.cds" << "TableVal" << "Numero";
+    QTest::newRow("after two closed") << "premios.cds" << "TablePre" << "Premio";
+}
+
+void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    const QString path = blockWrites(*m_folder, fileName, qPrintable(table), qPrintable(field), 77);
+    QVERIFY(!path.isEmpty());
+    const int records = DM->findChild<kvr::ClientDataSet *>(table)->recordCount();
+
+    m_dialogs->answerYes().answerNo();
     QVERIFY(!FormMenu->close());
     QCOMPARE(m_dialogs->messages().size(), 2);
-    QCOMPARE(m_dialogs->lastMessage().icon, kvr::MsgIcon::Error);
-    QVERIFY(FormMenu->isVisible());
-    QVERIFY(DM->TableVal->active());      // nothing lost
-    QVERIFY(DM->TableDados->active());    // the steps after the failure were not done
-    QVERIFY(DM->DBRegLoc->connected());
+    const kvr::MessageRequest failure = m_dialogs->lastMessage();
+    QCOMPARE(failure.caption, QStringLiteral("Sair do sistema de bingo."));
+    QCOMPARE(failure.icon, kvr::MsgIcon::Error);
+    QCOMPARE(failure.buttons, kvr::MsgButtons::YesNo);
+    QCOMPARE(failure.defaultButton, kvr::MsgResult::No);
+    // The file, the reason, what to do, and what leaving anyway costs.
+    for (const QString &part : {path, QString::fromLocal8Bit(std::strerror(EISDIR)), QStringLiteral("Libere espaço"),
+                                QStringLiteral("permissões"), QDir::toNativeSeparators(m_folder->path()),
+                                QStringLiteral("responda \"Sim\""),
+                                QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido.")})
+        QVERIFY2(failure.text.contains(part), qPrintable(part + QStringLiteral(" in: ") + failure.text));
 
-    // Once the folder is gone the exit goes through.
-    QVERIFY(QDir(m_folder->path()).rmdir("Validadas.cds"));
+    // "Não": the run goes on with every table open and nothing lost.
+    QVERIFY(FormMenu->isVisible());
+    for (kvr::ClientDataSet *t : {DM->TableVal, DM->TableDados, DM->TablePre})
+        QVERIFY2(t->active(), qPrintable(t->objectName()));
+    QVERIFY(DM->DBRegLoc->connected());
+    QCOMPARE(DM->findChild<kvr::ClientDataSet *>(table)->recordCount(), records);
+
+    // Once the folder is gone the exit goes through and writes the change.
+    QVERIFY(QDir(m_folder->path()).rmdir(QFileInfo(path).fileName()));
     m_dialogs->answerYes();
     QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
     QCOMPARE(runUntilEnd(), 0);
-    QVERIFY(!DM->TableVal->active());
+    QCOMPARE(m_dialogs->messages().size(), 3);
+    QVERIFY(!DM->DBRegLoc->connected());
+    EncerraAplicacao();
+    QCOMPARE(recordsIn(fileName), records);
+}
+
+void TestMainWindow::exitFailureCanLeaveAnyway()
+{
+    QVERIFY(!blockWrites(*m_folder, "premios.cds", "TablePre", "Premio", 5).isEmpty());
+
+    m_dialogs->answerYes().answerYes();
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    QCOMPARE(runUntilEnd(), 0);   // the run ends without the prize
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    EncerraAplicacao();   // the tear-down tries once more, silently
+    QVERIFY(QFileInfo(m_folder->filePath("premios.cds")).isDir());
 }
 
 QTEST_MAIN(TestMainWindow)
