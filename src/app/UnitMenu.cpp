@@ -71,7 +71,7 @@ void TFormMenu::criaEntradas()
         e.label = named(new ClickableLabel(e.text, this), e.name);
         e.label->setGeometry(290, e.top, 556, 59);
         e.label->setAlignment(Qt::AlignCenter);
-        e.label->setFont(pixelFont(QStringLiteral("Arial Rounded MT Bold"), 37));
+        e.label->setFont(pixelFont(QStringLiteral("Arial Rounded MT Bold"), 37, true));
         setTextColour(e.label, kTeal);
         e.label->setAttribute(Qt::WA_TranslucentBackground);
         connect(e.label, &ClickableLabel::clicked, this, e.click);

@@ -84,7 +84,7 @@ constexpr int kAltura = 50;
 
 } // namespace
 
-std::unique_ptr<QImage> GeraCodigoBarras(const QString &digitos)
+QImage GeraCodigoBarras(const QString &digitos)
 {
     QByteArray padrao;
     padrao.reserve((digitos.size() + 1) * 5);
@@ -92,7 +92,7 @@ std::unique_ptr<QImage> GeraCodigoBarras(const QString &digitos)
         padrao.append(kPadroes[0]);
     for (const QChar ch : digitos) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return nullptr;
+            return {};
         padrao.append(kPadroes[ch.unicode() - '0']);
     }
 
@@ -114,12 +114,12 @@ std::unique_ptr<QImage> GeraCodigoBarras(const QString &digitos)
         preto.insert(preto.end(), largura, barra);
     }
 
-    auto imagem = std::make_unique<QImage>(int(preto.size()), kAltura, QImage::Format_RGB32);
-    auto *linha0 = reinterpret_cast<QRgb *>(imagem->scanLine(0));
+    QImage imagem(int(preto.size()), kAltura, QImage::Format_RGB32);
+    auto *linha0 = reinterpret_cast<QRgb *>(imagem.scanLine(0));
     for (size_t x = 0; x < preto.size(); ++x)
         linha0[x] = preto[x] ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
     const size_t bytes = preto.size() * sizeof(QRgb);
     for (int y = 1; y < kAltura; ++y)
-        std::memcpy(imagem->scanLine(y), linha0, bytes);
+        std::memcpy(imagem.scanLine(y), linha0, bytes);
     return imagem;
 }

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QString>
 
-#include <memory>
 
 // The text without the characters of code 32 or lower (blanks, control characters)
 // at both ends, as every entry box of the system trims what was typed.
@@ -32,5 +31,5 @@ QString NumeroCincoDigitos(int numero);
 // Interleaved 2 of 5 barcode of a text of digits: start "0000", the digits in pairs
 // (a leading "0" for an odd count), stop "100"; narrow elements 1 pixel, wide 3,
 // black bars on white, 50 pixels high, no quiet zone. The text is used as given:
-// any character other than "0".."9" (a blank included) gives nullptr.
-std::unique_ptr<QImage> GeraCodigoBarras(const QString &digitos);
+// any character other than "0".."9" (a blank included) gives a null image.
+QImage GeraCodigoBarras(const QString &digitos);

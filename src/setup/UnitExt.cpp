@@ -27,7 +27,6 @@ TFormExt::TFormExt(QWidget *parent)
     EditNomePremio = new QLineEdit(this);
     EditNomePremio->setObjectName(QStringLiteral("EditNomePremio"));
     EditNomePremio->setGeometry(100, 44, 420, 24);
-    EditNomePremio->setMaxLength(60);
 
     // The data module exists before this window at start-up.
     if (DM)

@@ -5,6 +5,7 @@
 #include "core/UnitDM.h"
 #include "app/UnitMenu.h"
 #include "draw/UnitSorteio.h"
+#include "platform/DataFolder.h"
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
 #include "support/Files.h"

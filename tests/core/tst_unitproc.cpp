@@ -245,11 +245,11 @@ private slots:
         QFETCH(QString, digitos);
         QFETCH(int, width);
         QFETCH(QString, black);
-        const auto image = GeraCodigoBarras(digitos);
-        QVERIFY(image);
-        QCOMPARE(image->size(), QSize(width, 50));
-        QCOMPARE(blackColumns(*image), columnList(black));
-        QVERIFY(decodeInterleaved2of5(*image).has_value());   // also: uniform columns, only black and white
+        const QImage image = GeraCodigoBarras(digitos);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), QSize(width, 50));
+        QCOMPARE(blackColumns(image), columnList(black));
+        QVERIFY(decodeInterleaved2of5(image).has_value());   // also: uniform columns, only black and white
     }
 
     void barcodeOddCountGetsLeadingZero_data()
@@ -263,10 +263,9 @@ private slots:
     {
         QFETCH(QString, odd);
         QFETCH(QString, even);
-        const auto a = GeraCodigoBarras(odd);
-        const auto b = GeraCodigoBarras(even);
-        QVERIFY(a && b);
-        QCOMPARE(*a, *b);
+        const QImage a = GeraCodigoBarras(odd);
+        QVERIFY(!a.isNull());
+        QCOMPARE(a, GeraCodigoBarras(even));
     }
 
     void barcodeRefusesNonDigits_data()
@@ -282,7 +281,7 @@ private slots:
     void barcodeRefusesNonDigits()
     {
         QFETCH(QString, digitos);
-        QVERIFY(!GeraCodigoBarras(digitos));
+        QVERIFY(GeraCodigoBarras(digitos).isNull());
     }
 
     void barcodeDecodesBackToItsDigits_data()
@@ -302,11 +301,11 @@ private slots:
     void barcodeDecodesBackToItsDigits()
     {
         QFETCH(QString, digitos);
-        const auto image = GeraCodigoBarras(digitos);
-        QVERIFY(image);
+        const QImage image = GeraCodigoBarras(digitos);
+        QVERIFY(!image.isNull());
         const QString expected = digitos.size() % 2 ? QLatin1Char('0') + digitos : digitos;
-        QCOMPARE(image->width(), 9 * int(expected.size()) + 9);
-        QCOMPARE(decodeInterleaved2of5(*image), std::optional<QString>(expected));
+        QCOMPARE(image.width(), 9 * int(expected.size()) + 9);
+        QCOMPARE(decodeInterleaved2of5(image), std::optional<QString>(expected));
     }
 };
 
