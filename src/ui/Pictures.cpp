@@ -1,5 +1,7 @@
 #include "ui/Pictures.h"
 
+#include "ui/Widgets.h"
+
 #include <QFont>
 #include <cmath>
 #include <QLinearGradient>
@@ -15,14 +17,6 @@ const QColor kBallColours[] = {
     QColor(0xd6, 0x28, 0x28), QColor(0xf2, 0x8c, 0x0f), QColor(0x2b, 0x9b, 0x3c),
     QColor(0x1f, 0x5f, 0xbf), QColor(0x8e, 0x3b, 0xb5),
 };
-
-QFont pixelFont(const QString &family, int pixels, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // A glossy bingo ball with its number (or letter) on a white disc.
 void drawBall(QPainter &p, QPointF centre, qreal radius, const QColor &colour, const QString &text)
