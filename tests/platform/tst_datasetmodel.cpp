@@ -1,3 +1,4 @@
+#include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetModel.h"
 #include "platform/Database.h"
@@ -32,6 +33,73 @@ public:
             throw std::runtime_error("Registro bloqueado.");
         }
         Query::moveToRow(row);
+    }
+};
+
+// Records as a list of numbers, changed one row at a time with the notices a
+// dataset sends; the cursor rules follow the engine's (a deleted record's follower
+// becomes current).
+class NoticeDataSet : public DataSet {
+public:
+    QList<int> values;
+    int current = -1;
+    int moves = 0;   // moveToRow calls, i.e. moves a grid asked for
+
+    bool active() const override { return true; }
+    int recordCount() const override { return int(values.size()); }
+    QStringList fieldNames() const override { return {QStringLiteral("NUMERO")}; }
+    QVariant valueAt(int row, const QString &) const override
+    {
+        if (row < 0 || row >= values.size())
+            throw DataSetError(QStringLiteral("Linha fora da tabela."));
+        return values.at(row);
+    }
+    int currentRow() const override { return current; }
+    void moveToRow(int row) override
+    {
+        ++moves;
+        current = row;
+        emit afterScroll();
+    }
+
+    void insertAt(int row, int value)
+    {
+        values.insert(row, value);
+        current = row;   // a posted insertion is the current record
+        emit rowInserted(row);
+        emit afterScroll();
+    }
+    void removeAt(int row)
+    {
+        values.removeAt(row);
+        if (current > row || current >= values.size())
+            --current;
+        emit rowRemoved(row);
+        emit afterScroll();
+    }
+    void change(int row, int value)
+    {
+        values[row] = value;
+        emit rowUpdated(row);
+    }
+    void moveTo(int from, int to, int value)   // a post re-sorted the record
+    {
+        values.removeAt(from);
+        values.insert(to, value);
+        if (current == from)
+            current = to;
+        else if (from < current && current <= to)
+            --current;
+        else if (to <= current && current < from)
+            ++current;
+        emit rowMoved(from, to);
+    }
+    QList<int> shown(const QTableView &view) const
+    {
+        QList<int> out;
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            out.append(view.model()->index(row, 0).data().toInt());
+        return out;
     }
 };
 
@@ -192,6 +260,177 @@ private slots:
         QCOMPARE(dialogs.lastMessage().icon, MsgIcon::Error);
         QCOMPARE(m_query->currentRow(), 0);
         QCOMPARE(view.currentIndex().row(), 0);
+    }
+
+    void columnsTakeTheirWidthAndAlignment()
+    {
+        QTableView view;
+        DataSetModel *model = bindGrid(&view, m_query.get(),
+                                       {{QStringLiteral("Numero"), QStringLiteral("Cartela"), 90, Qt::AlignHCenter | Qt::AlignVCenter},
+                                        {QStringLiteral("Lote"), QStringLiteral("Lote")}});
+        QCOMPARE(view.columnWidth(0), 90);
+        QCOMPARE(model->data(model->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignHCenter | Qt::AlignVCenter);
+        QVERIFY(model->data(model->index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+        QCOMPARE(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QVERIFY(view.verticalHeader()->isHidden());
+    }
+
+    // A misspelled field is a fault of the window, found when it binds: never an
+    // empty column or edit.
+    void aMisspelledFieldIsRefused_data()
+    {
+        QTest::addColumn<QString>("binding");
+        QTest::newRow("grid column") << "grid";
+        QTest::newRow("display edit") << "edit";
+        QTest::newRow("editable edit") << "editable";
+    }
+    void aMisspelledFieldIsRefused()
+    {
+        QFETCH(QString, binding);
+        ClientDataSet table(QStringLiteral("TablePre"));
+        table.addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
+        table.addFieldDef(QStringLiteral("NomePremio"), FieldType::String, 60);
+        table.createDataSet();
+        QTableView view;
+        QLineEdit edit;
+        try {
+            if (binding == QLatin1String("grid"))
+                bindGrid(&view, m_query.get(), {{QStringLiteral("Numero"), {}}, {QStringLiteral("Lotes"), {}}});
+            else if (binding == QLatin1String("edit"))
+                bindEdit(&edit, &table, QStringLiteral("NomePremios"));
+            else
+                bindEditable(&edit, &table, QStringLiteral("NomePremios"));
+            QFAIL("the binding was accepted");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains(binding == QLatin1String("grid") ? QStringLiteral("'Lotes'") : QStringLiteral("'NomePremios'")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!view.model());
+        QVERIFY(edit.findChildren<FieldBinding *>().isEmpty());
+        // Names are compared without regard to case, as the datasets read them.
+        QVERIFY(bindEditable(&edit, &table, QStringLiteral("nomepremio")));
+        QVERIFY(bindGrid(&view, m_query.get(), {{QStringLiteral("numero"), {}}}));
+    }
+
+    // Each change reaches the grid as that row's change: no reset, and the grid's
+    // row stays on the dataset's record.
+    void gridFollowsTheRowNotices()
+    {
+        NoticeDataSet data;
+        data.values = {10, 20, 30, 40, 50};
+        data.current = 2;
+        QTableView view;
+        view.resize(300, 300);
+        bindGrid(&view, &data);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.currentIndex().row(), 2);
+        QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(view.model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(view.model(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+        const auto selected = [&] { return view.currentIndex().data().toInt(); };
+
+        data.insertAt(0, 5);
+        QCOMPARE(data.shown(view), QList<int>({5, 10, 20, 30, 40, 50}));
+        QCOMPARE(selected(), 5);
+        data.moveToRow(3);
+        QCOMPARE(selected(), 30);
+
+        data.removeAt(1);   // before the current record
+        QCOMPARE(selected(), 30);
+        data.removeAt(2);   // the current record: its follower becomes current
+        QCOMPARE(data.shown(view), QList<int>({5, 20, 40, 50}));
+        QCOMPARE(data.current, 2);
+        QCOMPARE(selected(), 40);
+        data.removeAt(3);   // the last record while another is current
+        QCOMPARE(selected(), 40);
+
+        data.moveTo(2, 0, 1);   // the current record re-sorted to the top
+        QCOMPARE(data.shown(view), QList<int>({1, 5, 20}));
+        QCOMPARE(selected(), 1);
+        data.moveTo(1, 2, 25);   // another one goes down past the current
+        QCOMPARE(data.shown(view), QList<int>({1, 20, 25}));
+        QCOMPARE(view.currentIndex().row(), 0);
+        data.change(1, 21);
+        QCOMPARE(data.shown(view), QList<int>({1, 21, 25}));
+
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(removed.count(), 3);
+        QCOMPARE(moved.count(), 2);
+        QVERIFY(changed.count() >= 3);
+        QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(data.moves, 1);   // only the test's own move: the grid moved nothing
+
+        // The whole change notice is still a reset.
+        data.values = {7};
+        data.current = 0;
+        emit data.dataChanged();
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(data.shown(view), QList<int>({7}));
+    }
+
+    void editableEditTypesIntoTheRecord()
+    {
+        ScriptedDialogs dialogs;
+        ClientDataSet table(QStringLiteral("TablePre"));
+        table.addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
+        table.addFieldDef(QStringLiteral("NomePremio"), FieldType::String, 12);
+        table.setIndexFieldNames(QStringLiteral("Premio"));
+        table.createDataSet();
+        for (int premio : {1, 2}) {
+            table.append();
+            table.setFieldValue(QStringLiteral("Premio"), premio);
+            table.setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Prêmio %1").arg(premio));
+            table.post();
+        }
+        table.first();
+
+        QWidget window;
+        auto *nome = new QLineEdit(&window);
+        auto *premio = new QLineEdit(&window);
+        auto *other = new QLineEdit(&window);
+        bindEditable(nome, &table, QStringLiteral("NomePremio"));
+        bindEditable(premio, &table, QStringLiteral("Premio"));
+        QVERIFY(!nome->isReadOnly());
+        QCOMPARE(nome->maxLength(), 12);
+        QCOMPARE(nome->text(), QStringLiteral("Prêmio 1"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        nome->setFocus();
+        nome->selectAll();
+        QTest::keyClicks(nome, QStringLiteral("Televisor de 32 polegadas"));
+        QCOMPARE(nome->text(), QStringLiteral("Televisor de"));   // the field's size
+        QCOMPARE(table.state(), ClientDataSet::State::Edit);
+        QCOMPARE(table.fieldValue(QStringLiteral("NomePremio")).toString(), QStringLiteral("Televisor de"));
+        table.post();
+        QCOMPARE(table.valueAt(0, QStringLiteral("NomePremio")).toString(), QStringLiteral("Televisor de"));
+
+        // Cancelled: the edit shows the stored value again.
+        QTest::keyClicks(nome, QStringLiteral("x"));
+        table.cancel();
+        QCOMPARE(nome->text(), QStringLiteral("Televisor de"));
+
+        // Moving shows the next record; a number field refuses letters when left.
+        table.next();
+        QCOMPARE(nome->text(), QStringLiteral("Prêmio 2"));
+        premio->setFocus();
+        premio->selectAll();
+        QTest::keyClicks(premio, QStringLiteral("7a"));
+        QVERIFY(dialogs.messages().isEmpty());   // not while typing
+        QCOMPARE(table.fieldValue(QStringLiteral("Premio")), QVariant(7));
+        other->setFocus();
+        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("'7a' is not a valid integer value")});
+        premio->setFocus();
+        QTest::keyClick(premio, Qt::Key_Backspace);
+        other->setFocus();
+        QCOMPARE(dialogs.messages().size(), 1);
+        table.post();
+        QCOMPARE(table.valueAt(1, QStringLiteral("Premio")), QVariant(7));
     }
 
     void editShowsTheCurrentRecordsField()
