@@ -372,6 +372,53 @@ private slots:
         QCOMPARE(data.shown(view), QList<int>({7}));
     }
 
+    // The engine's posts and deletes reach a bound grid as row changes.
+    void gridFollowsTheEnginesPostsAndDeletes()
+    {
+        ClientDataSet table(QStringLiteral("TableVal"));
+        table.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+        table.setIndexFieldNames(QStringLiteral("Numero"));
+        table.createDataSet();
+        for (int numero : {10, 20, 30, 40}) {
+            table.append();
+            table.setFieldValue(QStringLiteral("Numero"), numero);
+            table.post();
+        }
+        QTableView view;
+        view.resize(300, 300);
+        bindGrid(&view, &table);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
+        const auto shown = [&] {
+            QList<int> out;
+            for (int row = 0; row < view.model()->rowCount(); ++row)
+                out.append(view.model()->index(row, 0).data().toInt());
+            return out;
+        };
+        const auto selected = [&] { return view.currentIndex().data().toInt(); };
+
+        table.append();
+        table.setFieldValue(QStringLiteral("Numero"), 25);
+        table.post();
+        QCOMPARE(shown(), QList<int>({10, 20, 25, 30, 40}));
+        QCOMPARE(selected(), 25);
+
+        QVERIFY(table.locate(QStringLiteral("Numero"), {20}));
+        table.edit();
+        table.setFieldValue(QStringLiteral("Numero"), 35);   // re-sorted by the post
+        table.post();
+        QCOMPARE(shown(), QList<int>({10, 25, 30, 35, 40}));
+        QCOMPARE(selected(), 35);
+
+        table.deleteRecord();
+        QCOMPARE(shown(), QList<int>({10, 25, 30, 40}));
+        QCOMPARE(selected(), 40);
+        QCOMPARE(table.currentRow(), 3);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(view.selectionModel()->selectedRows().size(), 1);
+    }
+
     void editableEditTypesIntoTheRecord()
     {
         ScriptedDialogs dialogs;
