@@ -1,0 +1,68 @@
+#include "platform/PictureLoader.h"
+
+#include "platform/DataFolder.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvr {
+
+namespace {
+
+QImage failed(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return QImage();
+}
+
+} // namespace
+
+QImage loadPicture(const QString &nameOrPath, QString *error)
+{
+    if (error)
+        error->clear();
+    if (nameOrPath.trimmed().isEmpty())
+        return failed(error, QStringLiteral("Nenhuma figura foi indicada."));
+    const QString path = DataFolder::resolve(nameOrPath);
+
+    // Opened without waiting (a named pipe with no writer would block the open), then
+    // checked on the opened file itself, so it cannot be swapped in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            return failed(error, QStringLiteral("Figura não encontrada: %1").arg(path));
+        return failed(error, QStringLiteral("Não foi possível abrir a figura %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failed(error, QStringLiteral("%1 não é um arquivo de figura.").arg(path));
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(error, QStringLiteral("Não foi possível abrir a figura %1: %2").arg(path, file.errorString()));
+    }
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(PictureAllocationLimitMB);
+    QImage image = reader.read();
+    if (image.isNull())
+        return failed(error, QStringLiteral("Não foi possível ler a figura %1: %2").arg(path, reader.errorString()));
+    return image;
+}
+
+} // namespace kvr
