@@ -159,32 +159,31 @@ QString ScriptedDialogs::typedConfirmation(QWidget *parent, const kvr::TypedConf
     return m_typed.takeFirst().toUpper();   // the edit upper-cases what is typed
 }
 
-QString ScriptedDialogs::openFileName(QWidget *parent, const kvr::FileRequest &request)
+QString ScriptedDialogs::fileAnswer(Kind kind, QWidget *parent, const kvr::FileRequest &request)
 {
     Request r;
-    r.kind = Kind::File;
+    r.kind = kind;
     r.parent = parent;
     r.file = request;
     m_requests.append(r);
-    if (m_files.isEmpty()) {
-        unexpected(QStringLiteral("file dialog caption \"%1\" filter \"%2\"").arg(request.caption, request.filter));
+    QStringList &queue = kind == Kind::SaveFile ? m_saveFiles : m_files;
+    if (queue.isEmpty()) {
+        unexpected(QStringLiteral("%1 dialog caption \"%2\" filter \"%3\"")
+                       .arg(kind == Kind::SaveFile ? QStringLiteral("save-file") : QStringLiteral("file"), request.caption,
+                            request.filter));
         return {};
     }
-    return m_files.takeFirst();
+    return queue.takeFirst();
+}
+
+QString ScriptedDialogs::openFileName(QWidget *parent, const kvr::FileRequest &request)
+{
+    return fileAnswer(Kind::File, parent, request);
 }
 
 QString ScriptedDialogs::saveFileName(QWidget *parent, const kvr::FileRequest &request)
 {
-    Request r;
-    r.kind = Kind::SaveFile;
-    r.parent = parent;
-    r.file = request;
-    m_requests.append(r);
-    if (m_saveFiles.isEmpty()) {
-        unexpected(QStringLiteral("save-file dialog caption \"%1\" filter \"%2\"").arg(request.caption, request.filter));
-        return {};
-    }
-    return m_saveFiles.takeFirst();
+    return fileAnswer(Kind::SaveFile, parent, request);
 }
 
 std::optional<QColor> ScriptedDialogs::chooseColor(QWidget *parent, const kvr::ColorRequest &request)

@@ -73,6 +73,7 @@ public:
 
 private:
     void unexpected(const QString &what);
+    QString fileAnswer(Kind kind, QWidget *parent, const kvr::FileRequest &request);
 
     QList<std::variant<kvr::MsgResult, MessageHandler>> m_messageAnswers;
     QStringList m_typed;

@@ -69,6 +69,15 @@ public:
     }
 };
 
+// The two Enter keys, as a table of cases.
+void enterKeys()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
 // Shows the window and makes it the active one, as on a desktop.
 bool showActive(QWidget *window)
 {
@@ -154,13 +163,7 @@ private slots:
 
     // Enter in an edit presses no button, not even one made default or added after
     // the window was shown; Enter on the button that has the focus presses it.
-    void enterInAnEditPressesNoButton_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    }
+    void enterInAnEditPressesNoButton_data() { enterKeys(); }
     void enterInAnEditPressesNoButton()
     {
         QFETCH(int, key);
@@ -206,13 +209,7 @@ private slots:
         QCOMPARE(pressed, QMessageBox::No);
     }
 
-    void enterMovesOnAsTab_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-    }
+    void enterMovesOnAsTab_data() { enterKeys(); }
     void enterMovesOnAsTab()
     {
         QFETCH(int, key);
