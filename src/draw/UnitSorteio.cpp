@@ -107,10 +107,11 @@ QList<kvr::FieldDef> camposGanhadores()
     campos.append({QStringLiteral("Vendedor"), FieldType::String, 30});
     return campos;
 }
-constexpr int kPrimeiroDetalhe = 25;   // Nome .. Vendedor: fields 25 to 30
+constexpr int kPrimeiroDetalhe = 24;   // Nome .. Vendedor: the last six fields
 constexpr int kDetalhes = 6;
 
 using Detalhes = std::array<QVariant, kDetalhes>;
+static_assert(kPrimeiroDetalhe + kDetalhes == 30, "the details close the record");
 
 } // namespace
 

@@ -1,0 +1,179 @@
+#pragma once
+// The draw window on a fresh data folder, driven by its components' names.
+#include "cards/UnitCart.h"
+#include "core/UnitDM.h"
+#include "draw/UnitRelGiro.h"
+#include "draw/UnitSorteio.h"
+#include "draw/logic/EstadoSorteio.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
+#include "platform/Random.h"
+#include "support/RecordedSounds.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDataFolder.h"
+#include "ui/Widgets.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+struct Validada {
+    int numero;
+    int lote;
+    int lan;
+};
+
+class DrawFixture {
+public:
+    // The data module and the two windows of the draw, with the draw settings, the
+    // prizes 1..prizes and the saved validations given.
+    explicit DrawFixture(const QString &chances = QStringLiteral("Única"), int premios = 3,
+                         const QList<Validada> &validadas = {})
+    {
+        folder = std::make_unique<TempDataFolder>();
+        dialogs = std::make_unique<ScriptedDialogs>();
+        sounds = std::make_unique<RecordedSounds>();
+        DM = new TDM;
+        DM->DataModuleCreate(DM);
+        defineChances(chances);
+        for (int p = 1; p <= premios; ++p) {
+            DM->TablePre->insert();
+            DM->TablePre->setFieldValue(QStringLiteral("Premio"), p);
+            DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Prêmio número %1").arg(p));
+            DM->TablePre->post();
+        }
+        valida(validadas);
+        FormRelGiro = new TFormRelGiro;
+        FormSorteio = w = new TFormSorteio;
+        w->FormCreate();
+        sorteio::pausas() = {1, 1, 1};
+    }
+    ~DrawFixture()
+    {
+        delete FormSorteio;
+        FormSorteio = nullptr;
+        delete FormRelGiro;
+        FormRelGiro = nullptr;
+        delete DM;
+        DM = nullptr;
+        sorteio::pausas() = {};
+        sorteio::setRelogio({});
+        kvr::useSystemRandom();
+    }
+    DrawFixture(const DrawFixture &) = delete;
+    DrawFixture &operator=(const DrawFixture &) = delete;
+
+    void defineChances(const QString &chances)
+    {
+        DM->TableDados->first();
+        DM->TableDados->edit();
+        DM->TableDados->setFieldValue(QStringLiteral("Chances"), chances);
+        DM->TableDados->post();
+    }
+
+    void valida(const QList<Validada> &validadas)
+    {
+        for (const Validada &v : validadas)
+            DM->DBRegLoc->exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES (?,?,?,?);"),
+                               {v.numero, 0, v.lote, v.lan});
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+    }
+
+    // The main window's "Sorteio": clear, then show (which activates).
+    void abre()
+    {
+        w->LimpaSorteio(nullptr);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+
+    // A double click on the prize's row of the prize grid.
+    void seleciona(int premio)
+    {
+        QTableView *g = w->GridPremios;
+        int row = -1;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, 0).data().toInt() == premio)
+                row = r;
+        QVERIFY2(row >= 0, "prize not in the grid");
+        const QPoint at = g->visualRect(g->model()->index(row, 1)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Selects a prize (new, or answering No to its restart) and enables its draw.
+    void habilita(int premio, bool existe = false)
+    {
+        if (existe)
+            dialogs->answerNo();
+        seleciona(premio);
+        QVERIFY(w->PanelSel->text().startsWith(QLatin1String("Habilitar")));
+        clica(w->PanelSel);
+        QCOMPARE(w->PanelSel->text(), QStringLiteral("Sorteio habilitado"));
+    }
+
+    void digita(QLineEdit *edit, const QString &texto)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, texto);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void chama(int n) { digita(w->EditNumSort, QString::number(n)); }
+
+    static void clica(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    template <typename T = QWidget>
+    T *componente(const QString &name) const
+    {
+        T *c = w->findChild<T *>(name);
+        if (!c)
+            qFatal("no component %s", qPrintable(name));
+        return c;
+    }
+
+    QColor cor(const QString &painel) const { return componente<QWidget>(painel)->palette().color(QPalette::Window); }
+
+    // The winners file of a prize as it is on disk.
+    static kvr::DataSetTable ganhadores(int premio)
+    {
+        return kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("c:ganha%1.cds").arg(premio)));
+    }
+    static QStringList numerosGanhadores(int premio)
+    {
+        QStringList l;
+        for (const kvr::DataSetRecord &r : ganhadores(premio).records)
+            l.append(r[0].toString());
+        return l;
+    }
+
+    // The value of a field of the prize's record in the prize states.
+    static QVariant campoPremio(int premio, const QString &campo)
+    {
+        const kvr::DataSetTable t = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("c:sorteio.cds")));
+        int f = -1;
+        for (int i = 0; i < t.fields.size(); ++i)
+            if (t.fields[i].name.compare(campo, Qt::CaseInsensitive) == 0)
+                f = i;
+        for (const kvr::DataSetRecord &r : t.records)
+            if (r[0].toInt() == premio)
+                return r[f];
+        return {};
+    }
+
+    std::unique_ptr<TempDataFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<RecordedSounds> sounds;
+    TFormSorteio *w = nullptr;
+};
+
+// The twenty numbers of a card of a series (0 = A, 1 = B, 2 = C).
+inline QList<int> numerosDoCartao(int cartela, int cartao)
+{
+    QList<int> l;
+    for (int k = 1; k <= 20; ++k)
+        l.append(Cartela(cartela)->Dezena(20 * cartao + k));
+    return l;
+}

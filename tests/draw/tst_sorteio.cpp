@@ -1,0 +1,688 @@
+// The draw window driven as the operator drives it: prizes, balls, cancels, the
+// automatic draw, the winner check and its file, the card check.
+#include "DrawFixture.h"
+
+#include "core/UnitProc.h"
+#include "draw/logic/Conferencia.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QTimer>
+
+namespace {
+
+QStringList fila(TFormSorteio *w)
+{
+    QStringList l{w->LabelUltima->text()};
+    for (QLabel *label : w->LabelAF)
+        l.append(label->text());
+    return l;
+}
+
+// Writes a winner's details into the winners file, as the report window does.
+void escreveDetalhes(int premio, const QString &numero, const QString &nome)
+{
+    kvr::ClientDataSet t;
+    t.setFileName(QStringLiteral("c:ganha%1.cds").arg(premio));
+    t.setIndexFieldNames(QStringLiteral("Numero"));
+    t.setWriteThrough(true);
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("Numero"), {numero}));
+    t.edit();
+    t.setFieldValue(QStringLiteral("Nome"), nome);
+    t.setFieldValue(QStringLiteral("Cidade"), QStringLiteral("Lagoa"));
+    t.post();
+    t.close();
+}
+
+QString detalhe(int premio, const QString &numero, int campo)
+{
+    for (const kvr::DataSetRecord &r : DrawFixture::ganhadores(premio).records)
+        if (r[0].toString() == numero)
+            return r[campo].toString();
+    return QStringLiteral("<sem registro>");
+}
+
+} // namespace
+
+class TestSorteio : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CarregaTodasCartelas(); }
+
+    void aberturaMostraOEstadoInicial();
+    void umPremioInteiro_data();
+    void umPremioInteiro();
+    void entradaDaPedra_data();
+    void entradaDaPedra();
+    void cliquesNoQuadro();
+    void filaECancelamentos();
+    void reselecaoRefazQuadroFilaEInicio_data();
+    void reselecaoRefazQuadroFilaEInicio();
+    void reinicioDoPremio();
+    void chancesInvalidas();
+    void sessentaChamadasSemFicarNumeroPendente();
+    void automaticoSemCartelasSorteiaAs60();
+    void automaticoParaNoGanhador();
+    void automaticoPara_data();
+    void automaticoPara();
+    void automaticoRespeitaPedraManual();
+    void automaticoEmTempoReal();
+    void conferenciaDeCartela_data();
+    void conferenciaDeCartela();
+    void arquivosDanificados();
+    void validadasForaDaFaixa();
+};
+
+void TestSorteio::aberturaMostraOEstadoInicial()
+{
+    DrawFixture f(QStringLiteral("Dupla chance"));
+    f.abre();
+    TFormSorteio *w = f.w;
+    QCOMPARE(w->windowTitle(), QStringLiteral("Sorteio - Dupla chance"));
+    QCOMPARE(w->size(), QSize(1040, 685));
+    QCOMPARE(w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+    QVERIFY(!w->PanelPedras->isEnabled());
+    QVERIFY(!w->EditNumSort->isEnabled());
+    QVERIFY(!w->PanelCan->isEnabled() && !w->PanelCC->isEnabled() && !w->PanelCG->isEnabled());
+    QVERIFY(w->PanelRS->isEnabled());
+    for (int n = 1; n <= 60; ++n) {
+        QCOMPARE(w->P[n]->objectName(), QStringLiteral("P%1").arg(n));
+        QCOMPARE(w->P[n]->text(), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+        QCOMPARE(f.cor(QStringLiteral("P%1").arg(n)), TFormSorteio::kPrata);
+    }
+    // Ten columns of six, numbered down the columns.
+    QCOMPARE(w->P[2]->x(), w->P[1]->x());
+    QVERIFY(w->P[2]->y() > w->P[1]->y());
+    QCOMPARE(w->P[7]->y(), w->P[1]->y());
+    QVERIFY(w->P[7]->x() > w->P[1]->x());
+    QVERIFY(!f.componente<QLabel>(QStringLiteral("LabelF"))->isVisible());
+    for (const char *name : {"PanelConf", "PanelGanha", "PanelRod", "PanelApresenta"})
+        QVERIFY(!f.componente<QWidget>(QString::fromLatin1(name))->isVisible());
+}
+
+void TestSorteio::umPremioInteiro_data()
+{
+    QTest::addColumn<QString>("chances");
+    QTest::addColumn<QString>("letra");
+    QTest::newRow("Única") << "Única" << "";
+    QTest::newRow("Dupla chance") << "Dupla chance" << "A";
+    QTest::newRow("Tripla chance") << "Tripla chance" << "A";
+}
+
+// 16 and 17 calls, two winners in one check, the sounds, the winners' details kept
+// when the prize is selected again, and the winning ball cancelled.
+void TestSorteio::umPremioInteiro()
+{
+    QFETCH(QString, chances);
+    QFETCH(QString, letra);
+    DrawFixture f(chances, 2, {{1234, 3, 15}, {7, 2, 5}, {99999, 1, 1}});
+    TFormSorteio *w = f.w;
+    f.abre();
+    f.habilita(1);
+
+    // Calls: every number of the first cards of 1234 and 7, a number both hold last.
+    const QList<int> a = numerosDoCartao(1234, 0);
+    const QList<int> b = numerosDoCartao(7, 0);
+    int comum = 0;
+    for (int n : a)
+        if (b.contains(n))
+            comum = n;
+    QVERIFY2(comum, "the two cards share no number");
+    QList<int> chamadas;
+    for (int n : a + b)
+        if (n != comum && !chamadas.contains(n))
+            chamadas.append(n);
+    chamadas.append(comum);
+    QVERIFY(chamadas.size() >= 20);
+
+    for (int i = 0; i < 16; ++i)
+        f.chama(chamadas[i]);
+    QCOMPARE(w->PanelTC->text(), QStringLiteral("16"));
+    for (QLabel *l : {w->PanelF3, w->PanelF2, w->PanelF1, w->PanelGanhou})
+        QVERIFY(l->text().isEmpty());
+    QVERIFY(QFile::exists(f.folder->filePath(QStringLiteral("ganha1.cds"))));
+    QCOMPARE(DrawFixture::ganhadores(1).records.size(), size_t(0));
+
+    for (int i = 16; i < chamadas.size() - 1; ++i) {
+        f.chama(chamadas[i]);
+        // The counts shown are those of the check over the validated cards.
+        const sorteio::ResultadoConferencia r = sorteio::confere(w->listaValidadas(), w->estado().mascara(),
+                                                                 w->estado().quantidade(), w->estado().quantidade() ? (chances == "Única" ? 1 : chances == "Dupla chance" ? 2 : 3) : 0);
+        QCOMPARE(w->PanelF3->text(), r.faltam3 ? QString::number(r.faltam3) : QString());
+        QCOMPARE(w->PanelF1->text(), r.falta1 ? QString::number(r.falta1) : QString());
+    }
+    QVERIFY(!w->PanelF1->text().isEmpty());
+    QVERIFY(w->PanelGanhou->text().isEmpty() || letra.isEmpty() == false);
+    f.sounds->clear();
+
+    f.chama(comum);
+    const QStringList esperados{QStringLiteral("000007-8 ") + letra, QStringLiteral("001234-3 ") + letra};
+    QStringList obtidos = DrawFixture::numerosGanhadores(1);
+    for (const QString &e : esperados)
+        QVERIFY2(obtidos.contains(e), qPrintable(obtidos.join(QLatin1Char('|'))));
+    QCOMPARE(obtidos, [&] { QStringList s = obtidos; s.sort(); return s; }());
+    QCOMPARE(w->PanelGanhou->text(), QString::number(obtidos.size()));
+    QVERIFY(w->PanelGanha->isVisible());
+    QVERIFY(!w->PanelPedras->isEnabled() && !w->EditNumSort->isEnabled());
+    QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Encerrado"));
+    QCOMPARE(w->PanelSel->text(), QStringLiteral("Habilitar o sorteio do 1o. prêmio: "));
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Situacao")).toString(), QStringLiteral("Encerrado"));
+    // "fimjogo.wav" once, started last.
+    QVERIFY(!f.sounds->names().isEmpty());
+    QCOMPARE(f.sounds->names().last(), QStringLiteral("fimjogo.wav"));
+    QCOMPARE(f.sounds->names().count(QStringLiteral("fimjogo.wav")), 1);
+    // The winner record: numbers, real batch and entry.
+    for (const kvr::DataSetRecord &r : DrawFixture::ganhadores(1).records) {
+        if (r[0].toString() == esperados[1]) {
+            for (int k = 0; k < 20; ++k)
+                QCOMPARE(r[1 + k].toString(), QStringLiteral("%1").arg(a[k], 2, 10, QLatin1Char('0')));
+            QCOMPARE(r[21].toInt(), 3);
+            QCOMPARE(r[22].toInt(), 15);
+        }
+    }
+    // The winners grid and the edits show the file.
+    QCOMPARE(w->GridGanha->model()->rowCount(), obtidos.size());
+    QCOMPARE(w->DBEdit[1]->text().size(), 2);
+
+    // The report window writes a winner's details; selecting the prize again keeps them.
+    escreveDetalhes(1, esperados[0], QStringLiteral("Maria José"));
+    f.sounds->clear();
+    f.dialogs->answerNo();
+    f.seleciona(1);
+    QCOMPARE(DrawFixture::numerosGanhadores(1), obtidos);
+    QCOMPARE(detalhe(1, esperados[0], 24), QStringLiteral("Maria José"));
+    QCOMPARE(detalhe(1, esperados[0], 27), QStringLiteral("Lagoa"));
+    QVERIFY(w->PanelGanha->isVisible());
+    QCOMPARE(f.sounds->names().count(QStringLiteral("fimjogo.wav")), 1);   // armed again by the selection
+
+    // Cancelling the winning ball: no winner, the prize stays closed.
+    f.dialogs->answerYes();
+    FormSorteio->PanelCanClick();
+    QCOMPARE(w->estado().quantidade(), chamadas.size() - 1);
+    QVERIFY(!w->estado().chamado(comum));
+    QCOMPARE(DrawFixture::ganhadores(1).records.size(), size_t(0));
+    QVERIFY(w->PanelGanhou->text().isEmpty());
+    QVERIFY(!w->PanelGanha->isVisible());
+    QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Encerrado"));
+    QVERIFY(!w->PanelPedras->isEnabled());
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("D%1").arg(comum)).toString(), QStringLiteral("N"));
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("H%1").arg(comum)).toString(), QString(10, QLatin1Char(' ')));
+    // "Cartelas ganhadoras" with no winner does nothing.
+    DrawFixture::clica(w->PanelCG);
+    QVERIFY(!w->PanelGanha->isVisible());
+}
+
+void TestSorteio::entradaDaPedra_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("chamadas");
+    QTest::addColumn<QString>("fica");   // text left in the box
+    QTest::newRow("7") << "7" << 1 << "";
+    QTest::newRow("brancos em volta") << " 7 " << 1 << "";
+    QTest::newRow("0") << "0" << 0 << "0";
+    QTest::newRow("61") << "61" << 0 << "61";
+    QTest::newRow("letras") << "abc" << 0 << "abc";
+    QTest::newRow("vazio") << "" << 0 << "";
+    QTest::newRow("-5") << "-5" << 0 << "-5";
+    QTest::newRow("99 respondido Não") << "99" << 0 << "99";
+}
+
+void TestSorteio::entradaDaPedra()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, chamadas);
+    QFETCH(QString, fica);
+    DrawFixture f;
+    sorteio::setRelogio([] { return QTime(20, 10, 5); });
+    f.abre();
+    f.habilita(1);
+    if (texto == QLatin1String("99"))
+        f.dialogs->answerNo();
+    f.digita(f.w->EditNumSort, texto);
+    QCOMPARE(f.w->estado().quantidade(), chamadas);
+    QCOMPARE(f.w->EditNumSort->text(), fica);
+    QVERIFY(!f.dialogs->hadUnexpected());
+    if (chamadas) {
+        QCOMPARE(f.cor(QStringLiteral("P7")), TFormSorteio::kAmarelo);
+        QCOMPARE(f.w->PanelTC->text(), QStringLiteral("1"));
+        QCOMPARE(f.w->LabelUltima->text(), QStringLiteral("07"));
+        QCOMPARE(f.w->PanelInicio->text(), QStringLiteral("Inicio do sorteio 20:10:05"));
+        QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("D7")).toString(), QStringLiteral("S"));
+        QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("H7")).toString(), QStringLiteral("20:10:05"));
+        QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Pedras")).toString(), QStringLiteral("07 "));
+        QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Situacao")).toString(), QStringLiteral("Sorteio iniciado"));
+        QCOMPARE(f.w->focusWidget(), f.w->EditNumSort);
+        // The same number again: the box empties and nothing else changes.
+        f.digita(f.w->EditNumSort, QStringLiteral("7"));
+        QCOMPARE(f.w->estado().quantidade(), 1);
+        QVERIFY(f.w->EditNumSort->text().isEmpty());
+    }
+}
+
+void TestSorteio::cliquesNoQuadro()
+{
+    DrawFixture f;
+    f.abre();
+    f.seleciona(1);
+    // Not enabled: the board takes no click.
+    DrawFixture::clica(f.w->P[12]);
+    QCOMPARE(f.w->estado().quantidade(), 0);
+    DrawFixture::clica(f.w->PanelSel);
+    QTest::keyClicks(f.w->EditNumSort, QStringLiteral("7"));   // typed, no Enter
+    DrawFixture::clica(f.w->P[12]);
+    QCOMPARE(f.w->estado().ordem(), (std::vector<int>{12}));
+    DrawFixture::clica(f.w->P[12]);   // already yellow
+    QCOMPARE(f.w->estado().quantidade(), 1);
+    // A click on "Sorteio habilitado" stops the draw of the prize.
+    DrawFixture::clica(f.w->PanelSel);
+    QVERIFY(!f.w->PanelPedras->isEnabled());
+    DrawFixture::clica(f.w->P[13]);
+    QCOMPARE(f.w->estado().quantidade(), 1);
+}
+
+void TestSorteio::filaECancelamentos()
+{
+    DrawFixture f;
+    f.abre();
+    f.habilita(1);
+    for (int n = 1; n <= 8; ++n)
+        f.chama(n);
+    QCOMPARE(fila(f.w), (QStringList{"08", "07", "06", "05", "04", "03", "02"}));
+    f.dialogs->answerNo();
+    DrawFixture::clica(f.w->PanelCan);
+    QCOMPARE(f.w->estado().quantidade(), 8);
+    for (int i = 0; i < 7; ++i)
+        f.dialogs->answerYes();
+    for (int i = 0; i < 8; ++i)
+        DrawFixture::clica(f.w->PanelCan);   // the eighth finds the row empty and asks nothing
+    QCOMPARE(fila(f.w), QStringList(7, QString()));
+    QCOMPARE(f.w->estado().ordem(), std::vector<int>{1});
+    QCOMPARE(f.w->PanelTC->text(), QStringLiteral("1"));
+    QCOMPARE(f.cor(QStringLiteral("P2")), TFormSorteio::kPrata);
+    QCOMPARE(f.cor(QStringLiteral("P1")), TFormSorteio::kAmarelo);
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Pedras")).toString(), QStringLiteral("01 "));
+    QCOMPARE(f.dialogs->unusedAnswers(), 0);
+    QVERIFY(!f.dialogs->hadUnexpected());
+}
+
+void TestSorteio::reselecaoRefazQuadroFilaEInicio_data()
+{
+    QTest::addColumn<QStringList>("chamadas");   // "n=hh:mm:ss" in call order
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QStringList>("fila");
+    QTest::newRow("horas diferentes") << QStringList{"5=20:10:05", "3=20:40:00", "9=21:02:00"}
+                                      << "Inicio do sorteio: 20:10:05"
+                                      << QStringList{"09", "03", "05", "", "", "", ""};
+    QTest::newRow("no mesmo segundo") << QStringList{"40=20:00:01", "9=20:00:01", "3=20:00:01"}
+                                      << "Inicio do sorteio: 20:00:01"
+                                      << QStringList{"03", "09", "40", "", "", "", ""};
+    QTest::newRow("passando a meia-noite") << QStringList{"5=23:59:58", "2=23:59:59", "7=00:00:03"}
+                                           << "Inicio do sorteio: 23:59:58"
+                                           << QStringList{"07", "02", "05", "", "", "", ""};
+    QStringList oito;
+    for (int n = 1; n <= 8; ++n)
+        oito.append(QStringLiteral("%1=21:00:00").arg(9 - n));
+    QTest::newRow("oito no mesmo segundo") << oito << "Inicio do sorteio: 21:00:00"
+                                           << QStringList{"01", "02", "03", "04", "05", "06", "07"};
+}
+
+// Selecting a prize with calls again (answering No) rebuilds the board, the row in
+// call order and the start line from the first call, and runs the check.
+void TestSorteio::reselecaoRefazQuadroFilaEInicio()
+{
+    QFETCH(QStringList, chamadas);
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, fila);
+    DrawFixture f;
+    f.abre();
+    f.habilita(1);
+    QTime hora;
+    sorteio::setRelogio([&hora] { return hora; });
+    for (const QString &c : chamadas) {
+        hora = QTime::fromString(c.section(QLatin1Char('='), 1), QStringLiteral("hh:mm:ss"));
+        f.chama(c.section(QLatin1Char('='), 0, 0).toInt());
+    }
+    f.w->close();
+    f.abre();
+    QVERIFY(f.w->PanelInicio->text().isEmpty());
+    f.dialogs->answerNo();
+    f.seleciona(1);
+    QCOMPARE(f.dialogs->lastMessage().text, QStringLiteral("O 1o. prêmio ja existe. Reinicia este prêmio do zero?"));
+    QCOMPARE(f.w->PanelInicio->text(), inicio);
+    QCOMPARE(::fila(f.w), fila);
+    QCOMPARE(f.w->PanelTC->text(), QString::number(chamadas.size()));
+    QVERIFY(QFile::exists(f.folder->filePath(QStringLiteral("ganha1.cds"))));   // the check ran
+    QCOMPARE(f.w->PanelSel->text(), QStringLiteral("Habilitar o sorteio do 1o. prêmio: "));
+    QVERIFY(!f.w->PanelPedras->isEnabled());
+    QVERIFY(f.w->PanelCC->isEnabled() && f.w->PanelCG->isEnabled() && f.w->PanelCan->isEnabled());
+    // The call order file holds one record per call.
+    const kvr::DataSetTable ordem = kvr::DataSetFile::load(f.folder->filePath(QStringLiteral("ordem.cds")));
+    QCOMPARE(int(ordem.records.size()), chamadas.size());
+    // A cancel takes back the latest call of that order.
+    f.dialogs->answerYes();
+    DrawFixture::clica(f.w->PanelCan);
+    QCOMPARE(f.w->LabelUltima->text(), fila[1]);
+    QVERIFY(!f.w->estado().chamado(fila[0].toInt()));
+}
+
+void TestSorteio::reinicioDoPremio()
+{
+    DrawFixture f;
+    f.abre();
+    f.habilita(2);
+    QCOMPARE(f.w->LabelPremio->text(), QStringLiteral("  2o. prêmio: Prêmio número 2"));
+    QCOMPARE(f.w->PanelChances->text(), QStringLiteral(" 60x20 - Única"));
+    for (int n : {4, 8, 15})
+        f.chama(n);
+    f.dialogs->answerYes();
+    f.seleciona(2);
+    QCOMPARE(f.w->estado().quantidade(), 0);
+    QCOMPARE(f.w->PanelTC->text(), QStringLiteral("0"));
+    QCOMPARE(f.w->PanelSituacao->text(), QStringLiteral("Aguardando"));
+    QCOMPARE(DrawFixture::campoPremio(2, QStringLiteral("D4")).toString(), QStringLiteral("N"));
+    QVERIFY(DrawFixture::campoPremio(2, QStringLiteral("Pedras")).toString().isEmpty());
+    QCOMPARE(f.cor(QStringLiteral("P4")), TFormSorteio::kPrata);
+    QVERIFY(f.w->LabelUltima->text().isEmpty());
+}
+
+void TestSorteio::chancesInvalidas()
+{
+    DrawFixture f(QStringLiteral("dupla chance"));
+    f.abre();
+    f.seleciona(1);
+    QCOMPARE(f.dialogs->lastMessage().text,
+             QStringLiteral("O número de chances deve ser igual a Única,Dupla chance ou Tripla chance. Corriga dos dados "
+                            "da extração. "));
+    QCOMPARE(f.dialogs->lastMessage().caption, QStringLiteral("Número de chances"));
+    QCOMPARE(f.w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+    QVERIFY(!f.w->PanelCC->isEnabled());
+}
+
+// With 60 calls a typed number is refused and leaves nothing behind: after a
+// cancel, a click calls the clicked number.
+void TestSorteio::sessentaChamadasSemFicarNumeroPendente()
+{
+    DrawFixture f;
+    f.abre();
+    f.habilita(1);
+    for (int n = 1; n <= 60; ++n)
+        f.chama(n);
+    QCOMPARE(f.w->estado().quantidade(), 60);
+    f.chama(5);
+    f.dialogs->answerYes();
+    DrawFixture::clica(f.w->PanelCan);   // 60 is taken back; the prize has no card, so the board is on
+    QVERIFY(f.w->PanelPedras->isEnabled());
+    DrawFixture::clica(f.w->P[60]);
+    QCOMPARE(f.w->estado().ordem().back(), 60);
+}
+
+void TestSorteio::automaticoSemCartelasSorteiaAs60()
+{
+    DrawFixture f;
+    f.abre();
+    f.habilita(1);
+    kvr::seedRandomForTests(42);
+    f.dialogs->answerYes();
+    f.chama(99);
+    QCOMPARE(f.dialogs->lastMessage().text, QStringLiteral("Executa o sorteio automátio até que uma cartela bata?"));
+    QCOMPARE(f.dialogs->lastMessage().caption, QStringLiteral("Sorteio automático"));
+    QCOMPARE(f.w->estado().quantidade(), 60);
+    QVERIFY(!f.w->sorteioAutomaticoAtivo());
+    // Every ball the k-th uncalled number upward, k from the seeded generator.
+    kvr::seedRandomForTests(42);
+    sorteio::EstadoSorteio esperado;
+    while (esperado.quantidade() < 60)
+        esperado.chama(sorteio::proximoAutomatico(esperado.mascara()));
+    QCOMPARE(f.w->estado().ordem(), esperado.ordem());
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Pedras")).toString(), esperado.pedras());
+}
+
+void TestSorteio::automaticoParaNoGanhador()
+{
+    QList<Validada> cartelas;
+    for (int n = 1; n <= 50; ++n)
+        cartelas.append({n * 1000 + 7, 1, n});
+    DrawFixture f(QStringLiteral("Tripla chance"), 1, cartelas);
+    f.abre();
+    f.habilita(1);
+    kvr::seedRandomForTests(7);
+    f.dialogs->answerYes();
+    f.chama(99);
+    QVERIFY(!f.w->PanelGanhou->text().isEmpty());
+    QVERIFY(f.w->estado().quantidade() >= 20);
+    QCOMPARE(f.w->PanelGanhou->text(), QString::number(DrawFixture::ganhadores(1).records.size()));
+    // The last ball is the one that made the winner: one fewer makes none.
+    const std::vector<int> ordem = f.w->estado().ordem();
+    sorteio::EstadoSorteio antes;
+    antes.restaura({ordem.begin(), ordem.end() - 1});
+    QVERIFY(sorteio::confere(f.w->listaValidadas(), antes.mascara(), antes.quantidade(), 3).ganhadores.empty());
+    // A further 99 after a winner was enabled again ends at once.
+    DrawFixture::clica(f.w->PanelSel);
+    f.dialogs->answerYes();
+    f.chama(99);
+    QCOMPARE(f.w->estado().ordem(), ordem);
+}
+
+void TestSorteio::automaticoPara_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::newRow("desabilitado") << "desabilita";
+    QTest::newRow("outro prêmio") << "seleciona";
+    QTest::newRow("janela fechada") << "fecha";
+    QTest::newRow("segundo 99") << "99";
+}
+
+// The automatic draw belongs to its prize: it stops when the draw is disabled,
+// another prize is selected or the window is closed; a second 99 starts nothing.
+void TestSorteio::automaticoPara()
+{
+    QFETCH(QString, como);
+    DrawFixture f;
+    sorteio::pausas().entreBolas = 30;
+    f.abre();
+    f.habilita(1);
+    f.dialogs->answerYes();
+    int quando = -1;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (f.w->estado().quantidade() < 3 || quando >= 0)
+            return;
+        quando = f.w->estado().quantidade();
+        if (como == QLatin1String("desabilita"))
+            DrawFixture::clica(f.w->PanelSel);
+        else if (como == QLatin1String("seleciona"))
+            f.seleciona(2);
+        else if (como == QLatin1String("fecha"))
+            f.w->close();
+        else
+            f.chama(99);   // asks nothing (the fixture's dialogs fail on an unexpected box)
+    });
+    timer.start();
+    f.chama(99);
+    timer.stop();
+    QVERIFY(quando >= 3);
+    QVERIFY(!f.w->sorteioAutomaticoAtivo());
+    QVERIFY(!f.dialogs->hadUnexpected());
+    if (como == QLatin1String("99")) {
+        QCOMPARE(f.w->estado().quantidade(), 60);
+    } else {
+        const int chamadas = DrawFixture::campoPremio(1, QStringLiteral("Pedras")).toString().size() / 3;
+        QCOMPARE(chamadas, quando);
+    }
+}
+
+void TestSorteio::automaticoRespeitaPedraManual()
+{
+    DrawFixture f;
+    sorteio::pausas().entreBolas = 20;
+    f.abre();
+    f.habilita(1);
+    kvr::seedRandomForTests(3);
+    f.dialogs->answerYes();
+    int manual = 0;
+    QTimer::singleShot(5, [&] {
+        for (int n = 60; n >= 1; --n)
+            if (!f.w->estado().chamado(n)) {
+                manual = n;
+                break;
+            }
+        f.chama(manual);
+    });
+    f.chama(99);
+    QVERIFY(manual > 0);
+    const std::vector<int> ordem = f.w->estado().ordem();
+    QCOMPARE(int(ordem.size()), 60);
+    QCOMPARE(std::count(ordem.begin(), ordem.end(), manual), 1);
+}
+
+void TestSorteio::automaticoEmTempoReal()
+{
+    DrawFixture f;
+    sorteio::pausas() = {};
+    f.abre();
+    f.habilita(1);
+    f.dialogs->answerYes();
+    QTimer parar;
+    parar.setInterval(10);
+    QObject::connect(&parar, &QTimer::timeout, [&] {
+        if (f.w->estado().quantidade() >= 2)
+            DrawFixture::clica(f.w->PanelSel);
+    });
+    parar.start();
+    QElapsedTimer relogio;
+    relogio.start();
+    f.chama(99);
+    QCOMPARE(f.w->estado().quantidade(), 2);
+    QVERIFY(relogio.elapsed() >= 1900);   // the second ball came after the pause
+}
+
+void TestSorteio::conferenciaDeCartela_data()
+{
+    QTest::addColumn<QString>("chances");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("resposta");   // "-" = nothing changes
+    QTest::addColumn<int>("grupos");
+    QTest::newRow("validada, uma chance") << "Única" << "1234" << "Validada no Lote:3, Ordem:15" << 1;
+    QTest::newRow("brancos em volta, tripla") << "Tripla chance" << "  1234 " << "Validada no Lote:3, Ordem:15" << 3;
+    QTest::newRow("não validada, dupla") << "Dupla chance" << "555" << "Cartela não validada" << 2;
+    QTest::newRow("letras") << "Única" << "abc" << "-" << 1;
+    QTest::newRow("vazio") << "Única" << "" << "-" << 1;
+    QTest::newRow("zero") << "Única" << "0" << "Cartela inexistente: as cartelas vão de 1 a 99999." << 1;
+    QTest::newRow("100000") << "Única" << "100000" << "Cartela inexistente: as cartelas vão de 1 a 99999." << 1;
+    QTest::newRow("negativo") << "Única" << "-3" << "Cartela inexistente: as cartelas vão de 1 a 99999." << 1;
+}
+
+void TestSorteio::conferenciaDeCartela()
+{
+    QFETCH(QString, chances);
+    QFETCH(QString, texto);
+    QFETCH(QString, resposta);
+    QFETCH(int, grupos);
+    DrawFixture f(chances, 1, {{1234, 3, 15}});
+    f.abre();
+    f.habilita(1);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    for (int n : {a[0], a[5], 60})
+        f.chama(n);
+    DrawFixture::clica(f.w->PanelCC);
+    QVERIFY(f.w->PanelConf->isVisible());
+    QCOMPARE(f.w->focusWidget(), f.w->EditConf);
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(f.w->GroupConf[c]->isVisible(), c < grupos);
+    f.digita(f.w->EditConf, texto);
+    if (resposta == QLatin1String("-")) {
+        QVERIFY(f.w->LabelVal->text().isEmpty());
+        QVERIFY(f.componente<QLabel>(QStringLiteral("ca1"))->text().isEmpty());
+        return;
+    }
+    QCOMPARE(f.w->LabelVal->text(), resposta);
+    const int n = texto.trimmed().toInt();
+    if (n < 1 || n > 99999) {
+        QVERIFY(f.componente<QLabel>(QStringLiteral("ca1"))->text().isEmpty());
+        return;
+    }
+    // Each number as on the board; with three chances each of 1 to 60 once.
+    QSet<QString> vistos;
+    const char *letras = "abc";
+    for (int c = 0; c < grupos; ++c) {
+        for (int k = 1; k <= 20; ++k) {
+            const QString nome = QStringLiteral("c%1%2").arg(QLatin1Char(letras[c])).arg(k);
+            const QString t = f.componente<QLabel>(nome)->text();
+            QCOMPARE(t.toInt(), Cartela(n)->Dezena(20 * c + k));
+            QCOMPARE(f.cor(nome), f.cor(QStringLiteral("P%1").arg(t.toInt())));
+            vistos.insert(t);
+        }
+    }
+    QCOMPARE(vistos.size(), 20 * grupos);
+    if (n == 1234)
+        QCOMPARE(f.cor(QStringLiteral("ca1")), TFormSorteio::kAmarelo);
+    // "C.C." again clears the previous card and answer.
+    DrawFixture::clica(f.w->PanelCC);
+    QVERIFY(f.w->LabelVal->text().isEmpty());
+    QVERIFY(f.componente<QLabel>(QStringLiteral("ca1"))->text().isEmpty());
+}
+
+// A data file refused as damaged: the window opens, the selection names the file
+// and does nothing else; a damaged winners file is kept under a new name.
+void TestSorteio::arquivosDanificados()
+{
+    {
+        TempDataFolder pasta;
+        QVERIFY(pasta.write(QStringLiteral("sorteio.cds"), QByteArray("isto não é um arquivo de dados")));
+        ScriptedDialogs dialogs;
+        DM = new TDM;
+        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
+        FormRelGiro = new TFormRelGiro;
+        FormSorteio = new TFormSorteio;
+        FormSorteio->LimpaSorteio(nullptr);
+        FormSorteio->show();
+        QVERIFY(FormSorteio->isVisible());
+        FormSorteio->GridPremiosDblClick();
+        QVERIFY(dialogs.lastMessage().text.contains(QLatin1String("sorteio.cds")));
+        QCOMPARE(FormSorteio->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+        QCOMPARE(QFile(pasta.filePath(QStringLiteral("sorteio.cds"))).size(), qint64(QByteArray("isto não é um arquivo de dados").size()));
+        delete FormSorteio;
+        FormSorteio = nullptr;
+        delete FormRelGiro;
+        FormRelGiro = nullptr;
+        delete DM;
+        DM = nullptr;
+    }
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    QVERIFY(f.folder->write(QStringLiteral("ganha1.cds"), QByteArray("estragado")));
+    f.abre();
+    f.habilita(1);
+    for (int n : numerosDoCartao(1234, 0))
+        f.chama(n);
+    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("001234-3 ")});
+    const QStringList guardados = QDir(f.folder->path()).entryList({QStringLiteral("ganha1-danificado-*.cds")});
+    QCOMPARE(guardados.size(), 1);
+    QCOMPARE(QFile(f.folder->filePath(guardados[0])).size(), qint64(9));
+    bool avisou = false;
+    for (const QString &m : f.dialogs->messageTexts())
+        avisou = avisou || (m.contains(QLatin1String("ganha1.cds")) && m.contains(guardados[0]));
+    QVERIFY(avisou);
+}
+
+void TestSorteio::validadasForaDaFaixa()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{0, 1, 1}, {100000, 1, 2}, {150000, 1, 3}, {7, 1, 4}});
+    f.abre();
+    QCOMPARE(f.w->listaValidadas().quantidade(), 1);
+    QCOMPARE(f.dialogs->messages().size(), 1);
+    QVERIFY(f.dialogs->lastMessage().text.startsWith(QLatin1String("3 cartela(s)")));
+    // Nothing is deleted.
+    QCOMPARE(DM->QueryVal->recordCount(), 4);
+    // At 60 calls only the card with a series wins.
+    f.habilita(1);
+    for (int n = 1; n <= 60 && f.w->PanelGanhou->text().isEmpty(); ++n)
+        f.chama(n);
+    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("000007-8 ")});
+}
+
+QTEST_MAIN(TestSorteio)
+#include "tst_sorteio.moc"
