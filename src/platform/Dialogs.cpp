@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/ReportPreview.h"
+
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -8,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -131,6 +136,32 @@ private:
         if (QDir::currentPath() != current)
             QDir::setCurrent(current);
         return chosen;
+    }
+
+    void preview(QWidget *parent, const PreviewRequest &request) override
+    {
+        if (!request.report)
+            return;
+        ReportPreview window(*request.report, request.caption, parent);
+        window.setStatusText(request.status);
+        window.exec();
+    }
+
+    PrintChoice printDialog(QWidget *parent, QPrinter &printer, int pageCount) override
+    {
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            return PrintChoice::NoPrinter;
+        QPrintDialog dialog(&printer, parent);
+        dialog.setObjectName(QStringLiteral("PrintDialog"));
+        dialog.setMinMax(1, std::max(1, pageCount));
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        const QString current = QDir::currentPath();
+        const int result = dialog.exec();
+        if (QDir::currentPath() != current)
+            QDir::setCurrent(current);
+        return result == QDialog::Accepted ? PrintChoice::Print : PrintChoice::Cancel;
     }
 };
 

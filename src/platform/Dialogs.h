@@ -7,9 +7,12 @@
 #include <optional>
 
 class QLineEdit;
+class QPrinter;
 class QWidget;
 
 namespace kvr {
+
+class Report;
 
 enum class MsgIcon { Information, Question, Warning, Error };
 enum class MsgButtons { Ok, YesNo };
@@ -40,6 +43,14 @@ struct ColorRequest {
     QColor initial;   // the colour the chooser starts from
 };
 
+struct PreviewRequest {
+    const Report *report = nullptr;
+    QString caption;   // the window's title
+    QString status;    // a line under the page (e.g. what the report left out)
+};
+
+enum class PrintChoice { Print, Cancel, NoPrinter };
+
 class DialogProvider {
 public:
     virtual ~DialogProvider() = default;
@@ -53,6 +64,12 @@ public:
     virtual QString saveFileName(QWidget *parent, const FileRequest &request) = 0;
     // Returns the chosen colour, or nothing when cancelled.
     virtual std::optional<QColor> chooseColor(QWidget *parent, const ColorRequest &request) = 0;
+    // Shows a report in the preview window; returns when the operator closed it.
+    virtual void preview(QWidget *parent, const PreviewRequest &request) = 0;
+    // The system print dialog over `printer`, which holds the report's paper and all
+    // its pages (1 to pageCount) when called: Print when confirmed (the printer then
+    // holds the choice), Cancel, or NoPrinter when the system has none to offer.
+    virtual PrintChoice printDialog(QWidget *parent, QPrinter &printer, int pageCount) = 0;
 };
 
 // The provider in use: the real one (QMessageBox, QFileDialog, QColorDialog) unless a

@@ -1,5 +1,6 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QPrinter>
 #include <QtTest>
 
 namespace {
@@ -97,7 +98,8 @@ kvr::MessageRequest ScriptedDialogs::lastMessage() const
 
 int ScriptedDialogs::unusedAnswers() const
 {
-    return int(m_messageAnswers.size() + m_typed.size() + m_files.size() + m_saveFiles.size() + m_colours.size());
+    return int(m_messageAnswers.size() + m_typed.size() + m_files.size() + m_saveFiles.size() + m_colours.size()
+               + m_printAnswers.size());
 }
 
 bool ScriptedDialogs::hadUnexpected() const
@@ -201,4 +203,83 @@ std::optional<QColor> ScriptedDialogs::chooseColor(QWidget *parent, const kvr::C
     if (!colour.isValid())
         return std::nullopt;
     return colour;
+}
+
+ScriptedDialogs &ScriptedDialogs::whilePreviewOpen(PreviewHandler handler)
+{
+    m_previewHandlers.append(std::move(handler));
+    return *this;
+}
+
+QList<ScriptedDialogs::PreviewShown> ScriptedDialogs::previews() const
+{
+    QList<PreviewShown> out;
+    for (const Request &r : m_requests)
+        if (r.kind == Kind::Preview)
+            out.append(r.preview);
+    return out;
+}
+
+ScriptedDialogs &ScriptedDialogs::confirmPrint(PrinterSetUp setUp)
+{
+    m_printAnswers.append({kvr::PrintChoice::Print, std::move(setUp)});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::printToPdf(const QString &path)
+{
+    return confirmPrint([path](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    });
+}
+
+ScriptedDialogs &ScriptedDialogs::cancelPrint()
+{
+    m_printAnswers.append({kvr::PrintChoice::Cancel, {}});
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::noPrinter()
+{
+    m_printAnswers.append({kvr::PrintChoice::NoPrinter, {}});
+    return *this;
+}
+
+void ScriptedDialogs::preview(QWidget *parent, const kvr::PreviewRequest &request)
+{
+    Request r;
+    r.kind = Kind::Preview;
+    r.parent = parent;
+    r.preview.caption = request.caption;
+    r.preview.status = request.status;
+    if (request.report) {
+        r.preview.layout = request.report->layout();
+        r.preview.pageCount = request.report->pageCount();
+        const int shown = std::min(r.preview.pageCount, m_previewPageLimit);
+        for (int page = 0; page < shown; ++page)
+            r.preview.pages.append(kvr::renderPage(*request.report, page, 96));
+    }
+    m_requests.append(r);
+    if (!m_previewHandlers.isEmpty()) {
+        const PreviewHandler handler = m_previewHandlers.takeFirst();
+        handler(r.preview);
+    }
+}
+
+kvr::PrintChoice ScriptedDialogs::printDialog(QWidget *parent, QPrinter &printer, int pageCount)
+{
+    Request r;
+    r.kind = Kind::Print;
+    r.parent = parent;
+    r.printPages = pageCount;
+    m_requests.append(r);
+    if (m_printAnswers.isEmpty()) {
+        unexpected(QStringLiteral("print dialog for %1 pages").arg(pageCount));
+        return kvr::PrintChoice::Cancel;
+    }
+    const auto answer = m_printAnswers.takeFirst();
+    if (answer.first == kvr::PrintChoice::Print && answer.second)
+        answer.second(printer);
+    return answer.first;
 }

@@ -4,7 +4,9 @@
 // request without an answer fails the running test with a clear message and gets a
 // harmless answer (No, cancel) instead of blocking on a modal loop.
 #include "platform/Dialogs.h"
+#include "platform/Report.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,16 @@
 
 class ScriptedDialogs : public kvr::DialogProvider {
 public:
-    enum class Kind { Message, Typing, File, SaveFile, Color };
+    enum class Kind { Message, Typing, File, SaveFile, Color, Preview, Print };
+    // What a preview showed: the request and its pages painted at 96 dpi (the first
+    // previewPageLimit() of them).
+    struct PreviewShown {
+        QString caption;
+        QString status;
+        int pageCount = 0;
+        kvr::ReportLayout layout;
+        QList<QImage> pages;
+    };
     struct Request {
         Kind kind = Kind::Message;
         QWidget *parent = nullptr;
@@ -25,9 +36,13 @@ public:
         kvr::TypedConfirmation typing;    // Kind::Typing
         kvr::FileRequest file;            // Kind::File, Kind::SaveFile
         kvr::ColorRequest color;          // Kind::Color
+        PreviewShown preview;             // Kind::Preview
+        int printPages = 0;               // Kind::Print: the report's page count
         bool answered = true;             // false: nothing was queued for it
     };
     using MessageHandler = std::function<kvr::MsgResult(const kvr::MessageRequest &)>;
+    using PreviewHandler = std::function<void(const PreviewShown &)>;
+    using PrinterSetUp = std::function<void(QPrinter &)>;
 
     // Installs itself as the provider; the destructor puts the real one back.
     ScriptedDialogs();
@@ -54,6 +69,21 @@ public:
     ScriptedDialogs &pickColor(const QColor &colour);
     void setStrictOk(bool strict) { m_strictOk = strict; }
 
+    // Previews need no answer: each is recorded with its pages as images and
+    // "closed" at once. The handler runs while the preview is "open".
+    ScriptedDialogs &whilePreviewOpen(PreviewHandler handler);
+    void setPreviewPageLimit(int pages) { m_previewPageLimit = pages; }
+    int previewPageLimit() const { return m_previewPageLimit; }
+    QList<PreviewShown> previews() const;
+
+    // Answers for the print dialog, in order: confirm (after `setUp` chose on the
+    // printer, e.g. a page range or a PDF file as output), cancel, or a system
+    // without printers.
+    ScriptedDialogs &confirmPrint(PrinterSetUp setUp = {});
+    ScriptedDialogs &printToPdf(const QString &path);
+    ScriptedDialogs &cancelPrint();
+    ScriptedDialogs &noPrinter();
+
     const QList<Request> &requests() const { return m_requests; }
     QList<kvr::MessageRequest> messages() const;
     QStringList messageTexts() const;
@@ -70,6 +100,8 @@ public:
     QString openFileName(QWidget *parent, const kvr::FileRequest &request) override;
     QString saveFileName(QWidget *parent, const kvr::FileRequest &request) override;
     std::optional<QColor> chooseColor(QWidget *parent, const kvr::ColorRequest &request) override;
+    void preview(QWidget *parent, const kvr::PreviewRequest &request) override;
+    kvr::PrintChoice printDialog(QWidget *parent, QPrinter &printer, int pageCount) override;
 
 private:
     void unexpected(const QString &what);
@@ -82,6 +114,9 @@ private:
     QList<QColor> m_colours;
     QList<Request> m_requests;
     bool m_strictOk = false;
+    QList<PreviewHandler> m_previewHandlers;
+    int m_previewPageLimit = 20;
+    QList<std::pair<kvr::PrintChoice, PrinterSetUp>> m_printAnswers;
 };
 
 // Describes a message request for failure output: icon, buttons, caption and text.

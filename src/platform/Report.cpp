@@ -1,0 +1,234 @@
+#include "platform/Report.h"
+
+#include "platform/DataSetError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace kvr {
+
+namespace {
+
+// Resolution of the PDFs written: coordinates are whole device units, so a fine
+// grid keeps positions exact; the file itself is vector and no larger for it.
+constexpr int kPdfResolution = 1200;
+
+qreal worldScale(const QPainter &painter)
+{
+    const QTransform t = painter.worldTransform();
+    const qreal scale = std::sqrt(std::abs(t.determinant()));
+    return scale > 0 ? scale : 1.0;
+}
+
+// Restores on a new painter what the routine set on the one before (newPage()).
+struct PainterState {
+    QPen pen;
+    QBrush brush;
+    QFont font;
+    QTransform transform;
+    QPainter::RenderHints hints;
+    qreal opacity = 1.0;
+
+    void take(const QPainter &p)
+    {
+        pen = p.pen();
+        brush = p.brush();
+        font = p.font();
+        transform = p.worldTransform();
+        hints = p.renderHints();
+        opacity = p.opacity();
+    }
+    void give(QPainter &p) const
+    {
+        p.setPen(pen);
+        p.setBrush(brush);
+        p.setFont(font);
+        p.setWorldTransform(transform);
+        p.setRenderHints(hints);
+        p.setOpacity(opacity);
+    }
+};
+
+} // namespace
+
+qreal ReportLayout::unitsPerInch() const
+{
+    return unit == Unit::Millimetre ? 25.4 : 96.0;
+}
+
+QSizeF ReportLayout::paperSize() const
+{
+    const QSizeF inches = pageLayout().fullRect(QPageLayout::Inch).size();
+    return inches * unitsPerInch();
+}
+
+QSizeF ReportLayout::printableSize() const
+{
+    const QSizeF paper = paperSize();
+    return QSizeF(std::max<qreal>(0, paper.width() - margins.left() - margins.right()),
+                  std::max<qreal>(0, paper.height() - margins.top() - margins.bottom()));
+}
+
+QPageLayout ReportLayout::pageLayout() const
+{
+    return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point, QMarginsF(0, 0, 0, 0));
+}
+
+QFont pageFont(const QPainter &painter, const QFont &font)
+{
+    // The device resolves a point size at its own resolution, in the painter's
+    // units, and the painter then scales by device pixels per unit: divide once.
+    qreal points = font.pointSizeF();
+    if (points <= 0)
+        points = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : 12.0;
+    QFont out(font);
+    out.setPointSizeF(points / worldScale(painter));
+    out.setHintingPreference(QFont::PreferNoHinting);
+    return out;
+}
+
+void setPageFont(QPainter &painter, const QFont &font)
+{
+    painter.setFont(pageFont(painter, font));
+}
+
+void preparePainter(QPainter &painter, const ReportLayout &layout, const QPaintDevice &device)
+{
+    const qreal sx = device.logicalDpiX() / layout.unitsPerInch();
+    const qreal sy = device.logicalDpiY() / layout.unitsPerInch();
+    QTransform t;
+    t.scale(sx, sy);
+    t.translate(layout.margins.left(), layout.margins.top());
+    painter.setWorldTransform(t);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    setPageFont(painter, QFont(QStringLiteral("Arial"), 10));
+}
+
+QSize pageImageSize(const ReportLayout &layout, int dotsPerInch)
+{
+    const QSizeF inches = layout.paperSize() / layout.unitsPerInch();
+    return QSize(std::max(1, int(std::lround(inches.width() * dotsPerInch))),
+                 std::max(1, int(std::lround(inches.height() * dotsPerInch))));
+}
+
+QImage renderPage(const Report &report, int page, int dotsPerInch)
+{
+    const ReportLayout layout = report.layout();
+    QImage image(pageImageSize(layout, dotsPerInch), QImage::Format_RGB32);
+    const int dotsPerMetre = int(std::lround(dotsPerInch / 0.0254));   // reads back as dotsPerInch
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    preparePainter(painter, layout, image);
+    report.paintPage(painter, page);
+    return image;
+}
+
+void writePdf(const Report &report, const QString &path)
+{
+    writePdf(report, path, {});
+}
+
+bool writePdf(const Report &report, const QString &path, const PageProgress &progress)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    auto failure = [&](const QString &why) {
+        return DataSetError(QStringLiteral("Não foi possível salvar o PDF \"%1\": %2").arg(shown, why));
+    };
+    if (QFileInfo(path).isDir())
+        throw failure(QStringLiteral("existe uma pasta com esse nome."));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(file.errorString());
+
+    const ReportLayout layout = report.layout();
+    const int pages = std::max(1, report.pageCount());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(layout.pageLayout());
+        writer.setCreator(QStringLiteral("KVR4471"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            throw failure(QStringLiteral("o arquivo não pôde ser iniciado."));
+        }
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.save();
+            preparePainter(painter, layout, writer);
+            report.paintPage(painter, page);
+            painter.restore();
+            if (progress && !progress(page + 1, pages)) {
+                painter.end();
+                file.cancelWriting();
+                return false;
+            }
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw failure(file.errorString());
+    return true;
+}
+
+RecordedReport::RecordedReport(const ReportLayout &layout, const AllPagesPainter &paintAll)
+    : m_layout(layout)
+{
+    // Each page is recorded in the picture's own pixels, as the layer would prepare
+    // a device of that resolution, so fonts made with pageFont keep their size when
+    // the page is played on another device.
+    auto picture = std::make_unique<QPicture>();
+    QPainter painter(picture.get());
+    preparePainter(painter, layout, *picture);
+    std::function<void()> newPage = [&] {
+        PainterState state;
+        state.take(painter);
+        painter.end();
+        m_pages.push_back(std::move(picture));
+        picture = std::make_unique<QPicture>();
+        painter.begin(picture.get());
+        state.give(painter);
+    };
+    if (paintAll)
+        paintAll(painter, newPage);
+    painter.end();
+    m_pages.push_back(std::move(picture));
+}
+
+RecordedReport::~RecordedReport() = default;
+
+int RecordedReport::pageCount() const
+{
+    return int(m_pages.size());
+}
+
+void RecordedReport::paintPage(QPainter &painter, int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    const QPicture &picture = *m_pages[size_t(page)];
+    // Back from the printable area's corner in units to the picture's own pixels.
+    const qreal sx = picture.logicalDpiX() / m_layout.unitsPerInch();
+    const qreal sy = picture.logicalDpiY() / m_layout.unitsPerInch();
+    painter.save();
+    painter.translate(-m_layout.margins.left(), -m_layout.margins.top());
+    painter.scale(1.0 / sx, 1.0 / sy);
+    picture.play(&painter);
+    painter.restore();
+}
+
+} // namespace kvr

@@ -1,0 +1,77 @@
+#pragma once
+// The report preview: a modal window that shows one page at a time, painted only
+// when shown, with paging, zoom, "Imprimir", "Salvar PDF" and "Fechar".
+//
+// Windows show a report with kvr::preview (through the dialog seam, so tests get the
+// pages as images); the caller runs its own activation again when it returns.
+#include "platform/Report.h"
+
+#include <QDialog>
+#include <QImage>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace kvr {
+
+// Shows the report and returns when the operator closes the preview. A call made
+// while a preview is open returns at once with false (nothing shown).
+bool preview(QWidget *parent, const Report &report, const QString &caption, const QString &status = {});
+// The same for a routine that paints all the pages on any painter: its pages are
+// recorded once, page by page, then shown.
+bool preview(QWidget *parent, const ReportLayout &layout, const AllPagesPainter &paintAll,
+             const QString &caption, const QString &status = {});
+// True while a preview is open.
+bool previewOpen();
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    ReportPreview(const Report &report, const QString &caption, QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    void setStatusText(const QString &text);
+
+    int currentPage() const { return m_page; }   // 0-based
+    int pageCount() const { return m_pageCount; }
+    void showPage(int page);
+    // Screen pixels of the page per pixel of its size on paper (1.0 = actual size).
+    qreal zoom() const { return m_zoom; }
+
+    // Zoom choices, as the combo box lists them.
+    static QStringList zoomChoices();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    friend class PreviewPage;
+    void updateZoom();
+    void updateControls();
+    const QImage &pageImage();
+
+    const Report &m_report;
+    ReportLayout m_layout;
+    int m_pageCount = 1;
+    int m_page = 0;
+    qreal m_zoom = 1.0;
+
+    QImage m_image;          // the page shown, at the zoom shown
+    int m_imagePage = -1;
+    int m_imageDpi = 0;
+
+    QWidget *m_view = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QPushButton *m_first = nullptr;
+    QPushButton *m_previous = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_last = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+} // namespace kvr
