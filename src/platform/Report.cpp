@@ -98,6 +98,80 @@ void setPageFont(QPainter &painter, const QFont &font)
     painter.setFont(pageFont(painter, font));
 }
 
+namespace {
+
+// Units of the fine grid in one unit of the painter: fonts are sized in whole units
+// of this grid.
+constexpr qreal kFine = 64.0;
+
+// Scales the painter down to the fine grid, with its font scaled up to match, for
+// the scope of one text call.
+class FineGrid {
+public:
+    explicit FineGrid(QPainter &painter) : m_painter(painter)
+    {
+        m_painter.save();
+        QFont font = m_painter.font();
+        const qreal points = font.pointSizeF() > 0 ? font.pointSizeF()
+                           : font.pixelSize() > 0 ? font.pixelSize() * 72.0 / m_painter.device()->logicalDpiY()
+                                                  : 12.0;
+        font.setPointSizeF(points * kFine);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        m_painter.scale(1.0 / kFine, 1.0 / kFine);
+        m_painter.setFont(font);
+    }
+    ~FineGrid() { m_painter.restore(); }
+
+    static QPointF up(const QPointF &p) { return p * kFine; }
+    static QRectF up(const QRectF &r) { return QRectF(r.topLeft() * kFine, r.size() * kFine); }
+    static QRectF down(const QRectF &r) { return QRectF(r.topLeft() / kFine, r.size() / kFine); }
+
+private:
+    QPainter &m_painter;
+};
+
+// The painter's font on the fine grid, for measuring without a painter to scale.
+QFontMetricsF fineMetrics(const QPainter &painter)
+{
+    QFont font = painter.font();
+    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF()
+                       : font.pixelSize() > 0 ? font.pixelSize() * 72.0 / painter.device()->logicalDpiY()
+                                              : 12.0;
+    font.setPointSizeF(points * kFine);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font, painter.device());
+}
+
+} // namespace
+
+void drawPageText(QPainter &painter, const QPointF &baseline, const QString &text)
+{
+    FineGrid fine(painter);
+    painter.drawText(FineGrid::up(baseline), text);
+}
+
+void drawPageText(QPainter &painter, const QRectF &box, int flags, const QString &text)
+{
+    FineGrid fine(painter);
+    painter.drawText(FineGrid::up(box), flags, text);
+}
+
+QRectF pageTextBounds(const QPainter &painter, const QRectF &box, int flags, const QString &text)
+{
+    return FineGrid::down(fineMetrics(painter).boundingRect(FineGrid::up(box), flags, text));
+}
+
+PageTextMetrics pageTextMetrics(const QPainter &painter)
+{
+    const QFontMetricsF m = fineMetrics(painter);
+    return {m.ascent() / kFine, m.descent() / kFine, m.height() / kFine};
+}
+
+qreal pageTextWidth(const QPainter &painter, const QString &text)
+{
+    return fineMetrics(painter).horizontalAdvance(text) / kFine;
+}
+
 void preparePainter(QPainter &painter, const ReportLayout &layout, const QPaintDevice &device)
 {
     const qreal sx = device.logicalDpiX() / layout.unitsPerInch();
@@ -188,9 +262,8 @@ bool writePdf(const Report &report, const QString &path, const PageProgress &pro
 RecordedReport::RecordedReport(const ReportLayout &layout, const AllPagesPainter &paintAll)
     : m_layout(layout)
 {
-    // Each page is recorded in the picture's own pixels, as the layer would prepare
-    // a device of that resolution, so fonts made with pageFont keep their size when
-    // the page is played on another device.
+    // Each page is recorded as the layer prepares any device (here, the picture's own
+    // resolution); a picture scales itself to the device it is played on.
     auto picture = std::make_unique<QPicture>();
     QPainter painter(picture.get());
     preparePainter(painter, layout, *picture);
@@ -220,13 +293,16 @@ void RecordedReport::paintPage(QPainter &painter, int page) const
 {
     if (page < 0 || page >= pageCount())
         return;
-    const QPicture &picture = *m_pages[size_t(page)];
-    // Back from the printable area's corner in units to the picture's own pixels.
-    const qreal sx = picture.logicalDpiX() / m_layout.unitsPerInch();
-    const qreal sy = picture.logicalDpiY() / m_layout.unitsPerInch();
+    QPicture &picture = *m_pages[size_t(page)];   // play() is not const
+    // A picture plays itself at the device's resolution, from the device's origin:
+    // put that origin at the paper's corner, and keep any scale the painter has
+    // beyond the device's own (a page drawn smaller).
+    const QTransform t = painter.worldTransform();
+    const qreal deviceScale = painter.device()->logicalDpiY() / m_layout.unitsPerInch();
+    const qreal extra = std::sqrt(std::abs(t.determinant())) / deviceScale;
+    const QPointF corner = t.map(QPointF(-m_layout.margins.left(), -m_layout.margins.top()));
     painter.save();
-    painter.translate(-m_layout.margins.left(), -m_layout.margins.top());
-    painter.scale(1.0 / sx, 1.0 / sy);
+    painter.setWorldTransform(QTransform(extra, 0, 0, extra, corner.x(), corner.y()));
     picture.play(&painter);
     painter.restore();
 }

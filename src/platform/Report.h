@@ -61,6 +61,24 @@ public:
 QFont pageFont(const QPainter &painter, const QFont &font);
 void setPageFont(QPainter &painter, const QFont &font);
 
+// Text at its exact size. Qt sizes a font in whole units of the painter, so in
+// millimetres 12 pt (4.23 mm) would come out as 4 mm, and 10 pt in 1/96 inch as
+// 13 px instead of 13.33. These draw and measure with the painter's font (set with
+// setPageFont) on a fine grid, so size and width are exact in any unit. Positions
+// and results are in the painter's unit; a box clips its text unless the flags
+// hold Qt::TextDontClip.
+void drawPageText(QPainter &painter, const QPointF &baseline, const QString &text);
+void drawPageText(QPainter &painter, const QRectF &box, int flags, const QString &text);
+// The box the text takes as drawPageText(box, flags) lays it out.
+QRectF pageTextBounds(const QPainter &painter, const QRectF &box, int flags, const QString &text);
+struct PageTextMetrics {
+    qreal ascent = 0;    // baseline to the top of the tallest letters
+    qreal descent = 0;   // baseline to the bottom
+    qreal height = 0;    // a line
+};
+PageTextMetrics pageTextMetrics(const QPainter &painter);
+qreal pageTextWidth(const QPainter &painter, const QString &text);
+
 // Device pixels of an image at `dotsPerInch` showing the whole paper.
 QSize pageImageSize(const ReportLayout &layout, int dotsPerInch);
 // One page painted into an image of the whole paper at `dotsPerInch` (white paper).
@@ -86,7 +104,8 @@ bool writePdf(const Report &report, const QString &path, const PageProgress &pro
 
 // A routine that paints all the pages of a report in turn on whatever painter it is
 // given, calling newPage() between two pages (like QPagedPaintDevice::newPage). The
-// painter keeps its pen, brush, font and transform across newPage().
+// painter keeps its pen, brush, font and transform across newPage(). Text goes
+// through drawPageText like on any report page.
 using AllPagesPainter = std::function<void(QPainter &painter, const std::function<void()> &newPage)>;
 
 // A report whose pages are recorded once, page by page, from such a routine (small

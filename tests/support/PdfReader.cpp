@@ -98,6 +98,31 @@ PdfDocument readPdf(const QString &path)
         doc.error = QStringLiteral("pdftotext output unreadable: ") + xml.errorString();
         return doc;
     }
+    QByteArray fonts;
+    if (!run(QStringLiteral("pdffonts"), {path}, &fonts, &doc.error))
+        return doc;
+    // Columns as wide as the dashes under their titles.
+    const QStringList lines = QString::fromUtf8(fonts).split(QLatin1Char('\n'));
+    if (lines.size() >= 2) {
+        QList<std::pair<int, int>> columns;
+        const QString dashes = lines[1];
+        for (int i = 0; i < dashes.size();) {
+            const int start = i;
+            while (i < dashes.size() && dashes[i] == QLatin1Char('-'))
+                ++i;
+            columns.append({start, i - start});
+            while (i < dashes.size() && dashes[i] == QLatin1Char(' '))
+                ++i;
+        }
+        for (int l = 2; l < lines.size() && columns.size() >= 4; ++l) {
+            if (lines[l].trimmed().isEmpty())
+                continue;
+            PdfFont font;
+            font.name = lines[l].mid(columns[0].first, columns[0].second).trimmed();
+            font.embedded = lines[l].mid(columns[3].first, columns[3].second).trimmed() == QLatin1String("yes");
+            doc.fonts.append(font);
+        }
+    }
     doc.ok = true;
     return doc;
 }

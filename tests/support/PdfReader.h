@@ -15,6 +15,11 @@ struct PdfWord {
     QString text;
 };
 
+struct PdfFont {
+    QString name;   // as embedded, subset prefix included ("ABCDEF+LiberationSans")
+    bool embedded = false;
+};
+
 struct PdfDocument {
     bool ok = false;
     QString error;           // why reading failed
@@ -22,6 +27,7 @@ struct PdfDocument {
     QSizeF pageSize;         // of the first page, from pdfinfo
     QList<QSizeF> pageSizes; // of every page, from pdftotext
     QList<PdfWord> words;
+    QList<PdfFont> fonts;    // from pdffonts
 
     // Words of one page, in reading order.
     QList<PdfWord> wordsOn(int page) const;
