@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -33,6 +35,35 @@ public:
     }
 };
 
+// Eats the mouse press that is being delivered to a widget, and goes at the next
+// turn of the event loop whether or not one came. Belongs to the widget.
+class SwallowPress : public QObject {
+public:
+    explicit SwallowPress(QWidget *widget)
+        : QObject(widget), m_widget(widget)
+    {
+        widget->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { done(); });
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        done();
+        return true;
+    }
+
+private:
+    void done()
+    {
+        m_widget->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_widget;
+};
+
 // Runs a handler when the focus leaves a widget for another control of its window.
 // Belongs to the widget.
 class FocusExit : public QObject {
@@ -56,9 +87,14 @@ public:
         if (!next || next == m_widget || next->window() != m_widget->window() || QApplication::activePopupWidget())
             return false;
         // A handler may add another; run those that were there.
+        const QPointer<QWidget> clicked = reason == Qt::MouseFocusReason ? next : nullptr;
         const std::vector<std::function<void()>> handlers = m_handlers;
         for (const auto &handler : handlers)
             runGuarded(m_widget->window(), handler);
+        // A handler that kept the focus from going (put it back in the edit) also
+        // stops the click that moved it: the control does not act.
+        if (clicked && QApplication::focusWidget() != clicked)
+            new SwallowPress(clicked);
         return false;
     }
 

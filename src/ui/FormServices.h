@@ -14,5 +14,7 @@ void enterAsTab(QLineEdit *edit);
 // run when the focus goes to a message box or another window, to a popup (a menu, a
 // combo box's list), or because the window was deactivated; the focus comes back to
 // the widget from those. A failure the handler raises is shown in the standard error
-// box. Several handlers on one widget run in the order they were set.
+// box. Several handlers on one widget run in the order they were set. A handler
+// that refuses the exit puts the focus back (edit->setFocus()); after a click the
+// clicked control then does not act.
 void onFocusExit(QWidget *edit, std::function<void()> handler);

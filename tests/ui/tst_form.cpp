@@ -299,6 +299,31 @@ private slots:
         QCOMPARE(form.events, events);
     }
 
+    // A handler that refuses the exit keeps the focus, and the click that tried to
+    // take it does nothing; the next click, once the value is good, goes through.
+    void aRefusedExitStopsTheClick()
+    {
+        SampleForm form;
+        QLineEdit *edit = form.edit("EditA");
+        onFocusExit(edit, [&] {
+            if (edit->text().isEmpty()) {
+                form.events << QStringLiteral("refused");
+                edit->setFocus();
+            }
+        });
+        QVERIFY(showActive(&form));
+        edit->setFocus();
+        QTest::mouseClick(form.button(), Qt::LeftButton);
+        QCOMPARE(form.events, QStringList{QStringLiteral("refused")});
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QVERIFY(!form.button()->isDown());
+
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QTest::mouseClick(form.button(), Qt::LeftButton);
+        QCOMPARE(form.events, QStringList({QStringLiteral("refused"), QStringLiteral("Sai")}));
+        QCOMPARE(QApplication::focusWidget(), form.button());
+    }
+
     void aFailingExitHandlerIsShown()
     {
         ScriptedDialogs dialogs;
