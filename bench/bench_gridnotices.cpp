@@ -3,6 +3,7 @@
 // inserted, changed, or moved by a post; beside it the whole reset every change
 // cost before, and the model's own share (no view). The painting that follows in
 // the event loop is measured apart ("_painted"), as it is the same for both.
+#include "platform/ClientDataSet.h"
 #include "platform/DataSetModel.h"
 
 #include <QApplication>
@@ -113,8 +114,53 @@ void notice(benchmark::State &state, Change what, bool withView, bool painted)
     }
 }
 
+// The same with the engine: a delete and a post on a 100,000-record dataset (no
+// file), with and without a shown grid; the difference is the grid's share.
+void enginePostAndDelete(benchmark::State &state, bool withGrid)
+{
+    ClientDataSet table(QStringLiteral("TableVal"));
+    table.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+    table.addFieldDef(QStringLiteral("Lote"), FieldType::Integer);
+    table.setIndexFieldNames(QStringLiteral("Numero"));
+    table.createDataSet();
+    {
+        BatchScope batch(&table);
+        for (int numero = 1; numero <= Rows; ++numero) {
+            table.append();
+            table.setFieldValue(0, numero);
+            table.setFieldValue(1, numero / 100);
+            table.post();
+        }
+        batch.finish();
+    }
+    QTableView view;
+    if (withGrid) {
+        view.resize(640, 480);
+        bindGrid(&view, &table);
+        view.show();
+    }
+    table.moveToRow(Middle);
+    QApplication::processEvents();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const QVariant numero = table.fieldValue(0);
+        auto start = Clock::now();
+        table.deleteRecord();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        table.append();
+        table.setFieldValue(0, numero);
+        table.setFieldValue(1, numero.toInt() / 100);
+        start = Clock::now();
+        table.post();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds / 2);   // per change
+    }
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(enginePostAndDelete, engine_without_grid, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(enginePostAndDelete, engine_with_grid, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(notice, delete, Change::Delete, true, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(notice, insert, Change::Insert, true, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(notice, update, Change::Update, true, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
