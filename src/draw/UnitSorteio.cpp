@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "platform/Dialogs.h"
+#include "platform/PictureLoader.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"
 #include "ui/Guarded.h"
@@ -19,7 +20,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,22 +51,6 @@ QString habilitar(int premio)
 QString dezena(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-// The picture of a file (a bare name in the data folder, or a path): format by
-// content, regular files only, with an allocation limit. Null when it fails.
-QImage carregaFigura(const QString &nome)
-{
-    if (nome.trimmed().isEmpty())
-        return {};
-    const QString caminho = kvr::DataFolder::resolve(nome);
-    const QFileInfo info(caminho);
-    if (!info.exists() || !info.isFile())
-        return {};
-    QImageReader leitor(caminho);
-    leitor.setDecideFormatFromContent(true);
-    leitor.setAllocationLimit(256);
-    return leitor.read();
 }
 
 // The prize picture by prize number.
@@ -191,7 +175,7 @@ void TFormSorteio::FormActivate()
     } catch (const kvr::DataSetError &) {
     }
     EditImagemTitulo->setText(titulo);
-    mostraFigura(ImagemTitulo, titulo == QLatin1String("Nenhum") ? QImage() : carregaFigura(titulo));
+    mostraFigura(ImagemTitulo, titulo == QLatin1String("Nenhum") ? QImage() : kvr::loadPicture(titulo));
 
     // Back from the lucky-spin preview the draw goes on: its start line stays.
     if (!voltandoDaPrevia)
@@ -294,7 +278,7 @@ void TFormSorteio::GridPremiosDblClick()
         LabelPremio->setText(QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));
         PanelSel->setText(habilitar(PremioAtual));
         // A missing or broken picture leaves its place empty; the selection goes on.
-        mostraFigura(ImagePremio, carregaFigura(figuraDoPremio(PremioAtual)));
+        mostraFigura(ImagePremio, kvr::loadPicture(figuraDoPremio(PremioAtual)));
         PanelInicio->clear();
 
         ClientDataSet *t = DM->TableSort;
@@ -889,7 +873,7 @@ void TFormSorteio::ButtonFilesApresentaClick()
     const QString arquivo = kvr::dialogs().openFileName(this, {QStringLiteral("Imagem do título"), QString(), QString()});
     if (arquivo.isEmpty())
         return;   // cancelled: nothing changes
-    const QImage imagem = carregaFigura(arquivo);
+    const QImage imagem = kvr::loadPicture(arquivo);
     if (imagem.isNull()) {
         kvr::showInfo(this, QStringLiteral("O arquivo de imagem não é compatível com o sistema."),
                       QStringLiteral("Imagem inválida"));

@@ -105,13 +105,6 @@ QTableView *grade(QWidget *pai, const QString &name, const QRect &geo, int pixel
     return g;
 }
 
-// Centres the text of every column of a grid.
-void centraliza(QTableView *g)
-{
-    g->setStyleSheet(QString());
-    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-}
-
 } // namespace
 
 void TFormSorteio::criaComponentes()
@@ -130,9 +123,8 @@ void TFormSorteio::criaComponentes()
     setTextColour(PanelPremios, Qt::white);
     GridPremios = grade(this, QStringLiteral("GridPremios"), {400, 32, 300, 150}, 13);
     kvr::bindGrid(GridPremios, DM->TablePre,
-                  {{QStringLiteral("Premio"), QStringLiteral("Prêmio")},
+                  {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 60, Qt::AlignRight},
                    {QStringLiteral("NomePremio"), QStringLiteral("Descrição")}});
-    GridPremios->setColumnWidth(0, 60);
     connect(GridPremios, &QTableView::doubleClicked, this, [this] { GridPremiosDblClick(); });
 
     LabelPremio = nome(new QLabel(QStringLiteral(" PRÊMIO"), this), QStringLiteral("LabelPremio"));
@@ -279,12 +271,9 @@ void TFormSorteio::criaPainelGanha()
     rotulo(PanelGanha, QStringLiteral("Label1"), QStringLiteral("G A N H A D O R E S"), {150, 12}, 22, true);
     GridGanha = grade(PanelGanha, QStringLiteral("GridGanha"), {16, 50, 528, 190}, 20);
     kvr::bindGrid(GridGanha, DM->TableGanha,
-                  {{QStringLiteral("Numero"), QStringLiteral("Cartela")},
-                   {QStringLiteral("Lote"), QStringLiteral("Lote")},
-                   {QStringLiteral("Lan"), QStringLiteral("Ordem")}});
-    centraliza(GridGanha);
-    GridGanha->setColumnWidth(0, 220);
-    GridGanha->setColumnWidth(1, 140);
+                  {{QStringLiteral("Numero"), QStringLiteral("Cartela"), 220, Qt::AlignCenter},
+                   {QStringLiteral("Lote"), QStringLiteral("Lote"), 140, Qt::AlignCenter},
+                   {QStringLiteral("Lan"), QStringLiteral("Ordem"), -1, Qt::AlignCenter}});
     rotulo(PanelGanha, QString(), QStringLiteral("Pedras:"), {16, 256}, 14, true);
     for (int k = 1; k <= 20; ++k) {
         const int coluna = (k - 1) / 4;
@@ -327,14 +316,10 @@ void TFormSorteio::criaPainelRod()
     }
     DBGrid1 = grade(PanelRod, QStringLiteral("DBGrid1"), {20, 160, 580, 230}, 18);
     kvr::bindGrid(DBGrid1, DM->TableRod,
-                  {{QStringLiteral("PremioRod"), QStringLiteral("No.")},
-                   {QStringLiteral("Numero"), QStringLiteral("Cartela")},
-                   {QStringLiteral("Lote"), QStringLiteral("Lote")},
-                   {QStringLiteral("Lan"), QStringLiteral("Ordem")}});
-    centraliza(DBGrid1);
-    DBGrid1->setColumnWidth(0, 90);
-    DBGrid1->setColumnWidth(1, 200);
-    DBGrid1->setColumnWidth(2, 130);
+                  {{QStringLiteral("PremioRod"), QStringLiteral("No."), 90, Qt::AlignCenter},
+                   {QStringLiteral("Numero"), QStringLiteral("Cartela"), 200, Qt::AlignCenter},
+                   {QStringLiteral("Lote"), QStringLiteral("Lote"), 130, Qt::AlignCenter},
+                   {QStringLiteral("Lan"), QStringLiteral("Ordem"), -1, Qt::AlignCenter}});
     BitBtn1 = botaoComFigura(PanelRod, QStringLiteral("BitBtn1"), QStringLiteral("Sai"), {480, 400, 120, 34},
                              Pictures::iconSai());
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
