@@ -10,12 +10,23 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 using namespace kvr;
 
 namespace {
+
+// The thread's own CPU time: the figures hold on a machine shared with other work.
+struct Clock {
+    using time_point = double;
+    static double now()
+    {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+};
 
 constexpr int Rows = 100000;
 constexpr int Middle = Rows / 2;
@@ -90,9 +101,8 @@ enum class Change { Delete, Insert, Update, Move, Reset };
 void notice(benchmark::State &state, Change what, bool withView, bool painted)
 {
     Grid grid(withView);
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = Clock::now();
         switch (what) {
         case Change::Delete: grid.data.remove(Middle); break;
         case Change::Insert: grid.data.insert(Middle); break;
@@ -102,7 +112,7 @@ void notice(benchmark::State &state, Change what, bool withView, bool painted)
         }
         if (painted)
             QApplication::processEvents();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(Clock::now() - start);
         switch (what) {
         case Change::Delete: grid.data.insert(Middle); break;
         case Change::Insert: grid.data.remove(Middle); break;
@@ -141,18 +151,17 @@ void enginePostAndDelete(benchmark::State &state, bool withGrid)
     }
     table.moveToRow(Middle);
     QApplication::processEvents();
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const QVariant numero = table.fieldValue(0);
-        auto start = Clock::now();
+        double start = Clock::now();
         table.deleteRecord();
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double seconds = Clock::now() - start;
         table.append();
         table.setFieldValue(0, numero);
         table.setFieldValue(1, numero.toInt() / 100);
         start = Clock::now();
         table.post();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += Clock::now() - start;
         state.SetIterationTime(seconds / 2);   // per change
     }
 }
