@@ -82,7 +82,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("loaded");
-        QTest::addColumn<QString>("reason");   // a piece of the error text
+        QTest::addColumn<QString>("reason");   // words the error must hold
         QTest::newRow("JPEG by bare name") << "logo.jpg" << true << "";
         QTest::newRow("name in other letter case") << "LOGO.JPG" << true << "";
         QTest::newRow("drive-relative name") << "c:logo.jpg" << true << "";
