@@ -64,7 +64,18 @@ qreal ReportLayout::unitsPerInch() const
 
 QSizeF ReportLayout::paperSize() const
 {
-    const QSizeF inches = pageLayout().fullRect(QPageLayout::Inch).size();
+    // From the paper's own definition: Qt's converted sizes are rounded (A4 would be
+    // 11.69 inches high, a pixel short at 96 dpi).
+    QSizeF inches;
+    const QSizeF defined = pageSize.definitionSize();
+    switch (pageSize.definitionUnits()) {
+    case QPageSize::Millimeter: inches = defined / 25.4; break;
+    case QPageSize::Inch: inches = defined; break;
+    case QPageSize::Point: inches = defined / 72.0; break;
+    default: inches = pageSize.size(QPageSize::Millimeter) / 25.4; break;
+    }
+    if (orientation == QPageLayout::Landscape)
+        inches.transpose();
     return inches * unitsPerInch();
 }
 
@@ -77,7 +88,9 @@ QSizeF ReportLayout::printableSize() const
 
 QPageLayout ReportLayout::pageLayout() const
 {
-    return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point, QMarginsF(0, 0, 0, 0));
+    QPageLayout layout(pageSize, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point, QMarginsF(0, 0, 0, 0));
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
 }
 
 QFont pageFont(const QPainter &painter, const QFont &font)

@@ -214,28 +214,29 @@ void ReportPreview::updateControls()
 
 void ReportPreview::updateZoom()
 {
-    const qreal dpi = logicalDpiX();
-    const QSizeF paper = m_layout.paperSize() / m_layout.unitsPerInch() * dpi;   // actual size, screen pixels
+    const int screenDpi = logicalDpiX();
+    const QSizeF paper = m_layout.paperSize() / m_layout.unitsPerInch() * screenDpi;   // actual size
     const QSize room = m_scroll->maximumViewportSize() - QSize(2 * kPaperGap, 2 * kPaperGap);
-    const QString choice = m_zoomBox->currentText();
+    const int choice = m_zoomBox->currentIndex();
     qreal zoom = 1.0;
-    if (m_zoomBox->currentIndex() == 0)
+    if (choice == 0)
         zoom = std::min(room.width() / paper.width(), room.height() / paper.height());
-    else if (m_zoomBox->currentIndex() == 1)
+    else if (choice == 1)
         zoom = (room.width() - m_scroll->verticalScrollBar()->sizeHint().width()) / paper.width();
     else
-        zoom = QStringView(choice).chopped(1).toDouble() / 100.0;
-    m_zoom = std::max<qreal>(0.05, zoom);
-    const QSize size(int(std::ceil(paper.width() * m_zoom)) + 2 * kPaperGap,
-                     int(std::ceil(paper.height() * m_zoom)) + 2 * kPaperGap);
-    m_view->resize(size);
+        zoom = QStringView(m_zoomBox->currentText()).chopped(1).toDouble() / 100.0;
+    // Pages are painted at whole dots per inch; a fitted page rounds down so it fits.
+    const qreal dots = screenDpi * std::max<qreal>(0.05, zoom);
+    m_dpi = std::max(1, int(choice <= 1 ? std::floor(dots) : std::lround(dots)));
+    m_zoom = qreal(m_dpi) / screenDpi;
+    m_view->resize(pageImageSize(m_layout, m_dpi) + QSize(2 * kPaperGap, 2 * kPaperGap));
     m_view->update();
 }
 
 const QImage &ReportPreview::pageImage()
 {
     const qreal dpr = m_view->devicePixelRatioF();
-    const int dpi = std::max(1, int(std::lround(logicalDpiX() * m_zoom * dpr)));
+    const int dpi = std::max(1, int(std::lround(m_dpi * dpr)));
     if (m_imagePage != m_page || m_imageDpi != dpi) {
         m_image = QImage();   // the old page goes before the new one is made
         try {

@@ -58,6 +58,7 @@ private:
     int m_pageCount = 1;
     int m_page = 0;
     qreal m_zoom = 1.0;
+    int m_dpi = 96;          // the page's dots per inch on screen at this zoom
 
     QImage m_image;          // the page shown, at the zoom shown
     int m_imagePage = -1;

@@ -57,8 +57,8 @@ private:
 
 void setUpPrinter(QPrinter &printer, const ReportLayout &layout, int pageCount)
 {
-    printer.setFullPage(true);
     printer.setPageLayout(layout.pageLayout());
+    printer.setFullPage(true);
     printer.setCopyCount(1);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(0, 0);
