@@ -1,12 +1,12 @@
 #include "core/FaixaCartelas.h"
 
-#include "cards/DezenasCartela.h"
+#include "core/NumeroInteiro.h"
 #include "core/UnitProc.h"
 #include "platform/DataSetError.h"
 
 namespace {
 
-// Empty text is 0; anything else must be a whole number (optional sign, 32-bit).
+// Empty text is 0; anything else must be a whole number.
 bool leNumero(const QString &editado, int &valor, FaixaCartelas &recusa)
 {
     const QString texto = AparaBrancos(editado);
@@ -14,10 +14,10 @@ bool leNumero(const QString &editado, int &valor, FaixaCartelas &recusa)
         valor = 0;
         return true;
     }
-    bool ok = false;
-    valor = texto.toInt(&ok, 10);
-    if (ok)
+    if (const std::optional<int> n = lerInteiro(texto)) {
+        valor = *n;
         return true;
+    }
     recusa.kind = FaixaCartelas::Refused;
     recusa.message = kvr::ConversionError(texto).message();
     return false;

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-using namespace sorteio;
+using namespace relatorio;
 
 using Premios = QList<QPair<int, int>>;   // prize, number of winners
 

@@ -19,6 +19,18 @@ private slots:
 
 void TestVariantes::padroes()
 {
+    const QList<kvr::FieldDef> campos = Campos();
+    QStringList nomes;
+    for (const auto &c : campos)
+        nomes.append(c.name);
+    QCOMPARE(nomes, (QStringList{"Q1Top", "Q1Left", "Q2Top", "Q2Left", "Q3Top", "Q3Left", "Q4Top", "Q4Left",
+                                 "CSN", "CSC", "premio1", "premio2", "premio3", "premio4", "CorDezena",
+                                 "CorFundo", "NP", "CPF", "Chances", "CFundo"}));
+    QCOMPARE(campos[8].type, kvr::FieldType::Boolean);
+    QCOMPARE(campos[10].size, 30);
+    QCOMPARE(campos[0].type, kvr::FieldType::Integer);
+    QVERIFY(campos[19].size >= 4096);   // a whole path, not cut at 50
+
     const Variantes v = LeVariantes({});
     QCOMPARE(v.quadros[3].left, 291);
     QCOMPARE(v.quadros[3].top, 11);

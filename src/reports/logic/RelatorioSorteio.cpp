@@ -1,8 +1,10 @@
 #include "reports/logic/RelatorioSorteio.h"
 
+#include "platform/Paginator.h"
+
 #include <algorithm>
 
-namespace sorteio {
+namespace relatorio {
 
 QList<LinhaTodosG> MontaTodosG(QList<GanhadoresDoPremio> premios)
 {
@@ -87,26 +89,29 @@ std::array<QString, 3> LinhasDeChamadas(const QStringList &chamadas)
 
 QList<Pagina> Paginas(const QList<LinhaTodosG> &linhas)
 {
-    constexpr double limite = kAlturaUtil - kAlturaRodape;
-    QList<Pagina> paginas(1);
-    double y = kAlturaCabecalho;
-    auto novaPagina = [&] {
-        paginas.append(Pagina{});
-        y = kAlturaCabecalho;
-    };
+    // A group header before the first winner of each prize, then its winners.
+    QList<kvr::Band> faixas;
+    QList<Faixa> quais;
     for (int i = 0; i < linhas.size(); ++i) {
-        const bool inicioDoPremio = i == 0 || linhas[i].premio != linhas[i - 1].premio;
-        const double precisa = kAlturaDetalhe + (inicioDoPremio ? kAlturaGrupo : 0.0);
-        if (y + precisa > limite + 1e-9 && !paginas.last().faixas.isEmpty())
-            novaPagina();
-        if (inicioDoPremio) {
-            paginas.last().faixas.append({Faixa::Tipo::Grupo, i, y});
-            y += kAlturaGrupo;
+        if (i == 0 || linhas[i].premio != linhas[i - 1].premio) {
+            faixas.append({kvr::BandKind::GroupHeader, kAlturaGrupo});
+            quais.append({Faixa::Tipo::Grupo, i, 0});
         }
-        paginas.last().faixas.append({Faixa::Tipo::Detalhe, i, y});
-        y += kAlturaDetalhe;
+        faixas.append({kvr::BandKind::Detail, kAlturaDetalhe});
+        quais.append({Faixa::Tipo::Detalhe, i, 0});
+    }
+    QList<Pagina> paginas;
+    const kvr::PageBands pagina{kAlturaUtil, kAlturaCabecalho, kAlturaRodape};
+    for (const kvr::PagePlan &plano : kvr::paginate(pagina, faixas)) {
+        Pagina p;
+        for (const kvr::PlacedBand &b : plano) {
+            Faixa f = quais[b.band];
+            f.topo = b.top;
+            p.faixas.append(f);
+        }
+        paginas.append(p);
     }
     return paginas;
 }
 
-} // namespace sorteio
+} // namespace relatorio

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace sorteio {
+namespace relatorio {
 
 // A prize state record as the draw leaves it.
 struct EstadoPremio {
@@ -76,4 +76,4 @@ struct Pagina {
 // foot of every page; no row gives one page.
 QList<Pagina> Paginas(const QList<LinhaTodosG> &linhas);
 
-} // namespace sorteio
+} // namespace relatorio

@@ -126,4 +126,23 @@ QList<QPair<QString, QVariant>> ValoresDe(const Variantes &v)
     return campos;
 }
 
+QList<kvr::FieldDef> Campos()
+{
+    QList<kvr::FieldDef> defs;
+    for (const auto &[nome, valor] : ValoresDe(Variantes{})) {
+        kvr::FieldDef def;
+        def.name = nome;
+        if (valor.typeId() == QMetaType::QString) {
+            def.type = kvr::FieldType::String;
+            def.size = nome == QLatin1String("CFundo") ? kTamanhoNomeImagem : kTamanhoLegenda;
+        } else if (valor.typeId() == QMetaType::Bool) {
+            def.type = kvr::FieldType::Boolean;
+        } else {
+            def.type = kvr::FieldType::Integer;
+        }
+        defs.append(def);
+    }
+    return defs;
+}
+
 } // namespace variantes

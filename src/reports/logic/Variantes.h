@@ -48,6 +48,9 @@ struct Variantes {
 // cut to 30 characters.
 Variantes LeVariantes(const QHash<QString, QVariant> &valores);
 
+// The 20 fields in their order.
+QList<kvr::FieldDef> Campos();
+
 // The values to store, field by field, in the order of Campos().
 QList<QPair<QString, QVariant>> ValoresDe(const Variantes &v);
 
