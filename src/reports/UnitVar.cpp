@@ -1,6 +1,84 @@
 #include "reports/UnitVar.h"
 
+#include "cards/UnitCart.h"
+#include "core/FaixaCartelas.h"
+#include "core/UnitProc.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/PictureLoader.h"
+#include "platform/ReportPreview.h"
+#include "reports/UnitRelCar.h"
+#include "ui/Guarded.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
 TFormVar *FormVar = nullptr;
+
+namespace {
+
+const QString kArquivoVariantes = QStringLiteral("c:Variantes.cds");
+const QString kArquivoCartelas = QStringLiteral("Cartelas.cds");
+const QString kTituloImagem = QStringLiteral("Imagem inválida");
+const QString kTextoImagem = QStringLiteral("O arquivo de imagem não é compatível com o sistema.");
+
+// The caption colour of a push button.
+void corDaLegenda(QPushButton *botao, const QColor &cor)
+{
+    QPalette p = botao->palette();
+    p.setColor(QPalette::ButtonText, cor);
+    botao->setPalette(p);
+}
+
+// A name the damaged settings file is kept under: not taken yet.
+QString nomeParaGuardar(const QString &caminho)
+{
+    const QString base = caminho + QStringLiteral(".danificado");
+    QString nome = base;
+    for (int i = 2; QFileInfo::exists(nome); ++i)
+        nome = base + QString::number(i);
+    return nome;
+}
+
+} // namespace
+
+ShapeCor::ShapeCor(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void ShapeCor::setCor(const QColor &cor)
+{
+    m_cor = cor;
+    update();
+}
+
+void ShapeCor::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_cor.isValid())
+        p.fillRect(rect(), m_cor);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+QColor CorDoLabel(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
 
 TFormVar::TFormVar(QWidget *parent)
     : Form(parent)
@@ -8,4 +86,408 @@ TFormVar::TFormVar(QWidget *parent)
     setObjectName(QStringLiteral("FormVar"));
     setWindowTitle(QStringLiteral("Posicionamento dos quadros da cartela na folha A4"));
     setModal(true);
+    criaLayout();
+    criaTabelas();
+
+    connect(ButtonRecol, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonRecolClick(); }); });
+    connect(ButtonSimples, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonSimplesClick(); }); });
+    connect(ButtonDupla, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonDuplaClick(); }); });
+    connect(ButtonTripla, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonTriplaClick(); }); });
+    onFocusExit(EditNP, [this] { EditNPExit(); });
+    connect(ButtonCorDezena, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonCorDezenaClick(); }); });
+    connect(ButtonCorFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonCorFundoClick(); }); });
+    connect(RBTrans, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RBTransClick(); }); });
+    connect(RBDefCor, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RBDefCorClick(); }); });
+    connect(ButtonFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonFundoClick(); }); });
+    connect(ButtonFilesFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonFilesFundoClick(); }); });
+    connect(ButtonLimpaFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonLimpaFundoClick(); }); });
+    connect(ButtonSaiFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonSaiFundoClick(); }); });
+    connect(RB1A4, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RB1A4Click(); }); });
+    connect(RB2A4, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RB1A4Click(); }); });
+    connect(ButtonEmite, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonEmiteClick(); }); });
+}
+
+TFormVar::~TFormVar()
+{
+    // The datasets close (and write) with their owner.
+}
+
+void TFormVar::criaTabelas()
+{
+    TableVar = new kvr::ClientDataSet(QStringLiteral("TableVar"), this);
+    TableVar->setFileName(kArquivoVariantes);
+    TableCart = new kvr::ClientDataSet(QStringLiteral("TableCart"), this);
+    TableCart->setFileName(kArquivoCartelas);
+    TableCart->setIndexFieldNames(QStringLiteral("Numero"));
+}
+
+// Opens the settings, building them with the defaults when the file is missing. A
+// file that cannot be read is kept under another name and replaced by the defaults.
+void TFormVar::abreVariantes()
+{
+    if (kvr::DataFolder::exists(kArquivoVariantes)) {
+        try {
+            TableVar->open();
+        } catch (const kvr::DataSetError &e) {
+            const QString caminho = kvr::DataFolder::resolve(kArquivoVariantes);
+            const QString guardado = nomeParaGuardar(caminho);
+            QFile::rename(caminho, guardado);
+            kvr::showInfo(this,
+                          QStringLiteral("%1\nO arquivo foi guardado como %2 e as posições voltaram ao padrão.")
+                              .arg(e.message(), QFileInfo(guardado).fileName()),
+                          QStringLiteral("Configuração da cartela"));
+        }
+    }
+    if (!TableVar->active()) {
+        TableVar->clearFieldDefs();
+        for (const kvr::FieldDef &def : variantes::Campos())
+            TableVar->addFieldDef(def.name, def.type, def.size);
+        TableVar->createDataSet();
+    }
+    if (TableVar->isEmpty()) {
+        TableVar->append();
+        for (const auto &[nome, valor] : variantes::ValoresDe(variantes::Variantes{}))
+            if (TableVar->hasField(nome))
+                TableVar->setFieldValue(nome, valor);
+        TableVar->post();
+        TableVar->close();
+        TableVar->open();
+    }
+    TableVar->first();
+}
+
+void TFormVar::FormCreate()
+{
+    abreVariantes();
+    carregaVariantes();
+}
+
+void TFormVar::carregaVariantes()
+{
+    QHash<QString, QVariant> valores;
+    for (const QString &campo : TableVar->fieldNames())
+        valores.insert(campo, TableVar->fieldValue(campo));
+    const variantes::Variantes v = variantes::LeVariantes(valores);
+
+    for (int j = 0; j < 4; ++j)
+        BQuadro[j]->move(v.quadros[j].left, v.quadros[j].top);
+    EditNP->setText(QString::number(v.numPremios));
+    EditNPExit();
+    EditImagemFundo->setText(v.imagemFundo);
+    CheckSN->setChecked(v.somenteVariaveis);
+    CheckSC->setChecked(v.suprimeCanhoto);
+    for (int j = 0; j < 4; ++j)
+        EditP[j]->setText(v.legendas[j]);
+    const QColor fundo = variantes::ParaCor(v.corFundo);
+    ShapeCor_->setCor(fundo);
+    QPalette p = LabelCor->palette();
+    p.setColor(QPalette::Window, fundo.isValid() ? fundo : QColor(Qt::transparent));
+    p.setColor(QPalette::WindowText, variantes::ParaCor(v.corDezena));
+    LabelCor->setPalette(p);
+    chances(v.chances);
+    (v.cartelasPorFolha == 1 ? RB1A4 : RB2A4)->setChecked(true);
+    RB1A4Click();
+}
+
+void TFormVar::FormActivate()
+{
+    if (!TableVar->active())
+        TableVar->open();
+}
+
+void TFormVar::closeEvent(QCloseEvent *event)
+{
+    runGuarded(this, [this] { FormClose(); });
+    Form::closeEvent(event);
+}
+
+void TFormVar::FormClose()
+{
+    if (!TableVar->active())
+        return;
+    TableVar->edit();
+    for (int j = 0; j < 4; ++j) {
+        TableVar->setFieldValue(QStringLiteral("Q%1Top").arg(j + 1), BQuadro[j]->y());
+        TableVar->setFieldValue(QStringLiteral("Q%1Left").arg(j + 1), BQuadro[j]->x());
+        TableVar->setFieldValue(QStringLiteral("premio%1").arg(j + 1), EditP[j]->text());
+    }
+    TableVar->setFieldValue(QStringLiteral("CSN"), CheckSN->isChecked());
+    TableVar->setFieldValue(QStringLiteral("CSC"), CheckSC->isChecked());
+    TableVar->setFieldValue(QStringLiteral("Chances"), m_chancesPorQuadro);
+    TableVar->setFieldValue(QStringLiteral("NP"), m_numPremios);
+    TableVar->setFieldValue(QStringLiteral("CPF"), RB1A4->isChecked() ? 1 : 2);
+    TableVar->post();
+    TableVar->close();
+}
+
+void TFormVar::postaCampo(const QString &campo, const QVariant &valor)
+{
+    if (!TableVar->active())
+        TableVar->open();
+    TableVar->edit();
+    TableVar->setFieldValue(campo, valor);
+    TableVar->post();
+}
+
+void TFormVar::EditNPExit()
+{
+    aplicaNumPremios(variantes::LeNumPremios(EditNP->text()));
+}
+
+void TFormVar::aplicaNumPremios(int n)
+{
+    m_numPremios = n;
+    EditNP->setText(QString::number(n));
+    for (int j = 1; j < 4; ++j) {
+        const bool visivel = n > j;
+        BQuadro[j]->setVisible(visivel);
+        LP[j]->setVisible(visivel);
+        EditP[j]->setVisible(visivel);
+    }
+}
+
+void TFormVar::chances(int n)
+{
+    m_chancesPorQuadro = n;
+    for (QPushButton *b : BQuadro)
+        b->resize(80, 60 * n);
+    QPushButton *const botoes[3] = {ButtonSimples, ButtonDupla, ButtonTripla};
+    for (int i = 0; i < 3; ++i)
+        corDaLegenda(botoes[i], i + 1 == n ? QColor(255, 0, 0) : QColor(0, 0, 0));
+}
+
+bool TFormVar::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *quadro = qobject_cast<QPushButton *>(watched);
+    const bool ehQuadro = quadro && std::find(std::begin(BQuadro), std::end(BQuadro), quadro) != std::end(BQuadro);
+    if (!ehQuadro)
+        return Form::eventFilter(watched, event);
+
+    auto arrasta = [&](const QPoint &pos) {
+        quadro->move(quadro->pos() + pos - m_mouseDownSpot);
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        m_quadroArrastado = quadro;
+        quadro->raise();
+        quadro->grabMouse();
+        m_capturing = true;
+        m_mouseDownSpot = me->position().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove:
+        m_quadroArrastado = quadro;
+        if (m_capturing)
+            arrasta(static_cast<QMouseEvent *>(event)->position().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_quadroArrastado = quadro;
+        if (m_capturing) {
+            quadro->releaseMouse();
+            m_capturing = false;
+            arrasta(static_cast<QMouseEvent *>(event)->position().toPoint());
+        }
+        return true;
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return Form::eventFilter(watched, event);
+    }
+}
+
+void TFormVar::ButtonRecolClick()
+{
+    const int lefts[4] = {21, 111, 201, 291};
+    for (int j = 0; j < 4; ++j)
+        BQuadro[j]->move(lefts[j], 11);
+}
+
+void TFormVar::ButtonCorDezenaClick()
+{
+    const QColor atual = CorDoLabel(LabelCor);
+    const QColor cor = kvr::dialogs().chooseColor(this, {QStringLiteral("Cor das dezenas"), atual}).value_or(atual);
+    const QColor escolhida = cor.isValid() ? cor : atual;
+    setTextColour(LabelCor, escolhida);
+    postaCampo(QStringLiteral("CorDezena"), int(variantes::CodigoDe(escolhida)));
+}
+
+void TFormVar::ButtonCorFundoClick()
+{
+    RBTrans->setAutoExclusive(false);
+    RBDefCor->setAutoExclusive(false);
+    RBTrans->setChecked(false);
+    RBDefCor->setChecked(false);
+    RBTrans->setAutoExclusive(true);
+    RBDefCor->setAutoExclusive(true);
+    PanelTans->show();
+    PanelTans->raise();
+}
+
+namespace {
+
+void pintaFundo(ShapeCor *shape, QLabel *label, const QColor &cor)
+{
+    shape->setCor(cor);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, cor.isValid() ? cor : QColor(Qt::transparent));
+    label->setPalette(p);
+}
+
+} // namespace
+
+void TFormVar::RBTransClick()
+{
+    pintaFundo(ShapeCor_, LabelCor, QColor());
+    postaCampo(QStringLiteral("CorFundo"), int(variantes::kSemCor));
+    PanelTans->hide();
+}
+
+void TFormVar::RBDefCorClick()
+{
+    const QColor atual = ShapeCor_->cor();
+    const std::optional<QColor> escolhida = kvr::dialogs().chooseColor(this, {QStringLiteral("Cor de fundo"), atual});
+    const QColor cor = (escolhida && escolhida->isValid()) ? *escolhida : atual;
+    pintaFundo(ShapeCor_, LabelCor, cor);
+    postaCampo(QStringLiteral("CorFundo"), int(variantes::CodigoDe(cor)));
+    PanelTans->hide();
+}
+
+void TFormVar::ButtonFundoClick()
+{
+    PanelFundo->show();
+    PanelFundo->raise();
+}
+
+void TFormVar::ButtonSaiFundoClick()
+{
+    PanelFundo->hide();
+}
+
+void TFormVar::ButtonFilesFundoClick()
+{
+    kvr::FileRequest pedido;
+    pedido.caption = QStringLiteral("Imagem de fundo da cartela");
+    pedido.directory = kvr::DataFolder::dir();
+    pedido.filter = QStringLiteral("Arquivos JPEG (*.jpg *.jpeg *.JPG *.JPEG *.Jpg *.Jpeg)");
+    const QString nome = kvr::dialogs().openFileName(this, pedido);
+    if (nome.isEmpty())
+        return;   // cancelled: nothing changes
+    const QImage imagem = kvr::loadPicture(nome);
+    if (imagem.isNull()) {
+        kvr::showInfo(this, kTextoImagem, kTituloImagem);
+        return;   // the last good picture and its name stay
+    }
+    m_imagemFundo = imagem;
+    EditImagemFundo->setText(nome);
+    ImageFundo->setPixmap(QPixmap::fromImage(imagem.scaled(ImageFundo->size(), Qt::IgnoreAspectRatio,
+                                                           Qt::SmoothTransformation)));
+    postaCampo(QStringLiteral("CFundo"), nome);
+}
+
+void TFormVar::ButtonLimpaFundoClick()
+{
+    EditImagemFundo->setText(variantes::kNenhum);
+    ImageFundo->clear();
+    m_imagemFundo = QImage();
+    postaCampo(QStringLiteral("CFundo"), variantes::kNenhum);
+}
+
+void TFormVar::RB1A4Click()
+{
+    const bool uma = RB1A4->isChecked();
+    PanelFolha->resize(PanelFolha->width(), uma ? 590 : 295);
+    m_cartelasPorFolha = uma ? 1 : 2;
+}
+
+folha::ConfigFolha TFormVar::configFolha() const
+{
+    folha::ConfigFolha c;
+    for (int j = 0; j < 4; ++j)
+        c.quadros[j] = {!BQuadro[j]->isHidden(), BQuadro[j]->x(), BQuadro[j]->y(), EditP[j]->text()};
+    c.chances = m_chancesPorQuadro;
+    c.cartelasPorFolha = m_cartelasPorFolha;
+    c.corDezena = CorDoLabel(LabelCor);
+    c.corFundo = ShapeCor_->cor();
+    c.suprimeCanhoto = CheckSC->isChecked();
+    c.somenteVariaveis = CheckSN->isChecked();
+    return c;
+}
+
+void TFormVar::ButtonEmiteClick()
+{
+    const FaixaCartelas faixa = LeFaixaCartelas(EditCI->text(), EditQT->text());
+    if (faixa.kind == FaixaCartelas::Nothing) {
+        kvr::showInfo(this, QStringLiteral("Defina uma cartela inicial e uma quantidade a emitir "),
+                      QStringLiteral("Nada a emitir"));
+        return;
+    }
+    if (faixa.kind == FaixaCartelas::Refused) {
+        kvr::showInfo(this, faixa.message, QStringLiteral("Nada a emitir"));
+        return;
+    }
+    if (kvr::previewOpen())
+        return;
+
+    EmiteCartelas(TableCart, faixa.primeira, faixa.ultima(), this);
+
+    // The picture as the designer names it now; one that cannot be read leaves the
+    // sheets without background.
+    const QString nomeImagem = EditImagemFundo->text().trimmed();
+    QImage fundo;
+    QString aviso;
+    if (!nomeImagem.isEmpty() && nomeImagem != variantes::kNenhum) {
+        fundo = kvr::loadPicture(nomeImagem);
+        if (fundo.isNull())
+            aviso = QStringLiteral("Imagem de fundo não carregada: %1").arg(nomeImagem);
+    }
+    FormCar->preparaFolha(configFolha(), fundo, TableCart);
+    kvr::preview(this, *FormCar->relatorio(), QStringLiteral("Cartelas"), aviso);
+    activate();
+}
+
+void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget *janela)
+{
+    tabela->close();
+    tabela->clearFieldDefs();
+    tabela->addFieldDef(QStringLiteral("Numero"), kvr::FieldType::String, 5);
+    tabela->addFieldDef(QStringLiteral("Digito"), kvr::FieldType::String, 2);
+    for (int k = 1; k <= 60; ++k)
+        tabela->addFieldDef(QStringLiteral("N%1").arg(k), kvr::FieldType::String, 2);
+    tabela->createDataSet();
+    tabela->setWriteThrough(true);
+
+    const int total = ultima - primeira + 1;
+    std::unique_ptr<QProgressDialog> progresso;
+    if (janela && total >= 2000) {
+        progresso = std::make_unique<QProgressDialog>(QStringLiteral("Preparando as cartelas..."), QString(), 0, total, janela);
+        progresso->setWindowTitle(QStringLiteral("Cartelas"));
+        progresso->setMinimumDuration(300);
+        progresso->setWindowModality(Qt::WindowModal);
+    }
+
+    // The same few texts in every record: shared, not copied 99,999 times.
+    QString dezenas[61];
+    for (int d = 1; d <= 60; ++d)
+        dezenas[d] = QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+    QString digitos[10];
+    for (int d = 0; d <= 9; ++d)
+        digitos[d] = QStringLiteral("-%1").arg(d);
+
+    kvr::BatchScope lote(tabela);
+    const int iNumero = tabela->fieldIndex(QStringLiteral("Numero"));
+    const int iDigito = tabela->fieldIndex(QStringLiteral("Digito"));
+    const int iN1 = tabela->fieldIndex(QStringLiteral("N1"));
+    for (int n = primeira; n <= ultima; ++n) {
+        tabela->append();
+        tabela->setFieldValue(iNumero, NumeroCincoDigitos(n));
+        tabela->setFieldValue(iDigito, digitos[CalculaDigito(QString::number(n)).toInt()]);
+        const DezenasCartela *serie = Cartela(n);
+        for (int k = 1; k <= 60; ++k)
+            tabela->setFieldValue(iN1 + k - 1, dezenas[serie->Dezena(k)]);
+        tabela->post();
+        if (progresso && (n - primeira) % 1000 == 0)
+            progresso->setValue(n - primeira);
+    }
+    lote.finish();
 }

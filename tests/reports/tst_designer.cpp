@@ -1,0 +1,454 @@
+// The card sheet designer driven as the operator drives it: its settings file, the
+// frames, the colours, the background picture and the emission of cards.
+#include "cards/UnitCart.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataFolder.h"
+#include "reports/UnitRelCar.h"
+#include "reports/UnitVar.h"
+#include "support/Files.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDataFolder.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+template <typename W = QWidget>
+W *comp(QWidget *form, const QString &name)
+{
+    W *w = form->findChild<W *>(name);
+    if (!w)
+        qFatal("no component %s", qPrintable(name));
+    return w;
+}
+
+QColor corTexto(QWidget *w, QPalette::ColorRole role = QPalette::ButtonText)
+{
+    return w->palette().color(role);
+}
+
+// The settings record as the file holds it.
+QHash<QString, QVariant> variantesNoArquivo()
+{
+    kvr::ClientDataSet t;
+    t.setFileName(QStringLiteral("c:Variantes.cds"));
+    t.open();
+    QHash<QString, QVariant> v;
+    for (const QString &f : t.fieldNames())
+        v.insert(f, t.fieldValue(f));
+    return v;
+}
+
+struct Designer {
+    Designer()
+    {
+        if (!FormCar)
+            FormCar = new TFormCar;
+        form = new TFormVar;
+        form->FormCreate();
+        form->show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+    ~Designer()
+    {
+        form->close();
+        delete form;
+    }
+    TFormVar *form = nullptr;
+};
+
+// A click where the operator clicks: the box of a check box or radio button, the
+// middle of anything else.
+void clica(QWidget *w)
+{
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(7, w->height() / 2));
+    else
+        QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void digita(QLineEdit *edit, const QString &texto)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, texto);
+}
+
+void saiDoEdit(TFormVar *form)
+{
+    // The focus moves on to another control of the window.
+    comp<QLineEdit>(form, QStringLiteral("EditCI"))->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+QString salvaImagem(const TempDataFolder &pasta, const QString &nome, const char *formato, QSize tamanho = {40, 60},
+                    QColor cor = Qt::darkBlue)
+{
+    QImage img(tamanho, QImage::Format_RGB32);
+    img.fill(cor);
+    const QString caminho = pasta.filePath(nome);
+    QImageWriter w(caminho, formato);
+    if (!w.write(img))
+        qFatal("cannot write %s", qPrintable(caminho));
+    return caminho;
+}
+
+} // namespace
+
+class TestDesigner : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void padroes();
+    void reinicio();
+    void numeroDeQuadros_data();
+    void numeroDeQuadros();
+    void cores();
+    void imagens();
+    void configuracaoDanificada();
+    void recusas_data();
+    void recusas();
+    void emissao();
+};
+
+void TestDesigner::initTestCase()
+{
+    CarregaTodasCartelas();
+}
+
+void TestDesigner::padroes()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    Designer d;
+    TFormVar *f = d.form;
+    QVERIFY(QFile::exists(pasta.filePath(QStringLiteral("Variantes.cds"))));
+    const QHash<QString, QVariant> v = variantesNoArquivo();
+    QCOMPARE(v.size(), 20);
+    QCOMPARE(v.value(QStringLiteral("Q3Left")).toInt(), 201);
+    QCOMPARE(v.value(QStringLiteral("CFundo")).toString(), QStringLiteral("Nenhum"));
+    QCOMPARE(v.value(QStringLiteral("CorFundo")).toInt(), 16777215);
+
+    const int lefts[4] = {21, 111, 201, 291};
+    for (int j = 0; j < 4; ++j) {
+        auto *b = comp(f, QStringLiteral("BQuadro%1").arg(j + 1));
+        QCOMPARE(b->geometry(), QRect(lefts[j], 11, 80, 180));
+        QVERIFY(b->isVisible());
+        QVERIFY(comp(f, QStringLiteral("EditP%1").arg(j + 1))->isVisible());
+    }
+    QCOMPARE(corTexto(comp(f, QStringLiteral("ButtonTripla"))), QColor(255, 0, 0));
+    QCOMPARE(corTexto(comp(f, QStringLiteral("ButtonDupla"))), QColor(0, 0, 0));
+    QCOMPARE(comp<QLineEdit>(f, QStringLiteral("EditNP"))->text(), QStringLiteral("4"));
+    auto *cor = comp<QLabel>(f, QStringLiteral("LabelCor"));
+    QCOMPARE(cor->text(), QStringLiteral("88"));
+    QCOMPARE(CorDoLabel(cor), QColor(255, 0, 0));
+    QCOMPARE(cor->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QVERIFY(!comp<QCheckBox>(f, QStringLiteral("CheckSN"))->isChecked());
+    QVERIFY(!comp<QCheckBox>(f, QStringLiteral("CheckSC"))->isChecked());
+    QVERIFY(comp<QRadioButton>(f, QStringLiteral("RB1A4"))->isChecked());
+    QCOMPARE(comp(f, QStringLiteral("PanelFolha"))->size(), QSize(397, 590));
+    QCOMPARE(f->numPremios(), 4);
+    QCOMPARE(f->chancesPorQuadro(), 3);
+    QCOMPARE(f->cartelasPorFolha(), 1);
+    QCOMPARE(f->size(), QSize(827, 618));
+    QVERIFY(dialogos.messages().isEmpty());
+}
+
+void TestDesigner::reinicio()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    {
+        Designer d;
+        TFormVar *f = d.form;
+        // Frame 1 dragged by the point grabbed to a place above and left of the sheet.
+        auto *b1 = comp(f, QStringLiteral("BQuadro1"));
+        QTest::mousePress(b1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(b1, QPoint(-40, -50));
+        QTest::mouseRelease(b1, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(b1->pos(), QPoint(21 - 50, 11 - 60));
+
+        digita(comp<QLineEdit>(f, QStringLiteral("EditNP")), QStringLiteral("3"));
+        saiDoEdit(f);
+        QVERIFY(!comp(f, QStringLiteral("BQuadro4"))->isVisible());
+        digita(comp<QLineEdit>(f, QStringLiteral("EditP1")), QString(35, u'x'));
+        QCOMPARE(comp<QLineEdit>(f, QStringLiteral("EditP1"))->text(), QString(30, u'x'));
+        clica(comp(f, QStringLiteral("ButtonDupla")));
+        QCOMPARE(b1->height(), 120);
+        clica(comp(f, QStringLiteral("RB2A4")));
+        QCOMPARE(comp(f, QStringLiteral("PanelFolha"))->height(), 295);
+        clica(comp(f, QStringLiteral("CheckSC")));
+    }
+    const QHash<QString, QVariant> v = variantesNoArquivo();
+    QCOMPARE(v.value(QStringLiteral("Q1Left")).toInt(), -29);
+    QCOMPARE(v.value(QStringLiteral("Q1Top")).toInt(), -49);
+    QCOMPARE(v.value(QStringLiteral("NP")).toInt(), 3);
+    QCOMPARE(v.value(QStringLiteral("CPF")).toInt(), 2);
+    QCOMPARE(v.value(QStringLiteral("Chances")).toInt(), 2);
+    QCOMPARE(v.value(QStringLiteral("CSC")).toBool(), true);
+
+    Designer d2;
+    TFormVar *f = d2.form;
+    QCOMPARE(comp(f, QStringLiteral("BQuadro1"))->pos(), QPoint(-29, -49));
+    QCOMPARE(comp(f, QStringLiteral("BQuadro1"))->height(), 120);
+    QVERIFY(!comp(f, QStringLiteral("BQuadro4"))->isVisible());
+    QCOMPARE(comp<QLineEdit>(f, QStringLiteral("EditP1"))->text(), QString(30, u'x'));
+    QVERIFY(comp<QRadioButton>(f, QStringLiteral("RB2A4"))->isChecked());
+    QVERIFY(comp<QCheckBox>(f, QStringLiteral("CheckSC"))->isChecked());
+    QCOMPARE(f->cartelasPorFolha(), 2);
+    QCOMPARE(f->configFolha().quadros[0].left, -29);
+
+    // "Recoloca" brings every frame back, hidden ones too.
+    clica(comp(f, QStringLiteral("ButtonRecol")));
+    QCOMPARE(comp(f, QStringLiteral("BQuadro1"))->pos(), QPoint(21, 11));
+    QCOMPARE(comp(f, QStringLiteral("BQuadro4"))->pos(), QPoint(291, 11));
+}
+
+void TestDesigner::numeroDeQuadros_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<int>("quadros");
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("0") << "0" << 4;
+    QTest::newRow("5") << "5" << 4;
+    QTest::newRow("-1") << "-1" << 4;
+    QTest::newRow("abc") << "abc" << 4;
+    QTest::newRow("empty") << "" << 4;
+}
+
+void TestDesigner::numeroDeQuadros()
+{
+    QFETCH(QString, digitado);
+    QFETCH(int, quadros);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    Designer d;
+    digita(comp<QLineEdit>(d.form, QStringLiteral("EditNP")), digitado);
+    saiDoEdit(d.form);
+    QCOMPARE(comp<QLineEdit>(d.form, QStringLiteral("EditNP"))->text(), QString::number(quadros));
+    QCOMPARE(d.form->numPremios(), quadros);
+    for (int j = 1; j <= 4; ++j) {
+        QCOMPARE(comp(d.form, QStringLiteral("BQuadro%1").arg(j))->isVisible(), j <= quadros);
+        QCOMPARE(comp(d.form, QStringLiteral("LP%1").arg(j))->isVisible(), j <= quadros);
+        QCOMPARE(d.form->configFolha().quadros[j - 1].visivel, j <= quadros);
+    }
+}
+
+void TestDesigner::cores()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    {
+        Designer d;
+        TFormVar *f = d.form;
+        dialogos.pickColor(QColor(0, 0, 255));
+        clica(comp(f, QStringLiteral("ButtonCorDezena")));
+        QCOMPARE(CorDoLabel(comp<QLabel>(f, QStringLiteral("LabelCor"))), QColor(0, 0, 255));
+        QCOMPARE(f->TableVar->fieldValue(QStringLiteral("CorDezena")).toInt(), 16711680);
+
+        // Cancel keeps the colour.
+        dialogos.pickColor(QColor());
+        clica(comp(f, QStringLiteral("ButtonCorDezena")));
+        QCOMPARE(CorDoLabel(comp<QLabel>(f, QStringLiteral("LabelCor"))), QColor(0, 0, 255));
+
+        clica(comp(f, QStringLiteral("ButtonCorFundo")));
+        QVERIFY(comp(f, QStringLiteral("PanelTans"))->isVisible());
+        clica(comp(f, QStringLiteral("RBTrans")));
+        QVERIFY(!comp(f, QStringLiteral("PanelTans"))->isVisible());
+        QVERIFY(!f->configFolha().corFundo.isValid());
+
+        // "Definir cor" while transparent, cancelled: still transparent.
+        clica(comp(f, QStringLiteral("ButtonCorFundo")));
+        dialogos.pickColor(QColor());
+        clica(comp(f, QStringLiteral("RBDefCor")));
+        QVERIFY(!f->configFolha().corFundo.isValid());
+        QCOMPARE(f->TableVar->fieldValue(QStringLiteral("CorFundo")).toInt(), 536870911);
+
+        clica(comp(f, QStringLiteral("ButtonCorFundo")));
+        dialogos.pickColor(QColor(0, 128, 0));
+        clica(comp(f, QStringLiteral("RBDefCor")));
+        QCOMPARE(f->configFolha().corFundo, QColor(0, 128, 0));
+    }
+    const QHash<QString, QVariant> v = variantesNoArquivo();
+    QCOMPARE(v.value(QStringLiteral("CorFundo")).toInt(), 128 * 256);
+    QCOMPARE(v.value(QStringLiteral("CorDezena")).toInt(), 16711680);
+}
+
+void TestDesigner::imagens()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    const QString jpeg = salvaImagem(pasta, QStringLiteral("fundo.jpg"), "jpeg");
+    const QString pngComoJpg = salvaImagem(pasta, QStringLiteral("outro.JPG"), "png");
+    pasta.write(QStringLiteral("quebrada.jpg"), QByteArray("\xff\xd8\xff\xe0 not really a picture", 30));
+    const QString fifo = pasta.filePath(QStringLiteral("fila.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A PNG whose header claims 40000 x 40000 pixels.
+    const QString enorme = salvaImagem(pasta, QStringLiteral("enorme.jpg"), "png", QSize(4, 4));
+    {
+        QFile f(enorme);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        const quint32 lado = qToBigEndian<quint32>(40000);
+        b.replace(16, 4, reinterpret_cast<const char *>(&lado), 4);
+        b.replace(20, 4, reinterpret_cast<const char *>(&lado), 4);
+        f.seek(0);
+        f.write(b);
+    }
+
+    Designer d;
+    TFormVar *f = d.form;
+    auto *nome = comp<QLineEdit>(f, QStringLiteral("EditImagemFundo"));
+    auto *preview = comp<QLabel>(f, QStringLiteral("ImageFundo"));
+    clica(comp(f, QStringLiteral("ButtonFundo")));
+    QVERIFY(comp(f, QStringLiteral("PanelFundo"))->isVisible());
+
+    // Cancel before any choice: nothing changes, nothing is shown.
+    dialogos.chooseFile(QString());
+    clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+    QVERIFY(dialogos.messages().isEmpty());
+    QCOMPARE(nome->text(), QStringLiteral("Nenhum"));
+
+    dialogos.chooseFile(jpeg);
+    clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+    QVERIFY(dialogos.messages().isEmpty());
+    QCOMPARE(nome->text(), jpeg);
+    QVERIFY(!preview->pixmap().isNull());
+    QCOMPARE(f->TableVar->fieldValue(QStringLiteral("CFundo")).toString(), jpeg);
+    const QList<ScriptedDialogs::Request> pedidos = dialogos.requests();
+    QCOMPARE(pedidos.last().file.directory, kvr::DataFolder::dir());
+    QVERIFY(pedidos.last().file.filter.contains(QStringLiteral("*.jpeg")));
+
+    dialogos.chooseFile(pngComoJpg);
+    clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+    QVERIFY(dialogos.messages().isEmpty());
+    QCOMPARE(nome->text(), pngComoJpg);
+
+    for (const QString &ruim : {pasta.filePath(QStringLiteral("quebrada.jpg")), fifo, enorme,
+                                pasta.filePath(QStringLiteral("sumiu.jpg"))}) {
+        dialogos.clearRequests();
+        dialogos.chooseFile(ruim);
+        clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+        QCOMPARE(dialogos.messageTexts(), QStringList{QStringLiteral("O arquivo de imagem não é compatível com o sistema.")});
+        QCOMPARE(dialogos.lastMessage().caption, QStringLiteral("Imagem inválida"));
+        // The last good picture stays, named as it was: the emission uses it.
+        QCOMPARE(nome->text(), pngComoJpg);
+        QCOMPARE(f->TableVar->fieldValue(QStringLiteral("CFundo")).toString(), pngComoJpg);
+    }
+
+    clica(comp(f, QStringLiteral("ButtonLimpaFundo")));
+    QCOMPARE(nome->text(), QStringLiteral("Nenhum"));
+    QVERIFY(preview->pixmap().isNull());
+    clica(comp(f, QStringLiteral("ButtonSaiFundo")));
+    QVERIFY(!comp(f, QStringLiteral("PanelFundo"))->isVisible());
+}
+
+void TestDesigner::configuracaoDanificada()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    pasta.write(QStringLiteral("Variantes.cds"), QByteArray("damaged settings"));
+    Designer d;
+    QCOMPARE(dialogos.messages().size(), 1);
+    QVERIFY(dialogos.lastMessage().text.contains(QStringLiteral("Variantes.cds")));
+    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("Variantes.cds.danificado"))), QByteArray("damaged settings"));
+    QCOMPARE(d.form->numPremios(), 4);
+    QCOMPARE(d.form->chancesPorQuadro(), 3);
+    QCOMPARE(variantesNoArquivo().value(QStringLiteral("NP")).toInt(), 4);
+}
+
+void TestDesigner::recusas_data()
+{
+    QTest::addColumn<QString>("inicial");
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("mensagem");
+    const QString nada = QStringLiteral("Defina uma cartela inicial e uma quantidade a emitir ");
+    QTest::newRow("empty start") << "" << "3" << nada;
+    QTest::newRow("blank quantity") << "7" << "   " << nada;
+    QTest::newRow("zero start") << "0" << "3" << nada;
+    QTest::newRow("zero quantity") << "5" << "0" << nada;
+    QTest::newRow("not a number") << "abc" << "1" << "'abc' is not a valid integer value";
+    QTest::newRow("beyond 32 bits") << "1" << "99999999999" << "'99999999999' is not a valid integer value";
+    QTest::newRow("start below 1") << "-1" << "3" << "A cartela inicial (-1) deve ser de 1 a 99999.";
+    QTest::newRow("negative quantity") << "5" << "-1" << "A quantidade de cartelas (-1) não pode ser negativa.";
+    QTest::newRow("last above 99999")
+        << "99999" << "2" << "A última cartela (100000) passa de 99999: não há série para cartelas acima de 99999.";
+    QTest::newRow("64-bit sum")
+        << "2147483647" << "2147483647"
+        << "A última cartela (4294967293) passa de 99999: não há série para cartelas acima de 99999.";
+}
+
+void TestDesigner::recusas()
+{
+    QFETCH(QString, inicial);
+    QFETCH(QString, quantidade);
+    QFETCH(QString, mensagem);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    pasta.write(QStringLiteral("Cartelas.cds"), QByteArray("earlier cards"));
+    Designer d;
+    digita(comp<QLineEdit>(d.form, QStringLiteral("EditCI")), inicial);
+    digita(comp<QLineEdit>(d.form, QStringLiteral("EditQT")), quantidade);
+    clica(comp(d.form, QStringLiteral("ButtonEmite")));
+    QCOMPARE(dialogos.messageTexts(), QStringList{mensagem});
+    QCOMPARE(dialogos.lastMessage().caption, QStringLiteral("Nada a emitir"));
+    QVERIFY(dialogos.previews().isEmpty());
+    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("Cartelas.cds"))), QByteArray("earlier cards"));
+}
+
+void TestDesigner::emissao()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    Designer d;
+    TFormVar *f = d.form;
+    digita(comp<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral(" 1"));
+    digita(comp<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("3"));
+    clica(comp(f, QStringLiteral("ButtonEmite")));
+    QVERIFY(dialogos.messages().isEmpty());
+    QCOMPARE(dialogos.previews().size(), 1);
+    QCOMPARE(dialogos.previews().first().pageCount, 3);
+    QCOMPARE(dialogos.previews().first().pages.first().width(), 794);   // A4 at 96 dpi
+
+    kvr::ClientDataSet cartelas;
+    cartelas.setFileName(QStringLiteral("Cartelas.cds"));
+    cartelas.open();
+    QCOMPARE(cartelas.recordCount(), 3);
+    QCOMPARE(cartelas.fieldNames().size(), 62);
+    const QStringList digitos{"-9", "-7", "-5"};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(cartelas.valueAt(r, QStringLiteral("Numero")).toString(), QStringLiteral("0000%1").arg(r + 1));
+        QCOMPARE(cartelas.valueAt(r, QStringLiteral("Digito")).toString(), digitos[r]);
+        for (int k = 1; k <= 60; ++k)
+            QCOMPARE(cartelas.valueAt(r, QStringLiteral("N%1").arg(k)).toString(),
+                     QString::fromLatin1(Cartela(r + 1)->DezenaTexto(k).data(), 2));
+    }
+    cartelas.close();
+
+    // A second emission, two cards a sheet: the table holds only its cards.
+    clica(comp(f, QStringLiteral("RB2A4")));
+    digita(comp<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral("99997"));
+    digita(comp<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("3"));
+    clica(comp(f, QStringLiteral("ButtonEmite")));
+    QCOMPARE(dialogos.previews().size(), 2);
+    QCOMPARE(dialogos.previews().last().pageCount, 2);
+    cartelas.open();
+    QCOMPARE(cartelas.recordCount(), 3);
+    QCOMPARE(cartelas.valueAt(2, QStringLiteral("Numero")).toString(), QStringLiteral("99999"));
+    QCOMPARE(cartelas.valueAt(2, QStringLiteral("Digito")).toString(), QStringLiteral("-7"));
+}
+
+QTEST_MAIN(TestDesigner)
+#include "tst_designer.moc"
