@@ -1,0 +1,378 @@
+// The report window driven as the operator drives it: the winners' data typed and
+// kept in each prize's winners file, and the draw report built from the files.
+#include "platform/ClientDataSet.h"
+#include "platform/Report.h"
+#include "reports/UnitRel.h"
+#include "reports/UnitRelSor.h"
+#include "support/Files.h"
+#include "support/PdfReader.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+template <typename W = QWidget>
+W *comp(QWidget *form, const QString &name)
+{
+    W *w = form->findChild<W *>(name);
+    if (!w)
+        qFatal("no component %s", qPrintable(name));
+    return w;
+}
+
+// A prize state file with the prizes given: number, name and calls (number, time).
+void gravaSorteio(const QList<std::tuple<int, QString, QList<int>>> &premios)
+{
+    kvr::ClientDataSet t;
+    t.setFileName(QStringLiteral("c:sorteio.cds"));
+    t.setIndexFieldNames(QStringLiteral("Premio"));
+    t.addFieldDef(QStringLiteral("Premio"), kvr::FieldType::Integer);
+    t.addFieldDef(QStringLiteral("NomePremio"), kvr::FieldType::String, 60);
+    t.addFieldDef(QStringLiteral("Situacao"), kvr::FieldType::String, 20);
+    t.addFieldDef(QStringLiteral("Ganhadores"), kvr::FieldType::Integer);
+    t.addFieldDef(QStringLiteral("Pedras"), kvr::FieldType::String, 225);
+    for (int i = 1; i <= 75; ++i) {
+        t.addFieldDef(QStringLiteral("D%1").arg(i), kvr::FieldType::String, 1);
+        t.addFieldDef(QStringLiteral("H%1").arg(i), kvr::FieldType::String, 10);
+    }
+    t.createDataSet();
+    for (const auto &[premio, nome, chamadas] : premios) {
+        t.append();
+        t.setFieldValue(QStringLiteral("Premio"), premio);
+        t.setFieldValue(QStringLiteral("NomePremio"), nome);
+        QString pedras;
+        for (int i = 0; i < chamadas.size(); ++i) {
+            t.setFieldValue(QStringLiteral("D%1").arg(chamadas[i]), QStringLiteral("S"));
+            // Every call in the same second: only the kept order tells them apart.
+            t.setFieldValue(QStringLiteral("H%1").arg(chamadas[i]), QStringLiteral("21:00:00"));
+            pedras += QStringLiteral("%1 ").arg(chamadas[i], 2, 10, QLatin1Char('0'));
+        }
+        t.setFieldValue(QStringLiteral("Pedras"), pedras);
+        t.post();
+    }
+    t.close();
+}
+
+void gravaGanhadores(int premio, const QStringList &cartelas)
+{
+    kvr::ClientDataSet t;
+    t.setFileName(ArquivoGanhadores(premio));
+    t.setIndexFieldNames(QStringLiteral("Numero"));
+    t.addFieldDef(QStringLiteral("Numero"), kvr::FieldType::String, 10);
+    for (int i = 1; i <= 20; ++i)
+        t.addFieldDef(QStringLiteral("N%1").arg(i), kvr::FieldType::String, 2);
+    t.addFieldDef(QStringLiteral("Lote"), kvr::FieldType::Integer);
+    t.addFieldDef(QStringLiteral("Lan"), kvr::FieldType::Integer);
+    t.addFieldDef(QStringLiteral("Pontos"), kvr::FieldType::Integer);
+    t.addFieldDef(QStringLiteral("Nome"), kvr::FieldType::String, 60);
+    t.addFieldDef(QStringLiteral("Endereco"), kvr::FieldType::String, 40);
+    t.addFieldDef(QStringLiteral("Bairro"), kvr::FieldType::String, 30);
+    t.addFieldDef(QStringLiteral("Cidade"), kvr::FieldType::String, 30);
+    t.addFieldDef(QStringLiteral("Fone"), kvr::FieldType::String, 60);
+    t.addFieldDef(QStringLiteral("Vendedor"), kvr::FieldType::String, 30);
+    t.createDataSet();
+    for (const QString &c : cartelas) {
+        t.append();
+        t.setFieldValue(QStringLiteral("Numero"), c);
+        for (int i = 1; i <= 20; ++i)
+            t.setFieldValue(QStringLiteral("N%1").arg(i), QStringLiteral("%1").arg(2 * i, 2, 10, QLatin1Char('0')));
+        t.setFieldValue(QStringLiteral("Lote"), 3);
+        t.setFieldValue(QStringLiteral("Lan"), 15);
+        t.post();
+    }
+    t.close();
+}
+
+// The winners of a prize as the file holds them: card -> name.
+QMap<QString, QString> nomesNoArquivo(int premio)
+{
+    kvr::ClientDataSet t;
+    t.setFileName(ArquivoGanhadores(premio));
+    t.open();
+    QMap<QString, QString> nomes;
+    for (int r = 0; r < t.recordCount(); ++r)
+        nomes.insert(t.valueAt(r, QStringLiteral("Numero")).toString(), t.valueAt(r, QStringLiteral("Nome")).toString());
+    return nomes;
+}
+
+struct Janela {
+    Janela()
+    {
+        if (!FormRelSor)
+            FormRelSor = new TFormRelSor;
+        form = new TFormRel;
+        form->show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+    ~Janela()
+    {
+        form->close();
+        delete form;
+    }
+    void escolhe(const QString &grade, int linha)
+    {
+        auto *view = comp<QTableView>(form, grade);
+        const QRect r = view->visualRect(view->model()->index(linha, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void digitaNome(const QString &nome)
+    {
+        auto *edit = comp<QLineEdit>(form, QStringLiteral("DBEdit1"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, nome);
+    }
+    TFormRel *form = nullptr;
+};
+
+const QString kNumA = QStringLiteral("001234-3 A");
+const QString kNumB = QStringLiteral("004321-9 B");
+
+} // namespace
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void semPremio();
+    void salvaEOutroGanhador();
+    void outroPremioOuFechar_data();
+    void outroPremioOuFechar();
+    void limiteDoNome();
+    void falhaAoSalvar();
+    void arquivoDanificado();
+    void relatorio_data();
+    void relatorio();
+    void relatorioEmPdf();
+};
+
+void TestReportWindow::semPremio()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({});
+    Janela j;
+    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores"));
+    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do"));
+    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela "));
+    QVERIFY(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
+    QCOMPARE(j.form->size(), QSize(1014, 606));
+}
+
+void TestReportWindow::salvaEOutroGanhador()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5, 7}}, {2, QStringLiteral("TV"), {9}}});
+    gravaGanhadores(1, {kNumB, kNumA});
+    gravaGanhadores(2, {QStringLiteral("000042-6 A")});
+    Janela j;
+    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores do 1o. prêmio"));
+    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do 1o. prêmio"));
+    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela ") + kNumA);
+    QVERIFY(!comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
+
+    j.digitaNome(QStringLiteral("Ana"));
+    QTest::mouseClick(comp(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Ana"));
+
+    // Typed, then another winner chosen: posted and in the file at once.
+    j.escolhe(QStringLiteral("GridGanha"), 1);
+    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela ") + kNumB);
+    j.digitaNome(QStringLiteral("Bia"));
+    j.escolhe(QStringLiteral("GridGanha"), 0);
+    QCOMPARE(nomesNoArquivo(1).value(kNumB), QStringLiteral("Bia"));
+    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Ana"));
+    QVERIFY(dialogos.messages().isEmpty());
+}
+
+void TestReportWindow::outroPremioOuFechar_data()
+{
+    QTest::addColumn<bool>("fecha");
+    QTest::newRow("another prize") << false;
+    QTest::newRow("closing") << true;
+}
+
+void TestReportWindow::outroPremioOuFechar()
+{
+    QFETCH(bool, fecha);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
+    gravaGanhadores(1, {kNumA});
+    gravaGanhadores(2, {QStringLiteral("000042-6 A")});
+    {
+        Janela j;
+        j.digitaNome(QStringLiteral("Caio sem salvar"));
+        if (fecha) {
+            j.form->close();
+        } else {
+            j.escolhe(QStringLiteral("GridPremios"), 1);
+            QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores do 2o. prêmio"));
+        }
+        QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Caio sem salvar"));
+    }
+    // Opened again: the first prize, with the data kept.
+    Janela j;
+    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Caio sem salvar"));
+}
+
+void TestReportWindow::limiteDoNome()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
+    gravaGanhadores(1, {kNumA});
+    Janela j;
+    j.digitaNome(QString(61, u'n'));
+    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QString(60, u'n'));
+    auto *cidade = comp<QLineEdit>(j.form, QStringLiteral("DBEdit5"));
+    QTest::mouseClick(cidade, Qt::LeftButton);
+    QTest::keyClicks(cidade, QString(31, u'c'));
+    QCOMPARE(cidade->text(), QString(30, u'c'));
+}
+
+void TestReportWindow::falhaAoSalvar()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
+    gravaGanhadores(1, {kNumA});
+    Janela j;
+    j.digitaNome(QStringLiteral("Dora"));
+    // The data folder is gone for a moment: the file cannot be written.
+    const QString longe = pasta.path() + QStringLiteral("-longe");
+    QVERIFY(QDir().rename(pasta.path(), longe));
+    QTest::mouseClick(comp(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QVERIFY(QDir().rename(longe, pasta.path()));
+    QCOMPARE(dialogos.messages().size(), 1);
+    QVERIFY(dialogos.lastMessage().text.startsWith(QStringLiteral("Os dados do ganhador não foram salvos")));
+    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Dora"));
+    // Saved again once the folder takes it.
+    QTest::mouseClick(comp(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
+}
+
+void TestReportWindow::arquivoDanificado()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
+    gravaGanhadores(1, {kNumA});
+    pasta.write(QStringLiteral("ganha2.cds"), QByteArray("damaged winners"));
+    pasta.write(QStringLiteral("TodosG.cds"), QByteArray("earlier report"));
+    Janela j;
+    QTest::mouseClick(comp(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QCOMPARE(dialogos.messages().size(), 1);
+    QVERIFY(dialogos.lastMessage().text.contains(QStringLiteral("ganha2.cds")));
+    QVERIFY(dialogos.previews().isEmpty());
+    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("TodosG.cds"))), QByteArray("earlier report"));
+    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("ganha2.cds"))), QByteArray("damaged winners"));
+}
+
+void TestReportWindow::relatorio_data()
+{
+    QTest::addColumn<QList<int>>("ganhadoresPorPremio");
+    QTest::addColumn<int>("paginas");
+    QTest::newRow("no winner") << QList<int>{0, 0} << 1;
+    QTest::newRow("4 winners") << QList<int>{4} << 1;
+    QTest::newRow("5 winners") << QList<int>{5} << 2;
+    QTest::newRow("3 then 1: the next group starts a page") << QList<int>{3, 1} << 2;
+}
+
+void TestReportWindow::relatorio()
+{
+    QFETCH(QList<int>, ganhadoresPorPremio);
+    QFETCH(int, paginas);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    QList<std::tuple<int, QString, QList<int>>> premios;
+    int esperados = 0;
+    for (int p = 0; p < ganhadoresPorPremio.size(); ++p) {
+        premios.append({p + 1, QStringLiteral("Prêmio %1").arg(p + 1), {60, 1, 30}});
+        QStringList cartelas;
+        for (int g = 0; g < ganhadoresPorPremio[p]; ++g)
+            cartelas.append(QStringLiteral("%1-1 A").arg(100 + g, 6, 10, QLatin1Char('0')));
+        gravaGanhadores(p + 1, cartelas);
+        esperados += cartelas.size();
+    }
+    gravaSorteio(premios);
+    Janela j;
+    QTest::mouseClick(comp(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QVERIFY(dialogos.messages().isEmpty());
+    QCOMPARE(dialogos.previews().size(), 1);
+    QCOMPARE(dialogos.previews().first().pageCount, paginas);
+
+    kvr::ClientDataSet todos;
+    todos.setFileName(QStringLiteral("c:TodosG.cds"));
+    todos.open();
+    QCOMPARE(todos.recordCount(), esperados);
+    QCOMPARE(todos.fieldNames().size(), 10);
+    if (esperados) {
+        QCOMPARE(todos.valueAt(0, QStringLiteral("Ordem")).toInt(), 1);
+        QCOMPARE(todos.valueAt(0, QStringLiteral("Pedras")).toString().size(), 59);
+    }
+}
+
+void TestReportWindow::relatorioEmPdf()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    QList<int> sessenta;
+    for (int n = 60; n >= 1; --n)
+        sessenta.append(n);
+    gravaSorteio({{1, QStringLiteral("Moto"), sessenta}, {2, QStringLiteral("TV"), {9, 3}}});
+    gravaGanhadores(1, {kNumA, kNumB, QStringLiteral("000100-1 A"), QStringLiteral("000200-1 A"),
+                        QStringLiteral("000300-1 A")});
+    gravaGanhadores(2, {QStringLiteral("000042-6 A")});
+    Janela j;
+    j.digitaNome(QStringLiteral("Ana"));   // not saved: posted by the report
+    QTest::mouseClick(comp(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QCOMPARE(dialogos.previews().size(), 1);
+
+    const QString pdf = pasta.filePath(QStringLiteral("sorteio.pdf"));
+    kvr::writePdf(*FormRelSor->relatorio(), pdf);
+    const PdfDocument doc = readPdf(pdf);
+    QVERIFY2(doc.ok, qPrintable(doc.error));
+    QCOMPARE(doc.pageCount, 2);
+    QCOMPARE(doc.pageSize.toSize(), QSize(612, 792));
+    for (int p = 0; p < 2; ++p) {
+        const PdfWord folha = doc.find(QStringLiteral("Folha:%1").arg(p + 1), p);
+        QCOMPARE(folha.page, p);
+        // At the foot of the page: 10 mm margin, 8.7 mm band, 2.1 mm into it.
+        QVERIFY(qAbs(pointsToMillimetres(folha.box.top()) - (10 + 259.4 - 8.7 + 2.1)) < 1.5);
+        QCOMPARE(doc.find(QStringLiteral("Relatório"), p).page, p);
+    }
+    // Page 1: prize 1 with four winners; page 2: its fifth without the group header
+    // again, then prize 2.
+    QVERIFY(doc.pageText(0).contains(QStringLiteral("1o. Prêmio: Moto")));
+    QVERIFY(!doc.pageText(1).contains(QStringLiteral("1o. Prêmio")));
+    QVERIFY(doc.pageText(1).contains(QStringLiteral("004321-9")));
+    QVERIFY(doc.pageText(1).contains(QStringLiteral("2o. Prêmio: TV")));
+    QVERIFY(doc.pageText(0).contains(QStringLiteral("Nome : Ana")));
+    QVERIFY(doc.pageText(0).contains(QStringLiteral("(60)")));
+    // Calls in the order made, 25 / 25 / 10 a line.
+    QVERIFY(doc.pageText(0).contains(QStringLiteral("60 59 58")));
+    QVERIFY(doc.pageText(1).contains(QStringLiteral("(2)")));
+    QVERIFY(doc.pageText(1).contains(QStringLiteral("09 03")));
+    const PdfWord l2 = doc.find(QStringLiteral("35"), 0);
+    const PdfWord l3 = doc.find(QStringLiteral("10"), 0);
+    QVERIFY(l2.page == 0 && l3.page == 0);
+    QVERIFY(l3.box.top() > l2.box.top());
+    // Label and value of the winner's block, Consolas 12 pt bold.
+    const PdfWord vendedor = doc.find(QStringLiteral("Vendedor:"), 0);
+    QVERIFY(vendedor.page == 0);
+    QVERIFY(qAbs(pointsToMillimetres(vendedor.box.left()) - (10 + 38.1)) < 1.0);
+    QVERIFY(vendedor.box.height() > 10 && vendedor.box.height() < 16);
+}
+
+QTEST_MAIN(TestReportWindow)
+#include "tst_reportwindow.moc"
