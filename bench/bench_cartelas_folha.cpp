@@ -1,0 +1,124 @@
+// Card emission and card sheets: cards into "Cartelas.cds", the first page shown,
+// a far page shown, pages leafed through, a closed PDF. Peak memory (VmHWM) is a
+// per-process figure: run one benchmark per process for it
+// (--benchmark_filter=BM_Emissao99999).
+#include "cards/UnitCart.h"
+#include "platform/ClientDataSet.h"
+#include "platform/DataFolder.h"
+#include "platform/Report.h"
+#include "reports/UnitRelCar.h"
+#include "reports/UnitVar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+double picoMemoriaMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+folha::ConfigFolha configCompleta()
+{
+    folha::ConfigFolha c;
+    const int lefts[4] = {21, 111, 201, 291};
+    for (int j = 0; j < 4; ++j)
+        c.quadros[j] = {true, lefts[j], 11, QStringLiteral("Prêmio %1").arg(j + 1)};
+    c.chances = 3;
+    c.corFundo = QColor(255, 255, 200);
+    return c;
+}
+
+QImage fundoGrande()
+{
+    QImage img(2000, 2800, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *linha = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            linha[x] = qRgb((x / 7) % 256, (y / 11) % 256, (x + y) % 256);
+    }
+    return img;
+}
+
+// 1,000 cards, four frames, three chances, stub, a 2000 x 2800 background: from
+// "Emite" to a closed PDF.
+void BM_Pdf1000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    kvr::DataFolder::init(dir.path());
+    const QImage fundo = fundoGrande();
+    for (auto _ : state) {
+        kvr::ClientDataSet tabela;
+        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        tabela.setIndexFieldNames(QStringLiteral("Numero"));
+        EmiteCartelas(&tabela, 1, 1000);
+        const RelatorioCartelas relatorio(configCompleta(), fundo, &tabela);
+        kvr::writePdf(relatorio, dir.filePath(QStringLiteral("cartelas.pdf")));
+    }
+    state.counters["pdf_MB"] = double(QFile(dir.filePath(QStringLiteral("cartelas.pdf"))).size()) / (1024.0 * 1024.0);
+}
+
+// From "Emite" to the first page painted as the preview paints it, then a far page,
+// then 500 pages leafed through one after another.
+void BM_Emissao(benchmark::State &state)
+{
+    const int quantas = int(state.range(0));
+    QTemporaryDir dir;
+    kvr::DataFolder::init(dir.path());
+    double primeira = 0, distante = 0, folhear = 0, pico = 0;
+    for (auto _ : state) {
+        kvr::ClientDataSet tabela;
+        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        tabela.setIndexFieldNames(QStringLiteral("Numero"));
+        QElapsedTimer t;
+        t.start();
+        EmiteCartelas(&tabela, 1, quantas);
+        const RelatorioCartelas relatorio(configCompleta(), {}, &tabela);
+        benchmark::DoNotOptimize(kvr::renderPage(relatorio, 0, 96));
+        primeira = t.elapsed();
+
+        t.restart();
+        benchmark::DoNotOptimize(kvr::renderPage(relatorio, relatorio.pageCount() - 1, 96));
+        distante = t.elapsed();
+
+        const double antes = picoMemoriaMB();
+        for (int p = 0; p < qMin(500, relatorio.pageCount()); ++p)
+            benchmark::DoNotOptimize(kvr::renderPage(relatorio, p, 96));
+        folhear = picoMemoriaMB() - antes;
+        pico = picoMemoriaMB();
+    }
+    state.counters["first_page_ms"] = primeira;
+    state.counters["last_page_ms"] = distante;
+    state.counters["500_pages_peak_add_MB"] = folhear;
+    state.counters["peak_MB"] = pico;
+}
+
+} // namespace
+
+BENCHMARK(BM_Pdf1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Emissao)->Name("BM_Emissao10000")->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Emissao)->Name("BM_Emissao99999")->Arg(99999)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CarregaTodasCartelas();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
