@@ -117,6 +117,18 @@ namespace {
 // of this grid.
 constexpr qreal kFine = 64.0;
 
+// The painter's font made kFine times larger, for a painter scaled down as much.
+QFont fineFont(const QPainter &painter)
+{
+    QFont font = painter.font();
+    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF()
+                       : font.pixelSize() > 0 ? font.pixelSize() * 72.0 / painter.device()->logicalDpiY()
+                                              : 12.0;
+    font.setPointSizeF(points * kFine);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 // Scales the painter down to the fine grid, with its font scaled up to match, for
 // the scope of one text call.
 class FineGrid {
@@ -124,12 +136,7 @@ public:
     explicit FineGrid(QPainter &painter) : m_painter(painter)
     {
         m_painter.save();
-        QFont font = m_painter.font();
-        const qreal points = font.pointSizeF() > 0 ? font.pointSizeF()
-                           : font.pixelSize() > 0 ? font.pixelSize() * 72.0 / m_painter.device()->logicalDpiY()
-                                                  : 12.0;
-        font.setPointSizeF(points * kFine);
-        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFont font = fineFont(m_painter);
         m_painter.scale(1.0 / kFine, 1.0 / kFine);
         m_painter.setFont(font);
     }
@@ -146,13 +153,7 @@ private:
 // The painter's font on the fine grid, for measuring without a painter to scale.
 QFontMetricsF fineMetrics(const QPainter &painter)
 {
-    QFont font = painter.font();
-    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF()
-                       : font.pixelSize() > 0 ? font.pixelSize() * 72.0 / painter.device()->logicalDpiY()
-                                              : 12.0;
-    font.setPointSizeF(points * kFine);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return QFontMetricsF(font, painter.device());
+    return QFontMetricsF(fineFont(painter), painter.device());
 }
 
 } // namespace

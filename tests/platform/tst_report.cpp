@@ -187,6 +187,42 @@ private slots:
                                 .arg(expected.left()).arg(expected.top()).arg(expected.width()).arg(expected.height())));
     }
 
+    // What the text helpers measure is what they draw: a right-aligned word ends at
+    // its box's right edge, as wide as measured; a box too narrow clips its text.
+    void measuredAsDrawn()
+    {
+        const QRectF box(20, 30, 80, 10);   // mm, from the printable corner (10 mm margins)
+        const QRectF narrow(20, 60, 8, 10);
+        qreal measured = 0;
+        QRectF bounds;
+        kvr::PageTextMetrics metrics;
+        const FunctionReport report(letterMillimetres(10), 1, [&](QPainter &p, int) {
+            kvr::setPageFont(p, QFont(QStringLiteral("Consolas"), 12, QFont::Bold));
+            measured = kvr::pageTextWidth(p, QStringLiteral("Ganhador"));
+            bounds = kvr::pageTextBounds(p, box, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Ganhador"));
+            metrics = kvr::pageTextMetrics(p);
+            kvr::drawPageText(p, box, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Ganhador"));
+            kvr::drawPageText(p, narrow, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cortado"));
+        });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.pdf"));
+        kvr::writePdf(report, path);
+        const PdfWord word = readPdf(path).find(QStringLiteral("Ganhador"));
+        const double mm = 72 / 25.4;
+        QVERIFY(std::abs(word.box.right() - (10 + box.right()) * mm) <= 1.5);
+        QVERIFY(std::abs(word.box.width() - measured * mm) <= 1.5);
+        QVERIFY(std::abs(bounds.width() - measured) <= 0.1);
+        QVERIFY(std::abs(bounds.right() - box.right()) <= 0.1);
+        QVERIFY(std::abs(metrics.height - 12 * 25.4 / 72 * 1.13) <= 0.5);   // Liberation Mono's line: 1.13 em
+        QVERIFY(metrics.ascent > 0 && metrics.descent > 0);
+
+        const QImage image = kvr::renderPage(report, 0, 200);
+        const double dots = 200 / 25.4;
+        const QRect clipped = inkBox(image.copy(QRect(0, int((10 + 55) * dots), image.width(), int(20 * dots))));
+        QVERIFY(!clipped.isEmpty());
+        QVERIFY(clipped.right() <= (10 + narrow.right()) * dots + 1);
+    }
+
     void boxesLandAtTheirMillimetres()
     {
         // A 50 x 20 mm filled box 15 mm from the printable corner, on a 300 dpi image.
