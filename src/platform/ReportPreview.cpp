@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -163,7 +164,10 @@ ReportPreview::ReportPreview(const Report &report, const QString &caption, QWidg
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this] { updateZoom(); });
     connect(print, &QPushButton::clicked, this, [this] { printWithDialog(this, m_report); });
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString saved = savePdfWithDialog(this, m_report);
+        // The caption names the file offered, without what a file name cannot hold.
+        QString name = windowTitle().trimmed();
+        name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("-"));
+        const QString saved = savePdfWithDialog(this, m_report, name.isEmpty() ? QString() : name + QStringLiteral(".pdf"));
         if (!saved.isEmpty())
             setStatusText(QStringLiteral("PDF salvo em %1").arg(QDir::toNativeSeparators(saved)));
     });

@@ -124,6 +124,8 @@ void printWithDialog(QWidget *parent, const Report &report)
         printReport(report, printer, progress.callback());
     } catch (const DataSetError &e) {
         showError(parent, e.message());
+    } catch (const std::exception &e) {
+        showError(parent, QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -150,6 +152,10 @@ QString savePdfWithDialog(QWidget *parent, const Report &report, const QString &
             return {};
     } catch (const DataSetError &e) {
         showError(parent, e.message());
+        return {};
+    } catch (const std::exception &e) {
+        // A page that failed to paint: the temporary file is gone with it.
+        showError(parent, QString::fromLocal8Bit(e.what()));
         return {};
     }
     return path;

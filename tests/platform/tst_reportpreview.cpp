@@ -298,6 +298,11 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&window, "ButtonSalvarPdf"), Qt::LeftButton);
 
         QCOMPARE(dialogs.unusedAnswers(), 0);
+        // The chooser offers a PDF named after the window.
+        const ScriptedDialogs::Request asked = dialogs.requests().first();
+        QCOMPARE(asked.kind, ScriptedDialogs::Kind::SaveFile);
+        QVERIFY2(asked.file.directory.endsWith(QStringLiteral("/Relatório.pdf")), qPrintable(asked.file.directory));
+        QVERIFY(asked.file.filter.contains(QLatin1String("*.pdf")));
         QCOMPARE(dialogs.lastMessage().icon == kvr::MsgIcon::Error, errorShown);
         if (errorShown)
             QVERIFY(dialogs.lastMessage().text.contains(QDir::toNativeSeparators(dir.filePath(chosen))));
