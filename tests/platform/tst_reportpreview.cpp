@@ -121,6 +121,32 @@ private slots:
         QVERIFY(dark(shown.pages[1], int(35 * px), int(45 * px)));
     }
 
+    // Without a scripted provider the preview is our modal window, closed by "Fechar".
+    void realPreviewIsModalAndReturnsWhenClosed()
+    {
+        const FunctionReport report(a4Pixels(), 2, boxPainter());
+        QString shownTitle;
+        QString shownStatus;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != QLatin1String("ReportPreview")) {
+                if (window)
+                    window->close();
+                return;
+            }
+            modal = true;
+            shownTitle = window->windowTitle();
+            shownStatus = window->findChild<QLabel *>(QStringLiteral("LabelStatus"))->text();
+            window->findChild<QPushButton *>(QStringLiteral("ButtonFechar"))->click();
+        });
+        QVERIFY(kvr::preview(nullptr, report, QStringLiteral("Cartelas"), QStringLiteral("Fundo ausente")));
+        QVERIFY(modal);
+        QCOMPARE(shownTitle, QStringLiteral("Cartelas"));
+        QCOMPARE(shownStatus, QStringLiteral("Fundo ausente"));
+        QVERIFY(!kvr::previewOpen());
+    }
+
     // Only the page shown is painted, when shown; the buttons page through.
     void pagingPaintsOnlyThePageShown()
     {
