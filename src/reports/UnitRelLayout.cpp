@@ -4,6 +4,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataSetModel.h"
 #include "platform/FieldBinding.h"
+#include "reports/Controles.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -12,18 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace {
-
-QLabel *rotulo(QWidget *parent, const QString &text, const QRect &geometry, const char *name = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
-} // namespace
+using namespace controles;
 
 void TFormRel::criaLayout()
 {
@@ -50,10 +40,7 @@ void TFormRel::criaLayout()
                    {QStringLiteral("Lote"), QStringLiteral("Lote"), 100, Qt::AlignCenter},
                    {QStringLiteral("Lan"), QStringLiteral("Ordem"), 100, Qt::AlignCenter}});
 
-    auto *painel = new QFrame(this);
-    painel->setObjectName(QStringLiteral("Panel1"));
-    painel->setFrameShape(QFrame::Box);
-    painel->setGeometry(12, 290, 600, 306);
+    auto *painel = controles::painel(this, "Panel1", QRect(12, 290, 600, 306));
     Panel1 = painel;
     LabelPremio = rotulo(painel, QStringLiteral("Ganhador do"), QRect(10, 6, 300, 20), "LabelPremio");
     LabelCartela = rotulo(painel, QStringLiteral("Cartela "), QRect(320, 6, 270, 20), "LabelCartela");
@@ -68,11 +55,6 @@ void TFormRel::criaLayout()
         DBEdit[i]->setGeometry(10, 46 + 40 * i, 8 * larguras[i] + 20, 22);
         kvr::bindEditable(DBEdit[i], TableGanha, QString::fromLatin1(campos[i]));
     }
-    BitBtn1 = new QPushButton(QStringLiteral("Salva"), painel);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(490, 268, 100, 30);
-
-    ButtonEmite = new QPushButton(QStringLiteral("Emite o relatório"), this);
-    ButtonEmite->setObjectName(QStringLiteral("ButtonEmite"));
-    ButtonEmite->setGeometry(640, 300, 180, 60);
+    BitBtn1 = botao(painel, "BitBtn1", QStringLiteral("Salva"), QRect(490, 268, 100, 30));
+    ButtonEmite = botao(this, "ButtonEmite", QStringLiteral("Emite o relatório"), QRect(640, 300, 180, 60));
 }

@@ -378,7 +378,6 @@ void TFormVar::ButtonFilesFundoClick()
         kvr::showInfo(this, kTextoImagem, kTituloImagem);
         return;   // the last good picture and its name stay
     }
-    m_imagemFundo = imagem;
     EditImagemFundo->setText(nome);
     ImageFundo->setPixmap(QPixmap::fromImage(imagem.scaled(ImageFundo->size(), Qt::IgnoreAspectRatio,
                                                            Qt::SmoothTransformation)));
@@ -389,7 +388,6 @@ void TFormVar::ButtonLimpaFundoClick()
 {
     EditImagemFundo->setText(variantes::kNenhum);
     ImageFundo->clear();
-    m_imagemFundo = QImage();
     postaCampo(QStringLiteral("CFundo"), variantes::kNenhum);
 }
 

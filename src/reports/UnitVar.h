@@ -98,7 +98,6 @@ private:
     int m_numPremios = 4;
     int m_chancesPorQuadro = 0;
     int m_cartelasPorFolha = 1;
-    QImage m_imagemFundo;   // the picture last loaded in this run
 
 public:
     // Components, by their names.

@@ -1,7 +1,7 @@
 // The designer's controls and where they stand (client area 827 x 618).
 #include "reports/UnitVar.h"
 
-#include "ui/Widgets.h"
+#include "reports/Controles.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,33 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace controles;
+
 namespace {
-
-QFrame *painel(QWidget *parent, const char *name, const QRect &geometry, const QColor &cor = {})
-{
-    auto *p = named(new QFrame(parent), name);
-    p->setFrameShape(QFrame::Box);
-    p->setGeometry(geometry);
-    if (cor.isValid())
-        setBackground(p, cor);
-    return p;
-}
-
-QLabel *rotulo(QWidget *parent, const QString &text, const QRect &geometry, const char *name = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
-QPushButton *botao(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setGeometry(geometry);
-    return b;
-}
 
 QLineEdit *edit(QWidget *parent, const char *name, const QRect &geometry)
 {

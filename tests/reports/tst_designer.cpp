@@ -5,6 +5,7 @@
 #include "platform/DataFolder.h"
 #include "reports/UnitRelCar.h"
 #include "reports/UnitVar.h"
+#include "support/Components.h"
 #include "support/Files.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"
@@ -22,14 +23,6 @@
 
 namespace {
 
-template <typename W = QWidget>
-W *comp(QWidget *form, const QString &name)
-{
-    W *w = form->findChild<W *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
 
 QColor corTexto(QWidget *w, QPalette::ColorRole role = QPalette::ButtonText)
 {
@@ -55,9 +48,7 @@ struct Designer {
             FormCar = new TFormCar;
         form = new TFormVar;
         form->FormCreate();
-        form->show();
-        QApplication::setActiveWindow(form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(showActive(form));
     }
     ~Designer()
     {
@@ -88,7 +79,7 @@ void digita(QLineEdit *edit, const QString &texto)
 void saiDoEdit(TFormVar *form)
 {
     // The focus moves on to another control of the window.
-    comp<QLineEdit>(form, QStringLiteral("EditCI"))->setFocus(Qt::TabFocusReason);
+    component<QLineEdit>(form, QStringLiteral("EditCI"))->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
 }
 
@@ -120,6 +111,7 @@ private slots:
     void recusas_data();
     void recusas();
     void emissao();
+    void imagemSumiuNaEmissao();
 };
 
 void TestDesigner::initTestCase()
@@ -142,22 +134,22 @@ void TestDesigner::padroes()
 
     const int lefts[4] = {21, 111, 201, 291};
     for (int j = 0; j < 4; ++j) {
-        auto *b = comp(f, QStringLiteral("BQuadro%1").arg(j + 1));
+        auto *b = component(f, QStringLiteral("BQuadro%1").arg(j + 1));
         QCOMPARE(b->geometry(), QRect(lefts[j], 11, 80, 180));
         QVERIFY(b->isVisible());
-        QVERIFY(comp(f, QStringLiteral("EditP%1").arg(j + 1))->isVisible());
+        QVERIFY(component(f, QStringLiteral("EditP%1").arg(j + 1))->isVisible());
     }
-    QCOMPARE(corTexto(comp(f, QStringLiteral("ButtonTripla"))), QColor(255, 0, 0));
-    QCOMPARE(corTexto(comp(f, QStringLiteral("ButtonDupla"))), QColor(0, 0, 0));
-    QCOMPARE(comp<QLineEdit>(f, QStringLiteral("EditNP"))->text(), QStringLiteral("4"));
-    auto *cor = comp<QLabel>(f, QStringLiteral("LabelCor"));
+    QCOMPARE(corTexto(component(f, QStringLiteral("ButtonTripla"))), QColor(255, 0, 0));
+    QCOMPARE(corTexto(component(f, QStringLiteral("ButtonDupla"))), QColor(0, 0, 0));
+    QCOMPARE(component<QLineEdit>(f, QStringLiteral("EditNP"))->text(), QStringLiteral("4"));
+    auto *cor = component<QLabel>(f, QStringLiteral("LabelCor"));
     QCOMPARE(cor->text(), QStringLiteral("88"));
     QCOMPARE(CorDoLabel(cor), QColor(255, 0, 0));
     QCOMPARE(cor->palette().color(QPalette::Window), QColor(255, 255, 255));
-    QVERIFY(!comp<QCheckBox>(f, QStringLiteral("CheckSN"))->isChecked());
-    QVERIFY(!comp<QCheckBox>(f, QStringLiteral("CheckSC"))->isChecked());
-    QVERIFY(comp<QRadioButton>(f, QStringLiteral("RB1A4"))->isChecked());
-    QCOMPARE(comp(f, QStringLiteral("PanelFolha"))->size(), QSize(397, 590));
+    QVERIFY(!component<QCheckBox>(f, QStringLiteral("CheckSN"))->isChecked());
+    QVERIFY(!component<QCheckBox>(f, QStringLiteral("CheckSC"))->isChecked());
+    QVERIFY(component<QRadioButton>(f, QStringLiteral("RB1A4"))->isChecked());
+    QCOMPARE(component(f, QStringLiteral("PanelFolha"))->size(), QSize(397, 590));
     QCOMPARE(f->numPremios(), 4);
     QCOMPARE(f->chancesPorQuadro(), 3);
     QCOMPARE(f->cartelasPorFolha(), 1);
@@ -173,22 +165,22 @@ void TestDesigner::reinicio()
         Designer d;
         TFormVar *f = d.form;
         // Frame 1 dragged by the point grabbed to a place above and left of the sheet.
-        auto *b1 = comp(f, QStringLiteral("BQuadro1"));
+        auto *b1 = component(f, QStringLiteral("BQuadro1"));
         QTest::mousePress(b1, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseMove(b1, QPoint(-40, -50));
         QTest::mouseRelease(b1, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(b1->pos(), QPoint(21 - 50, 11 - 60));
 
-        digita(comp<QLineEdit>(f, QStringLiteral("EditNP")), QStringLiteral("3"));
+        digita(component<QLineEdit>(f, QStringLiteral("EditNP")), QStringLiteral("3"));
         saiDoEdit(f);
-        QVERIFY(!comp(f, QStringLiteral("BQuadro4"))->isVisible());
-        digita(comp<QLineEdit>(f, QStringLiteral("EditP1")), QString(35, u'x'));
-        QCOMPARE(comp<QLineEdit>(f, QStringLiteral("EditP1"))->text(), QString(30, u'x'));
-        clica(comp(f, QStringLiteral("ButtonDupla")));
+        QVERIFY(!component(f, QStringLiteral("BQuadro4"))->isVisible());
+        digita(component<QLineEdit>(f, QStringLiteral("EditP1")), QString(35, u'x'));
+        QCOMPARE(component<QLineEdit>(f, QStringLiteral("EditP1"))->text(), QString(30, u'x'));
+        clica(component(f, QStringLiteral("ButtonDupla")));
         QCOMPARE(b1->height(), 120);
-        clica(comp(f, QStringLiteral("RB2A4")));
-        QCOMPARE(comp(f, QStringLiteral("PanelFolha"))->height(), 295);
-        clica(comp(f, QStringLiteral("CheckSC")));
+        clica(component(f, QStringLiteral("RB2A4")));
+        QCOMPARE(component(f, QStringLiteral("PanelFolha"))->height(), 295);
+        clica(component(f, QStringLiteral("CheckSC")));
     }
     const QHash<QString, QVariant> v = variantesNoArquivo();
     QCOMPARE(v.value(QStringLiteral("Q1Left")).toInt(), -29);
@@ -200,19 +192,19 @@ void TestDesigner::reinicio()
 
     Designer d2;
     TFormVar *f = d2.form;
-    QCOMPARE(comp(f, QStringLiteral("BQuadro1"))->pos(), QPoint(-29, -49));
-    QCOMPARE(comp(f, QStringLiteral("BQuadro1"))->height(), 120);
-    QVERIFY(!comp(f, QStringLiteral("BQuadro4"))->isVisible());
-    QCOMPARE(comp<QLineEdit>(f, QStringLiteral("EditP1"))->text(), QString(30, u'x'));
-    QVERIFY(comp<QRadioButton>(f, QStringLiteral("RB2A4"))->isChecked());
-    QVERIFY(comp<QCheckBox>(f, QStringLiteral("CheckSC"))->isChecked());
+    QCOMPARE(component(f, QStringLiteral("BQuadro1"))->pos(), QPoint(-29, -49));
+    QCOMPARE(component(f, QStringLiteral("BQuadro1"))->height(), 120);
+    QVERIFY(!component(f, QStringLiteral("BQuadro4"))->isVisible());
+    QCOMPARE(component<QLineEdit>(f, QStringLiteral("EditP1"))->text(), QString(30, u'x'));
+    QVERIFY(component<QRadioButton>(f, QStringLiteral("RB2A4"))->isChecked());
+    QVERIFY(component<QCheckBox>(f, QStringLiteral("CheckSC"))->isChecked());
     QCOMPARE(f->cartelasPorFolha(), 2);
     QCOMPARE(f->configFolha().quadros[0].left, -29);
 
     // "Recoloca" brings every frame back, hidden ones too.
-    clica(comp(f, QStringLiteral("ButtonRecol")));
-    QCOMPARE(comp(f, QStringLiteral("BQuadro1"))->pos(), QPoint(21, 11));
-    QCOMPARE(comp(f, QStringLiteral("BQuadro4"))->pos(), QPoint(291, 11));
+    clica(component(f, QStringLiteral("ButtonRecol")));
+    QCOMPARE(component(f, QStringLiteral("BQuadro1"))->pos(), QPoint(21, 11));
+    QCOMPARE(component(f, QStringLiteral("BQuadro4"))->pos(), QPoint(291, 11));
 }
 
 void TestDesigner::numeroDeQuadros_data()
@@ -235,13 +227,13 @@ void TestDesigner::numeroDeQuadros()
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
     Designer d;
-    digita(comp<QLineEdit>(d.form, QStringLiteral("EditNP")), digitado);
+    digita(component<QLineEdit>(d.form, QStringLiteral("EditNP")), digitado);
     saiDoEdit(d.form);
-    QCOMPARE(comp<QLineEdit>(d.form, QStringLiteral("EditNP"))->text(), QString::number(quadros));
+    QCOMPARE(component<QLineEdit>(d.form, QStringLiteral("EditNP"))->text(), QString::number(quadros));
     QCOMPARE(d.form->numPremios(), quadros);
     for (int j = 1; j <= 4; ++j) {
-        QCOMPARE(comp(d.form, QStringLiteral("BQuadro%1").arg(j))->isVisible(), j <= quadros);
-        QCOMPARE(comp(d.form, QStringLiteral("LP%1").arg(j))->isVisible(), j <= quadros);
+        QCOMPARE(component(d.form, QStringLiteral("BQuadro%1").arg(j))->isVisible(), j <= quadros);
+        QCOMPARE(component(d.form, QStringLiteral("LP%1").arg(j))->isVisible(), j <= quadros);
         QCOMPARE(d.form->configFolha().quadros[j - 1].visivel, j <= quadros);
     }
 }
@@ -254,31 +246,31 @@ void TestDesigner::cores()
         Designer d;
         TFormVar *f = d.form;
         dialogos.pickColor(QColor(0, 0, 255));
-        clica(comp(f, QStringLiteral("ButtonCorDezena")));
-        QCOMPARE(CorDoLabel(comp<QLabel>(f, QStringLiteral("LabelCor"))), QColor(0, 0, 255));
+        clica(component(f, QStringLiteral("ButtonCorDezena")));
+        QCOMPARE(CorDoLabel(component<QLabel>(f, QStringLiteral("LabelCor"))), QColor(0, 0, 255));
         QCOMPARE(f->TableVar->fieldValue(QStringLiteral("CorDezena")).toInt(), 16711680);
 
         // Cancel keeps the colour.
         dialogos.pickColor(QColor());
-        clica(comp(f, QStringLiteral("ButtonCorDezena")));
-        QCOMPARE(CorDoLabel(comp<QLabel>(f, QStringLiteral("LabelCor"))), QColor(0, 0, 255));
+        clica(component(f, QStringLiteral("ButtonCorDezena")));
+        QCOMPARE(CorDoLabel(component<QLabel>(f, QStringLiteral("LabelCor"))), QColor(0, 0, 255));
 
-        clica(comp(f, QStringLiteral("ButtonCorFundo")));
-        QVERIFY(comp(f, QStringLiteral("PanelTans"))->isVisible());
-        clica(comp(f, QStringLiteral("RBTrans")));
-        QVERIFY(!comp(f, QStringLiteral("PanelTans"))->isVisible());
+        clica(component(f, QStringLiteral("ButtonCorFundo")));
+        QVERIFY(component(f, QStringLiteral("PanelTans"))->isVisible());
+        clica(component(f, QStringLiteral("RBTrans")));
+        QVERIFY(!component(f, QStringLiteral("PanelTans"))->isVisible());
         QVERIFY(!f->configFolha().corFundo.isValid());
 
         // "Definir cor" while transparent, cancelled: still transparent.
-        clica(comp(f, QStringLiteral("ButtonCorFundo")));
+        clica(component(f, QStringLiteral("ButtonCorFundo")));
         dialogos.pickColor(QColor());
-        clica(comp(f, QStringLiteral("RBDefCor")));
+        clica(component(f, QStringLiteral("RBDefCor")));
         QVERIFY(!f->configFolha().corFundo.isValid());
         QCOMPARE(f->TableVar->fieldValue(QStringLiteral("CorFundo")).toInt(), 536870911);
 
-        clica(comp(f, QStringLiteral("ButtonCorFundo")));
+        clica(component(f, QStringLiteral("ButtonCorFundo")));
         dialogos.pickColor(QColor(0, 128, 0));
-        clica(comp(f, QStringLiteral("RBDefCor")));
+        clica(component(f, QStringLiteral("RBDefCor")));
         QCOMPARE(f->configFolha().corFundo, QColor(0, 128, 0));
     }
     const QHash<QString, QVariant> v = variantesNoArquivo();
@@ -310,19 +302,19 @@ void TestDesigner::imagens()
 
     Designer d;
     TFormVar *f = d.form;
-    auto *nome = comp<QLineEdit>(f, QStringLiteral("EditImagemFundo"));
-    auto *preview = comp<QLabel>(f, QStringLiteral("ImageFundo"));
-    clica(comp(f, QStringLiteral("ButtonFundo")));
-    QVERIFY(comp(f, QStringLiteral("PanelFundo"))->isVisible());
+    auto *nome = component<QLineEdit>(f, QStringLiteral("EditImagemFundo"));
+    auto *preview = component<QLabel>(f, QStringLiteral("ImageFundo"));
+    clica(component(f, QStringLiteral("ButtonFundo")));
+    QVERIFY(component(f, QStringLiteral("PanelFundo"))->isVisible());
 
     // Cancel before any choice: nothing changes, nothing is shown.
     dialogos.chooseFile(QString());
-    clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+    clica(component(f, QStringLiteral("ButtonFilesFundo")));
     QVERIFY(dialogos.messages().isEmpty());
     QCOMPARE(nome->text(), QStringLiteral("Nenhum"));
 
     dialogos.chooseFile(jpeg);
-    clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+    clica(component(f, QStringLiteral("ButtonFilesFundo")));
     QVERIFY(dialogos.messages().isEmpty());
     QCOMPARE(nome->text(), jpeg);
     QVERIFY(!preview->pixmap().isNull());
@@ -332,7 +324,7 @@ void TestDesigner::imagens()
     QVERIFY(pedidos.last().file.filter.contains(QStringLiteral("*.jpeg")));
 
     dialogos.chooseFile(pngComoJpg);
-    clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+    clica(component(f, QStringLiteral("ButtonFilesFundo")));
     QVERIFY(dialogos.messages().isEmpty());
     QCOMPARE(nome->text(), pngComoJpg);
 
@@ -340,7 +332,7 @@ void TestDesigner::imagens()
                                 pasta.filePath(QStringLiteral("sumiu.jpg"))}) {
         dialogos.clearRequests();
         dialogos.chooseFile(ruim);
-        clica(comp(f, QStringLiteral("ButtonFilesFundo")));
+        clica(component(f, QStringLiteral("ButtonFilesFundo")));
         QCOMPARE(dialogos.messageTexts(), QStringList{QStringLiteral("O arquivo de imagem não é compatível com o sistema.")});
         QCOMPARE(dialogos.lastMessage().caption, QStringLiteral("Imagem inválida"));
         // The last good picture stays, named as it was: the emission uses it.
@@ -348,11 +340,11 @@ void TestDesigner::imagens()
         QCOMPARE(f->TableVar->fieldValue(QStringLiteral("CFundo")).toString(), pngComoJpg);
     }
 
-    clica(comp(f, QStringLiteral("ButtonLimpaFundo")));
+    clica(component(f, QStringLiteral("ButtonLimpaFundo")));
     QCOMPARE(nome->text(), QStringLiteral("Nenhum"));
     QVERIFY(preview->pixmap().isNull());
-    clica(comp(f, QStringLiteral("ButtonSaiFundo")));
-    QVERIFY(!comp(f, QStringLiteral("PanelFundo"))->isVisible());
+    clica(component(f, QStringLiteral("ButtonSaiFundo")));
+    QVERIFY(!component(f, QStringLiteral("PanelFundo"))->isVisible());
 }
 
 void TestDesigner::configuracaoDanificada()
@@ -399,9 +391,9 @@ void TestDesigner::recusas()
     ScriptedDialogs dialogos;
     pasta.write(QStringLiteral("Cartelas.cds"), QByteArray("earlier cards"));
     Designer d;
-    digita(comp<QLineEdit>(d.form, QStringLiteral("EditCI")), inicial);
-    digita(comp<QLineEdit>(d.form, QStringLiteral("EditQT")), quantidade);
-    clica(comp(d.form, QStringLiteral("ButtonEmite")));
+    digita(component<QLineEdit>(d.form, QStringLiteral("EditCI")), inicial);
+    digita(component<QLineEdit>(d.form, QStringLiteral("EditQT")), quantidade);
+    clica(component(d.form, QStringLiteral("ButtonEmite")));
     QCOMPARE(dialogos.messageTexts(), QStringList{mensagem});
     QCOMPARE(dialogos.lastMessage().caption, QStringLiteral("Nada a emitir"));
     QVERIFY(dialogos.previews().isEmpty());
@@ -414,9 +406,9 @@ void TestDesigner::emissao()
     ScriptedDialogs dialogos;
     Designer d;
     TFormVar *f = d.form;
-    digita(comp<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral(" 1"));
-    digita(comp<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("3"));
-    clica(comp(f, QStringLiteral("ButtonEmite")));
+    digita(component<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral(" 1"));
+    digita(component<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("3"));
+    clica(component(f, QStringLiteral("ButtonEmite")));
     QVERIFY(dialogos.messages().isEmpty());
     QCOMPARE(dialogos.previews().size(), 1);
     QCOMPARE(dialogos.previews().first().pageCount, 3);
@@ -438,16 +430,42 @@ void TestDesigner::emissao()
     cartelas.close();
 
     // A second emission, two cards a sheet: the table holds only its cards.
-    clica(comp(f, QStringLiteral("RB2A4")));
-    digita(comp<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral("99997"));
-    digita(comp<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("3"));
-    clica(comp(f, QStringLiteral("ButtonEmite")));
+    clica(component(f, QStringLiteral("RB2A4")));
+    digita(component<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral("99997"));
+    digita(component<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("3"));
+    clica(component(f, QStringLiteral("ButtonEmite")));
     QCOMPARE(dialogos.previews().size(), 2);
     QCOMPARE(dialogos.previews().last().pageCount, 2);
     cartelas.open();
     QCOMPARE(cartelas.recordCount(), 3);
     QCOMPARE(cartelas.valueAt(2, QStringLiteral("Numero")).toString(), QStringLiteral("99999"));
     QCOMPARE(cartelas.valueAt(2, QStringLiteral("Digito")).toString(), QStringLiteral("-7"));
+}
+
+void TestDesigner::imagemSumiuNaEmissao()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    const QString jpeg = salvaImagem(pasta, QStringLiteral("fundo.jpg"), "jpeg");
+    Designer d;
+    TFormVar *f = d.form;
+    clica(component(f, QStringLiteral("ButtonFundo")));
+    dialogos.chooseFile(jpeg);
+    clica(component(f, QStringLiteral("ButtonFilesFundo")));
+    digita(component<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral("10"));
+    digita(component<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("1"));
+    clica(component(f, QStringLiteral("ButtonEmite")));
+    QCOMPARE(dialogos.previews().size(), 1);
+    QVERIFY(dialogos.previews().last().status.isEmpty());
+    // The background shows on the sheet: a dark pixel where the white page would be.
+    QVERIFY(qGray(dialogos.previews().last().pages.first().pixel(25, 20)) < 100);
+
+    QVERIFY(QFile::remove(jpeg));
+    clica(component(f, QStringLiteral("ButtonEmite")));
+    QCOMPARE(dialogos.previews().size(), 2);
+    QVERIFY(dialogos.previews().last().status.contains(jpeg));
+    QCOMPARE(dialogos.previews().last().pages.first().pixel(25, 20), qRgb(255, 255, 255));
+    QVERIFY(dialogos.messages().isEmpty());
 }
 
 QTEST_MAIN(TestDesigner)

@@ -4,6 +4,7 @@
 #include "platform/Report.h"
 #include "reports/UnitRel.h"
 #include "reports/UnitRelSor.h"
+#include "support/Components.h"
 #include "support/Files.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
@@ -19,14 +20,6 @@
 
 namespace {
 
-template <typename W = QWidget>
-W *comp(QWidget *form, const QString &name)
-{
-    W *w = form->findChild<W *>(name);
-    if (!w)
-        qFatal("no component %s", qPrintable(name));
-    return w;
-}
 
 // A prize state file with the prizes given: number, name and calls (number, time).
 void gravaSorteio(const QList<std::tuple<int, QString, QList<int>>> &premios)
@@ -109,9 +102,7 @@ struct Janela {
         if (!FormRelSor)
             FormRelSor = new TFormRelSor;
         form = new TFormRel;
-        form->show();
-        QApplication::setActiveWindow(form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(showActive(form));
     }
     ~Janela()
     {
@@ -120,13 +111,13 @@ struct Janela {
     }
     void escolhe(const QString &grade, int linha)
     {
-        auto *view = comp<QTableView>(form, grade);
+        auto *view = component<QTableView>(form, grade);
         const QRect r = view->visualRect(view->model()->index(linha, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
     void digitaNome(const QString &nome)
     {
-        auto *edit = comp<QLineEdit>(form, QStringLiteral("DBEdit1"));
+        auto *edit = component<QLineEdit>(form, QStringLiteral("DBEdit1"));
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClicks(edit, nome);
@@ -160,10 +151,10 @@ void TestReportWindow::semPremio()
     ScriptedDialogs dialogos;
     gravaSorteio({});
     Janela j;
-    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores"));
-    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do"));
-    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela "));
-    QVERIFY(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
+    QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores"));
+    QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do"));
+    QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela "));
+    QVERIFY(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
     QCOMPARE(j.form->size(), QSize(1014, 606));
 }
 
@@ -175,22 +166,22 @@ void TestReportWindow::salvaEOutroGanhador()
     gravaGanhadores(1, {kNumB, kNumA});
     gravaGanhadores(2, {QStringLiteral("000042-6 A")});
     Janela j;
-    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores do 1o. prêmio"));
-    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do 1o. prêmio"));
-    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela ") + kNumA);
-    QVERIFY(!comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
+    QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores do 1o. prêmio"));
+    QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do 1o. prêmio"));
+    QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela ") + kNumA);
+    QVERIFY(!component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
 
     j.digitaNome(QStringLiteral("Ana"));
-    QTest::mouseClick(comp(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QTest::mouseClick(component(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Ana"));
 
     // Typed, then another winner chosen: posted and in the file at once.
     j.escolhe(QStringLiteral("GridGanha"), 1);
-    QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela ") + kNumB);
+    QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela ") + kNumB);
     j.digitaNome(QStringLiteral("Bia"));
     j.escolhe(QStringLiteral("GridGanha"), 0);
     QCOMPARE(nomesNoArquivo(1).value(kNumB), QStringLiteral("Bia"));
-    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Ana"));
+    QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Ana"));
     QVERIFY(dialogos.messages().isEmpty());
 }
 
@@ -216,13 +207,13 @@ void TestReportWindow::outroPremioOuFechar()
             j.form->close();
         } else {
             j.escolhe(QStringLiteral("GridPremios"), 1);
-            QCOMPARE(comp<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores do 2o. prêmio"));
+            QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores do 2o. prêmio"));
         }
         QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Caio sem salvar"));
     }
     // Opened again: the first prize, with the data kept.
     Janela j;
-    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Caio sem salvar"));
+    QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Caio sem salvar"));
 }
 
 void TestReportWindow::limiteDoNome()
@@ -233,8 +224,8 @@ void TestReportWindow::limiteDoNome()
     gravaGanhadores(1, {kNumA});
     Janela j;
     j.digitaNome(QString(61, u'n'));
-    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QString(60, u'n'));
-    auto *cidade = comp<QLineEdit>(j.form, QStringLiteral("DBEdit5"));
+    QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QString(60, u'n'));
+    auto *cidade = component<QLineEdit>(j.form, QStringLiteral("DBEdit5"));
     QTest::mouseClick(cidade, Qt::LeftButton);
     QTest::keyClicks(cidade, QString(31, u'c'));
     QCOMPARE(cidade->text(), QString(30, u'c'));
@@ -251,13 +242,13 @@ void TestReportWindow::falhaAoSalvar()
     // The data folder is gone for a moment: the file cannot be written.
     const QString longe = pasta.path() + QStringLiteral("-longe");
     QVERIFY(QDir().rename(pasta.path(), longe));
-    QTest::mouseClick(comp(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QTest::mouseClick(component(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
     QVERIFY(QDir().rename(longe, pasta.path()));
     QCOMPARE(dialogos.messages().size(), 1);
     QVERIFY(dialogos.lastMessage().text.startsWith(QStringLiteral("Os dados do ganhador não foram salvos")));
-    QCOMPARE(comp<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Dora"));
+    QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Dora"));
     // Saved again once the folder takes it.
-    QTest::mouseClick(comp(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QTest::mouseClick(component(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
 }
 
@@ -270,7 +261,7 @@ void TestReportWindow::arquivoDanificado()
     pasta.write(QStringLiteral("ganha2.cds"), QByteArray("damaged winners"));
     pasta.write(QStringLiteral("TodosG.cds"), QByteArray("earlier report"));
     Janela j;
-    QTest::mouseClick(comp(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
     QCOMPARE(dialogos.messages().size(), 1);
     QVERIFY(dialogos.lastMessage().text.contains(QStringLiteral("ganha2.cds")));
     QVERIFY(dialogos.previews().isEmpty());
@@ -306,7 +297,7 @@ void TestReportWindow::relatorio()
     }
     gravaSorteio(premios);
     Janela j;
-    QTest::mouseClick(comp(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
     QVERIFY(dialogos.messages().isEmpty());
     QCOMPARE(dialogos.previews().size(), 1);
     QCOMPARE(dialogos.previews().first().pageCount, paginas);
@@ -335,7 +326,7 @@ void TestReportWindow::relatorioEmPdf()
     gravaGanhadores(2, {QStringLiteral("000042-6 A")});
     Janela j;
     j.digitaNome(QStringLiteral("Ana"));   // not saved: posted by the report
-    QTest::mouseClick(comp(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
     QCOMPARE(dialogos.previews().size(), 1);
 
     const QString pdf = pasta.filePath(QStringLiteral("sorteio.pdf"));
