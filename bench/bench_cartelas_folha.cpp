@@ -5,6 +5,7 @@
 #include "cards/UnitCart.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
+#include "platform/Fonts.h"
 #include "platform/Report.h"
 #include "reports/UnitRelCar.h"
 #include "reports/UnitVar.h"
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kvr::installFontSubstitutions();
     CarregaTodasCartelas();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

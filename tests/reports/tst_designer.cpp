@@ -2,6 +2,7 @@
 // frames, the colours, the background picture and the emission of cards.
 #include "cards/UnitCart.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Fonts.h"
 #include "platform/DataFolder.h"
 #include "reports/UnitRelCar.h"
 #include "reports/UnitVar.h"
@@ -116,6 +117,7 @@ private slots:
 
 void TestDesigner::initTestCase()
 {
+    kvr::installFontSubstitutions();
     CarregaTodasCartelas();
 }
 

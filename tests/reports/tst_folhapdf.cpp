@@ -3,6 +3,7 @@
 // rasterised page.
 #include "cards/UnitCart.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Fonts.h"
 #include "reports/UnitRelCar.h"
 #include "reports/UnitVar.h"
 #include "support/PdfReader.h"
@@ -114,6 +115,7 @@ private slots:
 
 void TestFolhaPdf::initTestCase()
 {
+    kvr::installFontSubstitutions();
     CarregaTodasCartelas();
 }
 

@@ -1,6 +1,7 @@
 // The report window driven as the operator drives it: the winners' data typed and
 // kept in each prize's winners file, and the draw report built from the files.
 #include "platform/ClientDataSet.h"
+#include "platform/Fonts.h"
 #include "platform/Report.h"
 #include "reports/UnitRel.h"
 #include "reports/UnitRelSor.h"
@@ -133,6 +134,7 @@ const QString kNumB = QStringLiteral("004321-9 B");
 class TestReportWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { kvr::installFontSubstitutions(); }
     void semPremio();
     void salvaEOutroGanhador();
     void outroPremioOuFechar_data();
