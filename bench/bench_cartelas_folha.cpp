@@ -19,14 +19,15 @@
 
 namespace {
 
-double picoMemoriaMB()
+// A figure of /proc/self/status in megabytes: "VmHWM:" (peak) or "VmRSS:" (now).
+double memoriaMB(const char *chave = "VmHWM:")
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (linha.startsWith(chave))
+            return linha.mid(int(qstrlen(chave))).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
 }
 
@@ -93,15 +94,15 @@ void BM_Emissao(benchmark::State &state)
         benchmark::DoNotOptimize(kvr::renderPage(relatorio, relatorio.pageCount() - 1, 96));
         distante = t.elapsed();
 
-        const double antes = picoMemoriaMB();
+        const double antes = memoriaMB("VmRSS:");
         for (int p = 0; p < qMin(500, relatorio.pageCount()); ++p)
             benchmark::DoNotOptimize(kvr::renderPage(relatorio, p, 96));
-        folhear = picoMemoriaMB() - antes;
-        pico = picoMemoriaMB();
+        folhear = memoriaMB("VmRSS:") - antes;
+        pico = memoriaMB();
     }
     state.counters["first_page_ms"] = primeira;
     state.counters["last_page_ms"] = distante;
-    state.counters["500_pages_peak_add_MB"] = folhear;
+    state.counters["500_pages_rss_add_MB"] = folhear;
     state.counters["peak_MB"] = pico;
 }
 
