@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -51,6 +52,17 @@ QString nomeParaGuardar(const QString &caminho)
     for (int i = 2; QFileInfo::exists(nome); ++i)
         nome = base + QString::number(i);
     return nome;
+}
+
+// The card background: a JPEG or PNG picture (by its content), read through the one
+// picture loader; a null image for anything else.
+QImage carregaFundo(const QString &nome)
+{
+    QImage imagem = kvr::loadPicture(nome);
+    if (imagem.isNull())
+        return {};
+    const QByteArray formato = QImageReader::imageFormat(kvr::DataFolder::resolve(nome));
+    return (formato == "jpeg" || formato == "png") ? imagem : QImage();
 }
 
 } // namespace
@@ -373,7 +385,7 @@ void TFormVar::ButtonFilesFundoClick()
     const QString nome = kvr::dialogs().openFileName(this, pedido);
     if (nome.isEmpty())
         return;   // cancelled: nothing changes
-    const QImage imagem = kvr::loadPicture(nome);
+    const QImage imagem = carregaFundo(nome);
     if (imagem.isNull()) {
         kvr::showInfo(this, kTextoImagem, kTituloImagem);
         return;   // the last good picture and its name stay
@@ -435,7 +447,7 @@ void TFormVar::ButtonEmiteClick()
     QImage fundo;
     QString aviso;
     if (!nomeImagem.isEmpty() && nomeImagem != variantes::kNenhum) {
-        fundo = kvr::loadPicture(nomeImagem);
+        fundo = carregaFundo(nomeImagem);
         if (fundo.isNull())
             aviso = QStringLiteral("Imagem de fundo não carregada: %1").arg(nomeImagem);
     }

@@ -286,6 +286,7 @@ void TestDesigner::imagens()
     ScriptedDialogs dialogos;
     const QString jpeg = salvaImagem(pasta, QStringLiteral("fundo.jpg"), "jpeg");
     const QString pngComoJpg = salvaImagem(pasta, QStringLiteral("outro.JPG"), "png");
+    const QString bmp = salvaImagem(pasta, QStringLiteral("bitmap.jpg"), "bmp");
     pasta.write(QStringLiteral("quebrada.jpg"), QByteArray("\xff\xd8\xff\xe0 not really a picture", 30));
     const QString fifo = pasta.filePath(QStringLiteral("fila.jpg"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -298,6 +299,15 @@ void TestDesigner::imagens()
         const quint32 lado = qToBigEndian<quint32>(40000);
         b.replace(16, 4, reinterpret_cast<const char *>(&lado), 4);
         b.replace(20, 4, reinterpret_cast<const char *>(&lado), 4);
+        // The header chunk's CRC-32 over its type and data, so only the size is wrong.
+        quint32 crc = 0xFFFFFFFFu;
+        for (int i = 12; i < 29; ++i) {
+            crc ^= quint8(b[i]);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        const quint32 crcBig = qToBigEndian<quint32>(~crc);
+        b.replace(29, 4, reinterpret_cast<const char *>(&crcBig), 4);
         f.seek(0);
         f.write(b);
     }
@@ -330,7 +340,7 @@ void TestDesigner::imagens()
     QVERIFY(dialogos.messages().isEmpty());
     QCOMPARE(nome->text(), pngComoJpg);
 
-    for (const QString &ruim : {pasta.filePath(QStringLiteral("quebrada.jpg")), fifo, enorme,
+    for (const QString &ruim : {pasta.filePath(QStringLiteral("quebrada.jpg")), bmp, fifo, enorme,
                                 pasta.filePath(QStringLiteral("sumiu.jpg"))}) {
         dialogos.clearRequests();
         dialogos.chooseFile(ruim);
