@@ -142,6 +142,7 @@ private slots:
     void limiteDoNome();
     void falhaAoSalvar();
     void arquivoDanificado();
+    void sorteioDanificado();
     void relatorio_data();
     void relatorio();
     void relatorioEmPdf();
@@ -269,6 +270,25 @@ void TestReportWindow::arquivoDanificado()
     QVERIFY(dialogos.previews().isEmpty());
     QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("TodosG.cds"))), QByteArray("earlier report"));
     QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("ganha2.cds"))), QByteArray("damaged winners"));
+}
+
+void TestReportWindow::sorteioDanificado()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    pasta.write(QStringLiteral("sorteio.cds"), QByteArray("damaged prize states"));
+    pasta.write(QStringLiteral("TodosG.cds"), QByteArray("earlier report"));
+    {
+        Janela j;
+        QCOMPARE(dialogos.messages().size(), 1);
+        QVERIFY(dialogos.lastMessage().text.contains(QStringLiteral("sorteio.cds")));
+        QVERIFY(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
+        QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+        QCOMPARE(dialogos.messages().size(), 2);
+        QVERIFY(dialogos.previews().isEmpty());
+    }
+    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("sorteio.cds"))), QByteArray("damaged prize states"));
+    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("TodosG.cds"))), QByteArray("earlier report"));
 }
 
 void TestReportWindow::relatorio_data()
