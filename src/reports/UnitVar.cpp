@@ -217,17 +217,22 @@ void TFormVar::FormClose()
 {
     if (!TableVar->active())
         return;
-    TableVar->edit();
+    variantes::Variantes v;
     for (int j = 0; j < 4; ++j) {
-        TableVar->setFieldValue(QStringLiteral("Q%1Top").arg(j + 1), BQuadro[j]->y());
-        TableVar->setFieldValue(QStringLiteral("Q%1Left").arg(j + 1), BQuadro[j]->x());
-        TableVar->setFieldValue(QStringLiteral("premio%1").arg(j + 1), EditP[j]->text());
+        v.quadros[j] = {BQuadro[j]->y(), BQuadro[j]->x()};
+        v.legendas[j] = EditP[j]->text();
     }
-    TableVar->setFieldValue(QStringLiteral("CSN"), CheckSN->isChecked());
-    TableVar->setFieldValue(QStringLiteral("CSC"), CheckSC->isChecked());
-    TableVar->setFieldValue(QStringLiteral("Chances"), m_chancesPorQuadro);
-    TableVar->setFieldValue(QStringLiteral("NP"), m_numPremios);
-    TableVar->setFieldValue(QStringLiteral("CPF"), RB1A4->isChecked() ? 1 : 2);
+    v.somenteVariaveis = CheckSN->isChecked();
+    v.suprimeCanhoto = CheckSC->isChecked();
+    v.chances = m_chancesPorQuadro;
+    v.numPremios = m_numPremios;
+    v.cartelasPorFolha = RB1A4->isChecked() ? 1 : 2;
+    // The colours and the picture were posted when chosen.
+    const QStringList naHora{QStringLiteral("CorDezena"), QStringLiteral("CorFundo"), QStringLiteral("CFundo")};
+    TableVar->edit();
+    for (const auto &[nome, valor] : variantes::ValoresDe(v))
+        if (!naHora.contains(nome) && TableVar->hasField(nome))
+            TableVar->setFieldValue(nome, valor);
     TableVar->post();
     TableVar->close();
 }

@@ -1,5 +1,6 @@
 // The report window driven as the operator drives it: the winners' data typed and
 // kept in each prize's winners file, and the draw report built from the files.
+#include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
 #include "platform/Report.h"
@@ -146,6 +147,7 @@ private slots:
     void relatorio_data();
     void relatorio();
     void relatorioEmPdf();
+    void cabecalhoDoSorteio();
 };
 
 void TestReportWindow::semPremio()
@@ -385,6 +387,42 @@ void TestReportWindow::relatorioEmPdf()
     QVERIFY(vendedor.page == 0);
     QVERIFY(qAbs(pointsToMillimetres(vendedor.box.left()) - (10 + 38.1)) < 1.0);
     QVERIFY(vendedor.box.height() > 10 && vendedor.box.height() < 16);
+}
+
+void TestReportWindow::cabecalhoDoSorteio()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    DM = new TDM;
+    const auto semDM = qScopeGuard([] {
+        delete DM;
+        DM = nullptr;
+    });
+    DM->DataModuleCreate(DM);
+    DM->TableDados->edit();
+    DM->TableDados->setFieldValue(QStringLiteral("Data"), QDate(2026, 12, 24));
+    DM->TableDados->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Dupla chance"));
+    DM->TableDados->post();
+    const QString cliente = DM->QueryMST->fieldValue(QStringLiteral("CLIENTE")).toString();
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
+    gravaGanhadores(1, {kNumA});
+    Janela j;
+    QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QCOMPARE(dialogos.previews().size(), 1);
+    const QString pdf = pasta.filePath(QStringLiteral("cabecalho.pdf"));
+    kvr::writePdf(*FormRelSor->relatorio(), pdf);
+    const PdfDocument doc = readPdf(pdf);
+    QVERIFY2(doc.ok, qPrintable(doc.error));
+    const QString texto = doc.pageText(0);
+    QVERIFY2(texto.contains(QStringLiteral("Relatório do sorteio do dia 24/12/2026")), qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("Chances:Dupla chance")));
+    QVERIFY(texto.contains(cliente.simplified()));
+    QVERIFY(texto.contains(QStringLiteral("Emissão:")));
+    // The organisation's name in 24 pt: about 8.5 mm of box.
+    const PdfWord primeira = doc.find(cliente.simplified().section(u' ', 0, 0), 0);
+    QVERIFY(primeira.page == 0);
+    QVERIFY(qAbs(pointsToMillimetres(primeira.box.left()) - (10 + 1.6)) < 1.0);
+    QVERIFY(pointsToMillimetres(primeira.box.height()) > 7 && pointsToMillimetres(primeira.box.height()) < 11);
 }
 
 QTEST_MAIN(TestReportWindow)
