@@ -1,11 +1,11 @@
 #include "draw/UnitRelGiro.h"
 
 #include "core/UnitDM.h"
+#include "platform/ReportPreview.h"
 
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,10 @@ TFormRelGiro *FormRelGiro = nullptr;
 
 namespace {
 
-QFont fonteMm(int milimetros, bool negrito)
+QFont fonte(int pontos, bool negrito)
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(milimetros);
+    f.setPointSize(pontos);
     f.setBold(negrito);
     return f;
 }
@@ -35,7 +35,22 @@ const Coluna kOrdem{134, 26, Qt::AlignRight};
 
 void texto(QPainter &p, const Coluna &c, double y, double altura, const QString &t)
 {
-    p.drawText(QRectF(c.x, y, c.largura, altura), int(c.alinhamento | Qt::AlignVCenter), t);
+    kvr::drawPageText(p, QRectF(c.x, y, c.largura, altura), int(c.alinhamento | Qt::AlignVCenter), t);
+}
+
+kvr::ReportLayout layoutGiro()
+{
+    kvr::ReportLayout l;
+    l.pageSize = QPageSize(QPageSize::Letter);
+    l.orientation = QPageLayout::Portrait;
+    l.margins = QMarginsF(10, 10, 10, 10);
+    l.unit = kvr::ReportLayout::Unit::Millimetre;
+    return l;
+}
+
+kvr::PageBands faixas()
+{
+    return {layoutGiro().printableSize().height(), RelatorioGiro::kAlturaCabecalho + 1, 0};
 }
 
 } // namespace
@@ -45,78 +60,54 @@ RelatorioGiro::RelatorioGiro(QString nome, QString sorteio, QDate emissao, std::
 {
     std::stable_sort(m_linhas.begin(), m_linhas.end(),
                      [](const LinhaGiro &a, const LinhaGiro &b) { return a.premioRod < b.premioRod; });
-}
-
-double RelatorioGiro::alturaUtil()
-{
-    return pageSize().size(QPageSize::Millimeter).height() - margins().top() - margins().bottom();
+    m_paginas = kvr::paginate(faixas(), QList<kvr::Band>(qsizetype(m_linhas.size()), {kvr::BandKind::Detail, kAlturaLinha}));
 }
 
 int RelatorioGiro::linhasPorPagina()
 {
-    return int(std::floor((alturaUtil() - kAlturaCabecalho) / kAlturaLinha));
+    const kvr::PageBands f = faixas();
+    return int((f.pageHeight - f.headerHeight) / kAlturaLinha);
 }
 
-int RelatorioGiro::pageCount() const
+kvr::ReportLayout RelatorioGiro::layout() const
 {
-    const int porPagina = linhasPorPagina();
-    return std::max(1, int((m_linhas.size() + porPagina - 1) / porPagina));
+    return layoutGiro();
 }
 
 void RelatorioGiro::paintPage(QPainter &p, int page) const
 {
-    const double largura = pageSize().size(QPageSize::Millimeter).width() - margins().left() - margins().right();
+    const double largura = layout().printableSize().width();
     p.save();
     QPen pen(Qt::black);
     pen.setWidthF(0.3);
     p.setPen(pen);
     p.drawRect(QRectF(0, 0, largura, kAlturaCabecalho));
-    p.setFont(fonteMm(6, true));
-    p.drawText(QRectF(3, 1.5, largura - 6, 8), int(Qt::AlignLeft | Qt::AlignVCenter), m_nome);
-    p.setFont(fonteMm(4, true));
-    p.drawText(QRectF(3, 10, largura - 6, 6), int(Qt::AlignLeft | Qt::AlignVCenter), m_sorteio);
-    p.drawText(QRectF(3, 17, 80, 6), int(Qt::AlignLeft | Qt::AlignVCenter), QStringLiteral("Giro da Sorte"));
-    p.setFont(fonteMm(4, false));
-    p.drawText(QRectF(largura - 73, 17, 70, 6), int(Qt::AlignRight | Qt::AlignVCenter),
-               QStringLiteral("Emissão: ") + m_emissao.toString(QStringLiteral("dd/MM/yyyy")));
+    kvr::setPageFont(p, fonte(16, true));
+    kvr::drawPageText(p, QRectF(3, 1.5, largura - 6, 8), int(Qt::AlignLeft | Qt::AlignVCenter), m_nome);
+    kvr::setPageFont(p, fonte(11, true));
+    kvr::drawPageText(p, QRectF(3, 10, largura - 6, 6), int(Qt::AlignLeft | Qt::AlignVCenter), m_sorteio);
+    kvr::drawPageText(p, QRectF(3, 17, 80, 6), int(Qt::AlignLeft | Qt::AlignVCenter), QStringLiteral("Giro da Sorte"));
+    kvr::setPageFont(p, fonte(10, false));
+    kvr::drawPageText(p, QRectF(largura - 73, 17, 70, 6), int(Qt::AlignRight | Qt::AlignVCenter),
+                      QStringLiteral("Emissão: ") + m_emissao.toString(QStringLiteral("dd/MM/yyyy")));
     const QRectF faixa(0.3, kAlturaCabecalho - 7.5, largura - 0.6, 7.2);
     p.fillRect(faixa, QColor(192, 192, 192));
-    p.setFont(fonteMm(4, true));
+    kvr::setPageFont(p, fonte(11, true));
     texto(p, kNo, faixa.top(), faixa.height(), QStringLiteral("No."));
     texto(p, kCartela, faixa.top(), faixa.height(), QStringLiteral("Cartela"));
     texto(p, kLote, faixa.top(), faixa.height(), QStringLiteral("Lote"));
     texto(p, kOrdem, faixa.top(), faixa.height(), QStringLiteral("Ordem"));
 
-    const int porPagina = linhasPorPagina();
-    const size_t inicio = size_t(page) * size_t(porPagina);
-    double y = kAlturaCabecalho + 1;
-    for (size_t i = inicio; i < m_linhas.size() && i < inicio + size_t(porPagina); ++i) {
-        const LinhaGiro &l = m_linhas[i];
-        texto(p, kNo, y, kAlturaLinha, QString::number(l.premioRod));
-        texto(p, kCartela, y, kAlturaLinha, l.numero);
-        texto(p, kLote, y, kAlturaLinha, l.lote);
-        texto(p, kOrdem, y, kAlturaLinha, l.lan);
-        y += kAlturaLinha;
+    if (page >= 0 && page < m_paginas.size()) {
+        for (const kvr::PlacedBand &b : m_paginas[page]) {
+            const LinhaGiro &l = m_linhas[size_t(b.band)];
+            texto(p, kNo, b.top, kAlturaLinha, QString::number(l.premioRod));
+            texto(p, kCartela, b.top, kAlturaLinha, l.numero);
+            texto(p, kLote, b.top, kAlturaLinha, l.lote);
+            texto(p, kOrdem, b.top, kAlturaLinha, l.lan);
+        }
     }
     p.restore();
-}
-
-void escrevePdfGiro(const RelatorioGiro &relatorio, const QString &caminho)
-{
-    QPdfWriter pdf(caminho);
-    pdf.setResolution(300);
-    pdf.setPageLayout(QPageLayout(RelatorioGiro::pageSize(), QPageLayout::Portrait, RelatorioGiro::margins(),
-                                  QPageLayout::Millimeter));
-    QPainter p(&pdf);
-    const double escala = pdf.resolution() / 25.4;
-    for (int page = 0; page < relatorio.pageCount(); ++page) {
-        if (page > 0)
-            pdf.newPage();
-        p.save();
-        p.scale(escala, escala);
-        relatorio.paintPage(p, page);
-        p.restore();
-    }
 }
 
 TFormRelGiro::TFormRelGiro(QWidget *parent)
@@ -154,7 +145,8 @@ RelatorioGiro TFormRelGiro::relatorio() const
     return RelatorioGiro(LabelNome->text(), LabelSor->text(), QDate::currentDate(), std::move(linhas));
 }
 
-void TFormRelGiro::Visualiza(QWidget *)
+void TFormRelGiro::Visualiza(QWidget *parent)
 {
-    // The report preview is not part of the program yet: "Imprime" stays disabled.
+    const RelatorioGiro r = relatorio();
+    kvr::preview(parent, r, QStringLiteral("Giro da sorte"));
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The lucky-spin report: the list of every spin on file, with the organisation's
 // name and the date of the draw in the heading of every page.
+#include "platform/Paginator.h"
+#include "platform/Report.h"
 #include "ui/Form.h"
 
 #include <QDate>
-#include <QMarginsF>
-#include <QPageSize>
 #include <QString>
 
 #include <vector>
@@ -22,23 +22,19 @@ struct LinhaGiro {
 };
 
 // The report in millimetres: Letter, portrait, 10 mm margins; the heading on every
-// page, one line per spin; one page when there is none.
-class RelatorioGiro {
+// page, one line per spin in spin order; one page when there is none.
+class RelatorioGiro final : public kvr::Report {
 public:
     RelatorioGiro(QString nome, QString sorteio, QDate emissao, std::vector<LinhaGiro> linhas);
 
-    static QPageSize pageSize() { return QPageSize(QPageSize::Letter); }
-    static QMarginsF margins() { return {10, 10, 10, 10}; }
-    // Height of the printable area, millimetres.
-    static double alturaUtil();
     static constexpr double kAlturaCabecalho = 32;
     static constexpr double kAlturaLinha = 6;
+    // Lines that fit under the heading of one page.
     static int linhasPorPagina();
 
-    int pageCount() const;
-    // Paints one page (from 0); the painter works in millimetres with its origin at
-    // the printable area's top left corner.
-    void paintPage(QPainter &painter, int page) const;
+    kvr::ReportLayout layout() const override;
+    int pageCount() const override { return int(m_paginas.size()); }
+    void paintPage(QPainter &painter, int page) const override;
 
     const std::vector<LinhaGiro> &linhas() const { return m_linhas; }
 
@@ -47,10 +43,8 @@ private:
     QString m_sorteio;
     QDate m_emissao;
     std::vector<LinhaGiro> m_linhas;
+    QList<kvr::PagePlan> m_paginas;
 };
-
-// Writes the report's pages to a PDF file (Letter, the report's margins).
-void escrevePdfGiro(const RelatorioGiro &relatorio, const QString &caminho);
 
 class TFormRelGiro final : public Form {
     Q_OBJECT
@@ -64,14 +58,9 @@ public:
     RelatorioGiro relatorio() const;
     // Shows the report in the preview; returns when it is closed.
     void Visualiza(QWidget *parent);
-    // True while the preview is open.
-    bool emPrevia() const { return m_emPrevia; }
 
     QLabel *LabelNome = nullptr;
     QLabel *LabelSor = nullptr;
-
-private:
-    bool m_emPrevia = false;
 };
 
 extern TFormRelGiro *FormRelGiro;

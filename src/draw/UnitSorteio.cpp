@@ -149,7 +149,7 @@ bool TFormSorteio::tabelaAberta(ClientDataSet *tabela, const QString &arquivo)
 
 void TFormSorteio::FormActivate()
 {
-    const bool voltandoDaPrevia = FormRelGiro && FormRelGiro->emPrevia();
+    const bool voltandoDaPrevia = m_voltandoDaPrevia;
 
     std::vector<sorteio::Validacao> linhas;
     kvr::Query *q = DM->QueryVal;
@@ -840,7 +840,10 @@ void TFormSorteio::BitBtn2Click()
         if (DM->TableDados->active())
             data = DM->TableDados->fieldValue(QStringLiteral("Data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
         FormRelGiro->Prepara(cliente, QStringLiteral("Relatório do sorteio do dia ") + data);
+        m_voltandoDaPrevia = true;
+        auto volta = qScopeGuard([this] { m_voltandoDaPrevia = false; });
         FormRelGiro->Visualiza(this);
+        activate();
     });
 }
 

@@ -163,6 +163,7 @@ private:
     quint64 m_geracao = 0;
     bool m_automatico = false;
     bool m_girando = false;
+    bool m_voltandoDaPrevia = false;
 };
 
 extern TFormSorteio *FormSorteio;

@@ -326,7 +326,6 @@ void TFormSorteio::criaPainelRod()
     BitBtn2 = botaoComFigura(PanelRod, QStringLiteral("BitBtn2"), QStringLiteral("Imprime"), {340, 400, 120, 34},
                              Pictures::iconContinua());
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    BitBtn2->setEnabled(false);   // until the report preview is part of the program
 }
 
 void TFormSorteio::criaPainelApresenta()

@@ -62,6 +62,8 @@ private slots:
     void arquivoDoGiroDanificado();
     void relatorioEmDuasPaginas();
     void relatorioVazioTemUmaPagina();
+    void imprimeMostraOsGirosNaPrevia_data();
+    void imprimeMostraOsGirosNaPrevia();
     void imagemDoTitulo_data();
     void imagemDoTitulo();
     void limpaEVoltaAoAbrir();
@@ -77,8 +79,6 @@ void TestGiro::primeiroGiroAbreOPainel()
     QVERIFY(f.w->PanelRod->isVisible());
     QCOMPARE(DM->TableRod->recordCount(), 0);
     QCOMPARE(f.componente<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("Giro da sorte"));
-    // "Imprime" waits for the report preview.
-    QVERIFY(!f.w->BitBtn2->isEnabled());
     DrawFixture::clica(f.w->BitBtn1);
     QVERIFY(!f.w->PanelRod->isVisible());
 }
@@ -203,7 +203,7 @@ void TestGiro::relatorioEmDuasPaginas()
     QCOMPARE(r.pageCount(), 2);
     QCOMPARE(r.linhas().front().premioRod, 1);
     const QString pdf = f.folder->filePath(QStringLiteral("giro.pdf"));
-    escrevePdfGiro(r, pdf);
+    kvr::writePdf(r, pdf);
     QVERIFY(QFile::exists(pdf));
     const QString texto = textoDoPdf(pdf);
     if (texto.isEmpty())
@@ -232,12 +232,63 @@ void TestGiro::relatorioVazioTemUmaPagina()
     DrawFixture f;
     const RelatorioGiro r = FormRelGiro->relatorio();
     QCOMPARE(r.pageCount(), 1);
-    QImage pagina(216, 280, QImage::Format_RGB32);
-    pagina.fill(Qt::white);
-    QPainter p(&pagina);
-    r.paintPage(p, 0);
-    p.end();
-    QVERIFY(pagina.pixelColor(0, 0) != QColor(Qt::white) || pagina.pixelColor(1, 1) != QColor(Qt::white));
+    // The heading is painted; below it the page stays blank.
+    const QImage pagina = kvr::renderPage(r, 0, 96);
+    auto tinta = [&pagina](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < pagina.width(); ++x)
+                n += pagina.pixelColor(x, y) != QColor(Qt::white);
+        return n;
+    };
+    QVERIFY(tinta(0, pagina.height() / 4) > 100);
+    QCOMPARE(tinta(pagina.height() / 4, pagina.height()), 0);
+}
+
+void TestGiro::imprimeMostraOsGirosNaPrevia_data()
+{
+    QTest::addColumn<QVariant>("cliente");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("com nome") << QVariant(QStringLiteral("Clube dos Amigos")) << "Clube dos Amigos";
+    QTest::newRow("nome nulo") << QVariant() << "";
+}
+
+// "Imprime" fills the heading, shows the report in the preview and runs the
+// activation again when it returns, keeping the start line of the draw.
+void TestGiro::imprimeMostraOsGirosNaPrevia()
+{
+    QFETCH(QVariant, cliente);
+    QFETCH(QString, nome);
+    DrawFixture f(QStringLiteral("Única"), 1, {{7, 2, 5}, {8, 2, 6}});
+    DM->DBRegLoc->exec(QStringLiteral("UPDATE MASTER SET CLIENTE = ?;"), {cliente});
+    DM->QueryMST->close();
+    DM->QueryMST->open();
+    DM->TableDados->edit();
+    DM->TableDados->setFieldValue(QStringLiteral("Data"), QDate(2021, 3, 5));
+    DM->TableDados->post();
+    f.abre();
+    f.habilita(1);
+    f.chama(9);
+    const QString inicio = f.w->PanelInicio->text();
+    QVERIFY(!inicio.isEmpty());
+    DrawFixture::clica(f.w->PanelRS);
+    DrawFixture::clica(f.w->PanelRS);
+    int giros = 0;
+    f.dialogs->whilePreviewOpen([&](const ScriptedDialogs::PreviewShown &shown) {
+        giros = DM->TableRod->recordCount();
+        QCOMPARE(shown.pages.size(), 1);
+    });
+    DrawFixture::clica(f.w->BitBtn2);
+    QCOMPARE(f.dialogs->previews().size(), 1);
+    QCOMPARE(giros, 1);
+    QCOMPARE(FormRelGiro->LabelNome->text(), nome);
+    QCOMPARE(FormRelGiro->LabelSor->text(), QStringLiteral("Relatório do sorteio do dia 05/03/2021"));
+    QCOMPARE(f.w->PanelInicio->text(), inicio);
+    QVERIFY(f.w->PanelRod->isVisible());
+    // The activation ran again: a card validated meanwhile can be spun.
+    f.valida({{9, 1, 1}});
+    DrawFixture::clica(f.w->BitBtn2);
+    QCOMPARE(f.w->listaValidadas().quantidade(), 3);
 }
 
 void TestGiro::imagemDoTitulo_data()

@@ -50,24 +50,40 @@ QString ListaValidadas::textoLan(int i) const { return sorteio::textoLan(m_lan[i
 QString textoLote(qint64 lote) { return QString::number(lote + 10000).mid(1, 4); }
 QString textoLan(qint64 lan) { return QString::number(lan + 1000).mid(1, 3); }
 
+namespace {
+
+// Counts one card of every series into counts[missing] (missing 0 to 3; most cards
+// miss more and are passed over) and appends the winners. Built twice: with the processor's population count where it
+// has one, chosen when the program starts.
+#if defined(__GNUC__) && defined(__x86_64__)
+[[gnu::target_clones("popcnt", "default")]]
+#endif
+void contaCartao(const Mascara *m, int n, Mascara faltando, int cartao, std::array<int, 4> &counts,
+                 std::vector<Ganhador> &ganhadores)
+{
+    for (int i = 0; i < n; ++i) {
+        const int falta = std::popcount(m[i] & faltando);
+        if (falta <= 3) [[unlikely]] {
+            ++counts[falta];
+            if (falta == 0)
+                ganhadores.push_back({i, cartao});
+        }
+    }
+}
+
+} // namespace
+
 ResultadoConferencia confere(const ListaValidadas &lista, Mascara chamadas, int qtdeChamadas, int numChances)
 {
     ResultadoConferencia r;
     if (qtdeChamadas < kMinimoChamadas)
         return r;
     const Mascara faltando = ~chamadas;
-    // counts[k]: cards missing k numbers, k = 0..3; 4 stands for "more".
-    std::array<int, 5> counts{};
+    // counts[k]: cards missing k numbers, k = 0..3.
+    std::array<int, 4> counts{};
     const int n = lista.quantidade();
-    for (int c = 0; c < std::clamp(numChances, 0, 3); ++c) {
-        const Mascara *m = lista.mascaras(c).data();
-        for (int i = 0; i < n; ++i) {
-            const int falta = std::popcount(m[i] & faltando);
-            ++counts[std::min(falta, 4)];
-            if (falta == 0)
-                r.ganhadores.push_back({i, c});
-        }
-    }
+    for (int c = 0; c < std::clamp(numChances, 0, 3); ++c)
+        contaCartao(lista.mascaras(c).data(), n, faltando, c, counts, r.ganhadores);
     r.falta1 = counts[1];
     r.faltam2 = counts[2];
     r.faltam3 = counts[3];

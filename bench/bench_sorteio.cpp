@@ -1,0 +1,225 @@
+// The live draw with 99,999 validated cards and three chances: the winner check
+// against the same check written out character by character, one ball from Enter
+// to the winners file, showing the window, and a check where every card wins.
+#include "cards/UnitCart.h"
+#include "core/UnitDM.h"
+#include "draw/UnitRelGiro.h"
+#include "draw/UnitSorteio.h"
+#include "draw/logic/Conferencia.h"
+#include "draw/logic/EstadoSorteio.h"
+#include "platform/DataFolder.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Answers Yes to every question and OK to every notice.
+class Sim : public kvr::DialogProvider {
+public:
+    kvr::MsgResult message(QWidget *, const kvr::MessageRequest &r) override
+    {
+        return r.buttons == kvr::MsgButtons::YesNo ? kvr::MsgResult::Yes : kvr::MsgResult::Ok;
+    }
+    QString typedConfirmation(QWidget *, const kvr::TypedConfirmation &) override { return {}; }
+    QString openFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
+    QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
+    std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return {}; }
+    void preview(QWidget *, const kvr::PreviewRequest &) override {}
+    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
+};
+
+std::vector<sorteio::Validacao> todasAsCartelas()
+{
+    std::vector<sorteio::Validacao> v;
+    for (int n = 1; n <= 99999; ++n)
+        v.push_back({n, n / 1000, n % 1000});
+    return v;
+}
+
+// Calls that make no winner: the first 19 numbers not on the first card of 1.
+sorteio::EstadoSorteio dezenoveChamadas()
+{
+    sorteio::EstadoSorteio e;
+    for (int n = 1; e.quantidade() < 19; ++n)
+        e.chama(n);
+    return e;
+}
+
+// The check written the long way: list entries of 133 characters, each number read
+// back from its two characters.
+struct ListaTexto {
+    std::vector<QString> entradas;
+};
+
+ListaTexto listaTexto(const std::vector<sorteio::Validacao> &linhas)
+{
+    ListaTexto l;
+    l.entradas.reserve(linhas.size());
+    for (const auto &v : linhas)
+        l.entradas.push_back(QString(TextoLatin1(*Cartela(int(v.numero)))) + QString::number(v.numero + 1000000).mid(1)
+                             + QString::number(v.lote + 10000).mid(1, 4) + QString::number(v.lan + 1000).mid(1, 3));
+    return l;
+}
+
+std::array<int, 4> conferenciaLiteral(const ListaTexto &lista, const std::array<bool, 61> &pedras, int numChances)
+{
+    std::array<int, 4> c{};
+    for (const QString &e : lista.entradas) {
+        for (int pos : {1, 41, 81}) {
+            if ((pos == 41 && numChances < 2) || (pos == 81 && numChances < 3))
+                break;
+            int falta = 20;
+            for (int k = 0; k < 20; ++k)
+                if (pedras[QStringView(e).mid(pos - 1 + 2 * k, 2).toInt()])
+                    --falta;
+            if (falta <= 3)
+                ++c[falta];
+        }
+    }
+    return c;
+}
+
+void BM_ConferenciaMascaras(benchmark::State &state)
+{
+    const sorteio::ListaValidadas lista = sorteio::ListaValidadas::monta(todasAsCartelas());
+    const sorteio::EstadoSorteio e = dezenoveChamadas();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sorteio::confere(lista, e.mascara(), e.quantidade(), 3));
+}
+BENCHMARK(BM_ConferenciaMascaras)->Unit(benchmark::kMillisecond);
+
+void BM_ConferenciaLiteral(benchmark::State &state)
+{
+    const ListaTexto lista = listaTexto(todasAsCartelas());
+    const sorteio::EstadoSorteio e = dezenoveChamadas();
+    std::array<bool, 61> pedras{};
+    for (int n = 1; n <= 60; ++n)
+        pedras[n] = e.chamado(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(conferenciaLiteral(lista, pedras, 3));
+}
+BENCHMARK(BM_ConferenciaLiteral)->Unit(benchmark::kMillisecond);
+
+// The program with 99,999 saved validations and prize 1, three chances.
+struct Programa {
+    QTemporaryDir pasta;
+    Sim sim;
+    Programa()
+    {
+        kvr::DataFolder::init(pasta.path());
+        kvr::installDialogProvider(&sim);
+        DM = new TDM;
+        DM->DataModuleCreate(DM);
+        DM->TableDados->edit();
+        DM->TableDados->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Tripla chance"));
+        DM->TableDados->post();
+        DM->TablePre->insert();
+        DM->TablePre->setFieldValue(QStringLiteral("Premio"), 1);
+        DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Carro"));
+        DM->TablePre->post();
+        DM->DBRegLoc->exec(QStringLiteral(
+            "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 99999) "
+            "INSERT INTO VALIDADAS (NUMERO, DIGITO, LOTE, LAN) SELECT n, 0, n / 1000, n % 1000 FROM c;"));
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        FormRelGiro = new TFormRelGiro;
+        FormSorteio = new TFormSorteio;
+        FormSorteio->FormCreate();
+    }
+    ~Programa()
+    {
+        delete FormSorteio;
+        FormSorteio = nullptr;
+        delete FormRelGiro;
+        FormRelGiro = nullptr;
+        delete DM;
+        DM = nullptr;
+        kvr::installDialogProvider(nullptr);
+    }
+    void abre()
+    {
+        FormSorteio->LimpaSorteio(nullptr);
+        FormSorteio->show();
+        QApplication::processEvents();
+    }
+    void digita(const QString &t)
+    {
+        FormSorteio->EditNumSort->setText(t);
+        QTest::keyClick(FormSorteio->EditNumSort, Qt::Key_Return);
+    }
+};
+
+void BM_MostraJanela(benchmark::State &state)
+{
+    Programa p;
+    for (auto _ : state) {
+        p.abre();
+        state.PauseTiming();
+        FormSorteio->hide();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MostraJanela)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Enter on the 19th ball until board, counts, record and winners file are done; the
+// ball is cancelled again outside the measure.
+void BM_UmaPedra(benchmark::State &state)
+{
+    Programa p;
+    p.abre();
+    FormSorteio->GridPremiosDblClick();
+    FormSorteio->PanelSelClick();
+    const sorteio::EstadoSorteio e = dezenoveChamadas();
+    for (int i = 0; i < 18; ++i)
+        p.digita(QString::number(e.ordem()[i]));
+    const QString ultima = QString::number(e.ordem()[18]);
+    for (auto _ : state) {
+        p.digita(ultima);
+        state.PauseTiming();
+        if (FormSorteio->estado().quantidade() != 19)
+            state.SkipWithError("the ball was not called");
+        FormSorteio->PanelCanClick();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UmaPedra)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// All 60 called: every card in play wins, written in one file.
+void BM_TodasGanham(benchmark::State &state)
+{
+    Programa p;
+    p.abre();
+    FormSorteio->GridPremiosDblClick();
+    FormSorteio->PanelSelClick();
+    for (int n = 1; n <= 60; ++n) {
+        if (!FormSorteio->EditNumSort->isEnabled())
+            FormSorteio->PanelSelClick();
+        p.digita(QString::number(n));
+    }
+    if (FormSorteio->estado().quantidade() != 60)
+        state.SkipWithError("not all called");
+    for (auto _ : state)
+        FormSorteio->ConfereCartelas();
+    state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
+}
+BENCHMARK(BM_TodasGanham)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CarregaTodasCartelas();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
