@@ -1,42 +1,329 @@
 #include "setup/UnitExt.h"
 
+#include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
+#include "core/UnitProc.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetModel.h"
+#include "platform/Dialogs.h"
+#include "setup/PainelBarra.h"
+#include "ui/Guarded.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <limits>
 
 TFormExt *FormExt = nullptr;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Cadastro da extração");
+
+QString premioTexto(const QVariant &premio)
+{
+    return premio.isNull() ? QString() : QString::number(premio.toInt());
+}
+
+} // namespace
 
 TFormExt::TFormExt(QWidget *parent)
     : Form(parent)
 {
     setObjectName(QStringLiteral("FormExt"));
-    setWindowTitle(QStringLiteral("Cadastro da extração"));
+    setWindowTitle(kCaption);
     setModal(true);
-    resize(640, 420);
+    criaControles();
+    liga();
+}
 
-    auto *labelNP = new QLabel(QStringLiteral("Prêmio"), this);
-    labelNP->setGeometry(24, 24, 120, 18);
-    EditNP = new QLineEdit(this);
-    EditNP->setObjectName(QStringLiteral("EditNP"));
-    EditNP->setGeometry(24, 44, 60, 24);
-    EditNP->setEnabled(false);
-
-    auto *labelNome = new QLabel(QStringLiteral("Descrição"), this);
-    labelNome->setGeometry(100, 24, 200, 18);
-    EditNomePremio = new QLineEdit(this);
-    EditNomePremio->setObjectName(QStringLiteral("EditNomePremio"));
-    EditNomePremio->setGeometry(100, 44, 420, 24);
-
-    // The data module exists before this window at start-up.
-    if (DM)
+void TFormExt::liga()
+{
+    // The data module exists before this window.
+    if (DM) {
+        ligaGrade(GridPremios, DM->TablePre,
+                      {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 80, Qt::AlignCenter},
+                       {QStringLiteral("NomePremio"), QStringLiteral("Descrição"), 329}});
         connect(DM, &TDM::prizeShown, this, &TFormExt::MostraPremio);
+    }
+
+    onFocusExit(EditData, [this] { EditDataExit(); });
+    onFocusExit(ComboChances, [this] { ComboChancesExit(); });
+
+    auto guarded = [this](void (TFormExt::*handler)()) {
+        return [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(PanelNP, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelNPClick));
+    connect(PanelHint, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelNPClick));
+    connect(PanelGP, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelGPClick));
+    connect(PanelEP, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelEPClick));
+    for (ClickableLabel *label : {static_cast<ClickableLabel *>(PanelZT), Label1, Label2, Label3, Label4, Label5, Label6})
+        connect(label, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelZTClick));
+    connect(EditZera, &QLineEdit::textChanged, this, [this] { EditZeraChange(); });
+    connect(ButtonZeraConfirma, &QPushButton::clicked, this, guarded(&TFormExt::ButtonZeraConfirmaClick));
+    connect(ButtonZeraDesiste, &QPushButton::clicked, this, guarded(&TFormExt::ButtonZeraDesisteClick));
+    kvr::setUpperCasing(EditZera);
+
+    // Status-line hints as the focus moves.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now->window() != this)
+            return;
+        if (now == EditData || EditData->isAncestorOf(now))
+            mostraHint(QStringLiteral("Entre com a data do sorteio"));
+        else if (now == ComboChances || ComboChances->isAncestorOf(now))
+            mostraHint(QStringLiteral("Entre com o número de chances: Única, Dupla Chance ou Tripla Chance"));
+        else if (now == EditNomePremio)
+            mostraHint(QStringLiteral("Entre com a descrição(nome) do prêmio"));
+        else if (now == PanelNP)
+            mostraHint(QStringLiteral("Inserir um novo prêmio para sorteio"));
+        else if (now == PanelGP)
+            mostraHint(QStringLiteral("Salvar os dados editados do prêmio"));
+        else if (now == PanelEP)
+            mostraHint(QStringLiteral("Excluir o prêmio marcado na tabela dos prêmios"));
+        else if (now == GridPremios || GridPremios->isAncestorOf(now) || PanelZera->isAncestorOf(now)
+                 || !Panel1->isAncestorOf(now))
+            mostraHint(QString());
+    });
+}
+
+void TFormExt::FormCreate()
+{
+    ComboChances->clear();
+    ComboChances->addItems(kChances);
+}
+
+void TFormExt::FormActivate()
+{
+    carregaDados();
+}
+
+void TFormExt::carregaDados()
+{
+    EditData->setDate(DM->TableDados->fieldValue(QStringLiteral("Data")).toDate());
+    ComboChances->setEditText(DM->TableDados->fieldValue(QStringLiteral("Chances")).toString());
+}
+
+void TFormExt::mostraHint(const QString &texto)
+{
+    PanelHint->setText(texto);
 }
 
 void TFormExt::MostraPremio(const QVariant &premio, const QVariant &nomePremio)
 {
-    if (!premio.isNull())
-        EditNP->setText(QString::number(premio.toInt()));
-    if (!nomePremio.isNull())
-        EditNomePremio->setText(nomePremio.toString());
+    EditNP->setText(premioTexto(premio));
+    EditNomePremio->setText(nomePremio.isNull() ? QString() : nomePremio.toString());
+}
+
+void TFormExt::mostraPremioAtual()
+{
+    kvr::ClientDataSet *pre = DM->TablePre;
+    if (pre->isEmpty())
+        MostraPremio({}, {});
+    else
+        MostraPremio(pre->fieldValue(QStringLiteral("Premio")), pre->fieldValue(QStringLiteral("NomePremio")));
+}
+
+void TFormExt::EditDataExit()
+{
+    kvr::ClientDataSet *dados = DM->TableDados;
+    dados->edit();
+    dados->setFieldValue(QStringLiteral("Data"), EditData->date());
+    dados->post();
+}
+
+void TFormExt::ComboChancesExit()
+{
+    const QString chances = AparaBrancos(ComboChances->currentText());
+    if (!kChances.contains(chances)) {
+        kvr::showInfo(this,
+                      QStringLiteral("O número de chances deve ser igual a Única, Dupla chance ou Tripla chance. "),
+                      QStringLiteral("Número de chances"));
+        return;
+    }
+    kvr::ClientDataSet *dados = DM->TableDados;
+    dados->edit();
+    dados->setFieldValue(QStringLiteral("Chances"), chances);
+    dados->post();
+}
+
+void TFormExt::PanelNPClick()
+{
+    kvr::ClientDataSet *pre = DM->TablePre;
+    pre->last();
+    const std::optional<int> ultimo =
+        pre->isEmpty() ? std::optional<int>(0) : lerInteiro(pre->fieldValue(QStringLiteral("Premio")).toString());
+    const int maior = ultimo.value_or(0);
+    if (maior == std::numeric_limits<int>::max()) {
+        kvr::showInfo(this, QStringLiteral("Não há número livre para um novo prêmio: o último já é %1.").arg(maior),
+                      QStringLiteral("Novo prêmio"));
+        return;
+    }
+    pre->insert();
+    pre->setFieldValue(QStringLiteral("Premio"), maior + 1);
+    pre->setFieldValue(QStringLiteral("NomePremio"), QString());
+    pre->post();
+    MostraPremio(maior + 1, QString());
+    EditNomePremio->setFocus();
+    mostraHint(QStringLiteral("Editando prêmio"));
+}
+
+void TFormExt::PanelGPClick()
+{
+    mostraHint(QString());
+    const int numero = lerInteiroOu(EditNP->text(), 0);
+    // The typed description is read before the prize is sought: finding it shows
+    // its stored description in the edit.
+    const QString descricao = AparaBrancos(EditNomePremio->text());
+    kvr::ClientDataSet *pre = DM->TablePre;
+    if (numero == 0 || !pre->locate(QStringLiteral("Premio"), {numero})) {
+        kvr::showInfo(this, QStringLiteral("Primeiro clique em Novo Prêmio para criar o número do prêmio. "),
+                      QStringLiteral("Sem prêmio a salvar"));
+        return;
+    }
+    if (descricao.isEmpty()) {
+        EditNomePremio->setText(descricao);
+        kvr::showInfo(this, QStringLiteral("A descrição do prêmio está em branco"),
+                      QStringLiteral("Descrição do prêmio inválida"));
+        return;
+    }
+    pre->edit();
+    pre->setFieldValue(QStringLiteral("NomePremio"), descricao);
+    pre->post();
+    mostraPremioAtual();
+    mostraHint(QStringLiteral("Prêmio salvo"));
+}
+
+void TFormExt::PanelEPClick()
+{
+    const QString numeroTexto = AparaBrancos(EditNP->text());
+    const QString descricao = AparaBrancos(EditNomePremio->text());
+    const std::optional<int> numero = lerInteiro(numeroTexto);
+    kvr::ClientDataSet *pre = DM->TablePre;
+    if (!numero || pre->isEmpty() || !pre->locate(QStringLiteral("Premio"), {*numero})) {
+        kvr::showInfo(this, QStringLiteral("Nenhum prêmio a excluir: escolha o prêmio na tabela dos prêmios."),
+                      QStringLiteral("Exclusão de prêmio."));
+        return;
+    }
+    if (!kvr::askYesNo(this, QStringLiteral("Exclui mesmo o ") + numeroTexto + QStringLiteral("o. prêmio? ") + descricao,
+                       QStringLiteral("Exclusão de prêmio.")))
+        return;
+    // The question may have let the table move: delete the prize that was asked about.
+    if (!pre->locate(QStringLiteral("Premio"), {*numero}))
+        return;
+    pre->deleteRecord();
+    mostraPremioAtual();
+    mostraHint(QStringLiteral("Prêmio deletdo"));
+}
+
+// ---- Full reset ----
+
+void TFormExt::PanelZTClick()
+{
+    mostraHint(QString());
+    if (!kvr::askYesNo(this, QStringLiteral("Zerar os dados significa apagar todos os arquivos. Confirma?"),
+                       QStringLiteral("Zerar todos os dados do sistema.")))
+        return;
+    EditZera->clear();
+    PanelZera->show();
+}
+
+void TFormExt::EditZeraChange()
+{
+    QPalette palette = EditZera->palette();
+    palette.setColor(QPalette::Base, EditZera->text() == QLatin1String("ZERA TUDO")
+                                         ? QColor(255, 0, 0)
+                                         : QApplication::palette().color(QPalette::Base));
+    EditZera->setPalette(palette);
+}
+
+void TFormExt::ButtonZeraDesisteClick()
+{
+    PanelZera->hide();
+}
+
+void TFormExt::ButtonZeraConfirmaClick()
+{
+    if (EditZera->text() != QLatin1String("ZERA TUDO")) {
+        kvr::showInfo(this, QStringLiteral("Tem que digitar ZERA TUDO para confirmar. "),
+                      QStringLiteral("Texto inválido"));
+        return;
+    }
+    PanelZera->hide();
+    const QStringList falhas = zeraTudo();
+
+    // Reload what the rebuilt data module holds.
+    runGuarded(this, [this] {
+        if (DM->TableDados->active())
+            carregaDados();
+    });
+    EditNP->clear();
+    EditNomePremio->clear();
+
+    if (!falhas.isEmpty())
+        kvr::showMessage(this, {QStringLiteral("Os dados não foram todos apagados:\n") + falhas.join(QLatin1Char('\n')),
+                                QStringLiteral("Zerar todos os dados do sistema."), kvr::MsgIcon::Warning,
+                                kvr::MsgButtons::Ok, kvr::MsgResult::Ok});
+}
+
+QStringList TFormExt::zeraTudo()
+{
+    QStringList falhas;
+    auto passo = [&falhas](const QString &oQue, const auto &acao) {
+        try {
+            acao();
+            return true;
+        } catch (const kvr::DataSetError &e) {
+            falhas << oQue + QStringLiteral(": ") + e.message();
+        } catch (const std::exception &e) {
+            falhas << oQue + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+        }
+        return false;
+    };
+    auto reconstroi = [&] {
+        passo(QStringLiteral("Recriar os arquivos de dados"), [] { DM->DataModuleCreate(FormExt); });
+    };
+
+    // The saved validations go first: when they cannot be dropped, no file is touched
+    // and the saved list stays as it was fetched (the query holds its rows).
+    const bool semSalvas = passo(QStringLiteral("Apagar as cartelas salvas"), [] {
+        DM->DBRegLoc->exec(QStringLiteral("DROP TABLE VALIDADAS;"));
+        DM->QueryVal->close();
+    });
+    if (!semSalvas) {
+        falhas << QStringLiteral("Nenhum arquivo foi apagado.");
+        reconstroi();
+        return falhas;
+    }
+
+    struct Arquivo {
+        kvr::ClientDataSet *tabela;
+        const char *nome;
+    };
+    const Arquivo arquivos[] = {{DM->TableVal, "c:validadas.cds"},
+                                {DM->TableSort, "c:Sorteio.cds"},
+                                {DM->TablePre, "c:premios.cds"},
+                                {DM->TableRod, "c:rodasorte.cds"},
+                                {DM->TableDados, "c:dados.cds"}};
+    auto apaga = [&](const QString &nome) {
+        if (!kvr::DataFolder::remove(nome))
+            falhas << QStringLiteral("O arquivo %1 não pôde ser apagado.").arg(kvr::DataFolder::resolve(nome));
+    };
+    for (const Arquivo &a : arquivos) {
+        const QString nome = QString::fromLatin1(a.nome);
+        if (passo(QStringLiteral("Fechar %1").arg(a.tabela->objectName()), [&] { a.tabela->close(); }))
+            apaga(nome);
+        else
+            falhas << QStringLiteral("O arquivo %1 ficou como estava.").arg(kvr::DataFolder::resolve(nome));
+    }
+    if (passo(QStringLiteral("Fechar TableGanha"), [] { DM->TableGanha->close(); }))
+        for (int premio = 1; premio <= 20; ++premio)
+            apaga(QStringLiteral("c:ganha%1.cds").arg(premio));
+
+    reconstroi();
+    return falhas;
 }

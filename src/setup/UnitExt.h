@@ -1,20 +1,88 @@
 #pragma once
+// The draw set-up window "Cadastro da extração": the draw date, the number of
+// chances, the numbered prizes, and the full reset of the draw's data.
 #include "ui/Form.h"
 
-class QLineEdit;
+#include <QStringList>
+#include <QVariant>
 
-// The draw set-up window: date, chances and prizes.
-class TFormExt : public Form {
+class ClickableLabel;
+class PainelBarra;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+class TFormExt final : public Form {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormExt)
 public:
     explicit TFormExt(QWidget *parent = nullptr);
 
-    // Writes the prize the data module shows into the two edits; a null value
-    // leaves its edit as it was.
+    void FormCreate();
+
+    // Writes the prize the data module shows into the two edits; a field without a
+    // value empties its edit.
     void MostraPremio(const QVariant &premio, const QVariant &nomePremio);
 
-    QLineEdit *EditNP = nullptr;          // number of the prize being edited; read-only
-    QLineEdit *EditNomePremio = nullptr;  // its description
+    // Handlers.
+    void EditDataExit();
+    void ComboChancesExit();
+    void PanelNPClick();
+    void PanelGPClick();
+    void PanelEPClick();
+    void PanelZTClick();
+    void EditZeraChange();
+    void ButtonZeraConfirmaClick();
+    void ButtonZeraDesisteClick();
+
+    // Controls (layout in UnitExtLayout.cpp).
+    QFrame *Panel1 = nullptr;
+    PainelBarra *PanelData = nullptr;
+    PainelBarra *PanelChance = nullptr;
+    PainelBarra *PanelPremio = nullptr;
+    PainelBarra *PanelDes = nullptr;
+    QDateEdit *EditData = nullptr;
+    QComboBox *ComboChances = nullptr;
+    PainelBarra *PanelZT = nullptr;
+    ClickableLabel *Label1 = nullptr;
+    ClickableLabel *Label2 = nullptr;
+    PainelBarra *PanelPre = nullptr;
+    QLineEdit *EditNP = nullptr;
+    QLineEdit *EditNomePremio = nullptr;
+    QTableView *GridPremios = nullptr;
+    PainelBarra *PanelNP = nullptr;
+    PainelBarra *PanelGP = nullptr;
+    PainelBarra *PanelEP = nullptr;
+    PainelBarra *PanelHint = nullptr;
+
+    QFrame *PanelZera = nullptr;
+    ClickableLabel *Label3 = nullptr;
+    ClickableLabel *Label4 = nullptr;
+    ClickableLabel *Label5 = nullptr;
+    ClickableLabel *Label6 = nullptr;
+    QLineEdit *EditZera = nullptr;
+    QPushButton *ButtonZeraConfirma = nullptr;
+    QPushButton *ButtonZeraDesiste = nullptr;
+
+protected:
+    void FormActivate() override;
+
+private:
+    void criaControles();   // UnitExtLayout.cpp
+    void liga();
+    void mostraHint(const QString &texto);
+    void carregaDados();
+    void mostraPremioAtual();
+    // The reset's steps; returns what could not be done, one line each.
+    QStringList zeraTudo();
 };
 
 extern TFormExt *FormExt;
+
+// The three accepted texts of the chances, in the order of the list.
+inline const QStringList kChances{QStringLiteral("Única"), QStringLiteral("Dupla chance"),
+                                  QStringLiteral("Tripla chance")};

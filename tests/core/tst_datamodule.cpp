@@ -400,7 +400,7 @@ void TestDataModule::prizeCopiedIntoSetupWindow_data()
     QTest::newRow("move to the last") << true << three << "last" << "antes" << "antes";
     QTest::newRow("past the last") << true << three << "last,next" << "antes" << "antes";
     QTest::newRow("prize without a name") << true << QVariantList{"Bicicleta", QVariant(), "Carro"} << "locate2"
-                                          << "2" << "antes";
+                                          << "2" << "";
     QTest::newRow("back from the last") << true << three << "last,prior" << "2" << "Geladeira";
 }
 

@@ -1,0 +1,41 @@
+#include "setup/PainelBarra.h"
+
+#include "platform/DataSetModel.h"
+#include "ui/Pictures.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <QLabel>
+#include <QPixmap>
+
+PainelBarra::PainelBarra(const char *name, const QString &caption, QWidget *parent)
+    : ClickableLabel(caption, parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+}
+
+QLabel *poeBarra(QWidget *panel, const char *name, const QColor &colour)
+{
+    auto *image = new QLabel(panel->parentWidget());
+    image->setObjectName(QString::fromLatin1(name));
+    image->setGeometry(panel->geometry());
+    image->setScaledContents(true);
+    image->setPixmap(QPixmap::fromImage(Pictures::bevelBar(QSize(300, 70), colour)));
+    image->setVisible(panel->isVisibleTo(panel->parentWidget()));
+    image->stackUnder(panel);
+    return image;
+}
+
+void ligaGrade(QTableView *view, kvr::DataSet *dataSet, const QList<ColunaGrade> &colunas)
+{
+    QList<kvr::GridColumn> columns;
+    for (const ColunaGrade &c : colunas)
+        columns.append({c.field, c.title});
+    kvr::bindGrid(view, dataSet, columns);
+    for (int i = 0; i < colunas.size(); ++i)
+        if (colunas[i].width > 0)
+            view->setColumnWidth(i, colunas[i].width);
+}

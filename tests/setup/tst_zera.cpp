@@ -1,0 +1,207 @@
+// The full reset of the set-up window: the two confirmations, what goes, what stays,
+// and what the operator is told when a step fails.
+#include "platform/DataFolder.h"
+#include "support/SetupWindows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Files the reset must leave as they are.
+const QStringList kSobrevivem{"ganha21.cds", "ganha35.cds", "ordem.cds", "TodosG.cds", "Variantes.cds", "Cartelas.cds"};
+
+void abrePainel(SetupWindows &env, TFormExt *w, QWidget *onde = nullptr)
+{
+    env.dialogs.answerYes();
+    clica(onde ? onde : w->PanelZT);
+}
+
+} // namespace
+
+class TstZera : public QObject {
+    Q_OBJECT
+private slots:
+    void palavra_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("small letters") << "zera tudo" << true << true;
+        QTest::newRow("capitals") << "ZERA TUDO" << true << true;
+        QTest::newRow("blank after") << "ZERA TUDO " << false << false;
+        QTest::newRow("part") << "ZERA" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+    }
+    void palavra()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, red);
+        QFETCH(bool, accepted);
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        abrePainel(env, w);
+        QVERIFY(w->PanelZera->isVisible());
+        QCOMPARE(w->EditZera->text(), QString());
+        digita(w->EditZera, typed);
+        QCOMPARE(w->EditZera->palette().color(QPalette::Base) == QColor(255, 0, 0), red);
+        env.dialogs.clearRequests();
+        clica(w->ButtonZeraConfirma);
+        QCOMPARE(w->PanelZera->isVisible(), !accepted);
+        if (!accepted) {
+            QCOMPARE(env.dialogs.messageTexts(), QStringList{"Tem que digitar ZERA TUDO para confirmar. "});
+            QCOMPARE(env.dialogs.lastMessage().caption, QStringLiteral("Texto inválido"));
+        } else {
+            QVERIFY(env.dialogs.messageTexts().isEmpty());
+        }
+    }
+
+    void perguntas()
+    {
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        env.dialogs.answerNo();
+        clica(w->Label1);
+        QCOMPARE(env.dialogs.lastMessage().text, QStringLiteral("Zerar os dados significa apagar todos os arquivos. Confirma?"));
+        QCOMPARE(env.dialogs.lastMessage().caption, QStringLiteral("Zerar todos os dados do sistema."));
+        QCOMPARE(env.dialogs.lastMessage().defaultButton, kvr::MsgResult::No);
+        QVERIFY(!w->PanelZera->isVisible());
+
+        abrePainel(env, w, w->Label2);
+        digita(w->EditZera, "zera");
+        env.dialogs.answerNo();
+        clica(w->Label4);   // asked again; No leaves the panel and its text
+        QVERIFY(w->PanelZera->isVisible());
+        QCOMPARE(w->EditZera->text(), QStringLiteral("ZERA"));
+        abrePainel(env, w, w->Label6);   // Yes empties the edit
+        QCOMPARE(w->EditZera->text(), QString());
+        clica(w->ButtonZeraDesiste);
+        QVERIFY(!w->PanelZera->isVisible());
+        QCOMPARE(DM->TablePre->active(), true);
+    }
+
+    void zeraTudo()
+    {
+        SetupWindows env;
+        const TempDataFolder &f = env.folder;
+        for (int p = 1; p <= 20; p += 3)
+            QVERIFY(f.write(QStringLiteral("ganha%1.cds").arg(p), "velho"));
+        for (const QString &name : kSobrevivem)
+            QVERIFY(f.write(name, name.toUtf8() + " conteúdo"));
+        QMap<QString, QByteArray> antes;
+        for (const QString &name : kSobrevivem)
+            antes[name] = bytes(f.filePath(name));
+
+        DM->TableDados->edit();
+        DM->TableDados->setFieldValue("Data", QDate(2020, 1, 2));
+        DM->TableDados->setFieldValue("Chances", "Tripla chance");
+        DM->TableDados->post();
+        for (int n = 1; n <= 3; ++n) {
+            DM->TablePre->insert();
+            DM->TablePre->setFieldValue("Premio", n);
+            DM->TablePre->post();
+            DM->TableSort->insert();
+            DM->TableSort->setFieldValue("Premio", n);
+            DM->TableSort->post();
+        }
+        poeNoMovimento(1, 9, 1, 1);
+        salvaNoBanco(123, 6, 2, 3);
+        DM->QueryMST->close();
+        DM->DBRegLoc->exec("UPDATE MASTER SET CLIENTE=?;", {"Clube"});
+        DM->QueryMST->open();
+
+        TFormExt *w = env.ext();
+        QCOMPARE(w->EditData->date(), QDate(2020, 1, 2));
+        w->EditNP->setText("3");
+        w->EditNomePremio->setText("Carro");
+        abrePainel(env, w);
+        digita(w->EditZera, "zera tudo");
+        clica(w->ButtonZeraConfirma);
+        QVERIFY(!env.dialogs.hadUnexpected());
+        QVERIFY2(env.dialogs.messages().size() == 1, qPrintable(env.dialogs.messageTexts().join('|')));
+
+        QVERIFY(!w->PanelZera->isVisible());
+        QCOMPARE(w->EditData->date(), QDate::currentDate());
+        QCOMPARE(w->ComboChances->currentText(), QStringLiteral("Única"));
+        QCOMPARE(w->EditNP->text(), QString());
+        QCOMPARE(w->EditNomePremio->text(), QString());
+        QCOMPARE(DM->TableDados->recordCount(), 1);
+        QCOMPARE(DM->TablePre->recordCount(), 0);
+        QCOMPARE(DM->TableSort->recordCount(), 0);
+        QCOMPARE(DM->TableVal->recordCount(), 0);
+        QCOMPARE(DM->TableRod->recordCount(), 0);
+        QVERIFY(DM->QueryVal->active());
+        QCOMPARE(DM->QueryVal->recordCount(), 0);
+        QVERIFY(DM->DBRegLoc->tableExists("VALIDADAS"));
+        QCOMPARE(DM->QueryMST->fieldValue("CLIENTE").toString(), QStringLiteral("Clube"));
+        for (int p = 1; p <= 20; ++p)
+            QVERIFY(!kvr::DataFolder::exists(QStringLiteral("c:ganha%1.cds").arg(p)));
+        for (const QString &name : kSobrevivem)
+            QCOMPARE(bytes(f.filePath(name)), antes[name]);
+        QVERIFY(registrosDoArquivo("c:validadas.cds").isEmpty());
+    }
+
+    // A winners file that cannot be deleted: the rest is done and the file named.
+    void arquivoQueFica()
+    {
+        SetupWindows env;
+        QVERIFY(QDir(env.folder.path()).mkpath("ganha3.cds/dentro"));
+        TFormExt *w = env.ext();
+        abrePainel(env, w);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        const kvr::MessageRequest msg = env.dialogs.lastMessage();
+        QVERIFY2(msg.text.contains("ganha3.cds"), qPrintable(msg.text));
+        QVERIFY(!msg.text.contains("ganha4.cds"));
+        // The windows go on working.
+        clica(w->PanelNP);
+        QCOMPARE(DM->TablePre->recordCount(), 1);
+    }
+
+    // The saved validations cannot be dropped (the database is locked by another
+    // program): nothing is deleted and the reason is shown.
+    void bancoTravado()
+    {
+        SetupWindows env;
+        salvaNoBanco(123, 6, 2, 3);
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        DM->TablePre->insert();
+        DM->TablePre->setFieldValue("Premio", 1);
+        DM->TablePre->post();
+        sqlite3_busy_timeout(DM->DBRegLoc->handle(), 0);
+
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(env.folder.filePath("Reg4471.db")), &other), SQLITE_OK);
+        const QByteArray key = "PRAGMA key = '" + kvr::databaseKey().toUtf8() + "';";
+        QCOMPARE(sqlite3_exec(other, key.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        TFormExt *w = env.ext();
+        abrePainel(env, w);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        const QString text = env.dialogs.lastMessage().text;
+        QVERIFY2(text.contains("locked") || text.contains("bloquead"), qPrintable(text));
+        QVERIFY(text.contains("Nenhum arquivo foi apagado."));
+        QCOMPARE(DM->TablePre->recordCount(), 1);
+        QVERIFY(kvr::DataFolder::exists("c:premios.cds"));
+        QVERIFY(DM->QueryVal->active());
+        QCOMPARE(DM->QueryVal->recordCount(), 1);
+    }
+};
+
+QTEST_MAIN(TstZera)
+#include "tst_zera.moc"

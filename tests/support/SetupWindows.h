@@ -1,0 +1,142 @@
+#pragma once
+// The set-up and validation windows on a started data module in a temporary data
+// folder, with the message boxes and sounds answered by the test.
+#include "core/UnitDM.h"
+#include "platform/ClientDataSet.h"
+#include "setup/PainelBarra.h"
+#include "setup/UnitExt.h"
+#include "setup/UnitVal.h"
+#include "support/RecordedSounds.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDataFolder.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+class SetupWindows {
+public:
+    SetupWindows()
+    {
+        DM = new TDM;
+        DM->DataModuleCreate(DM);
+    }
+    ~SetupWindows()
+    {
+        delete FormVal;
+        FormVal = nullptr;
+        delete FormExt;
+        FormExt = nullptr;
+        delete DM;
+        DM = nullptr;
+    }
+    SetupWindows(const SetupWindows &) = delete;
+    SetupWindows &operator=(const SetupWindows &) = delete;
+
+    // Creates the window, shows it as the main window does and makes it active.
+    template <typename Window>
+    static Window *abre(Window *&global)
+    {
+        if (!global) {
+            global = new Window;
+            global->FormCreate();
+        }
+        global->show();
+        QApplication::setActiveWindow(global);
+        global->activateWindow();
+        if (!QTest::qWaitForWindowActive(global))
+            qWarning("window did not become active");
+        return global;
+    }
+    TFormExt *ext() { return abre(FormExt); }
+    TFormVal *val() { return abre(FormVal); }
+
+    TempDataFolder folder;   // first made, last gone
+    ScriptedDialogs dialogs;
+    RecordedSounds sounds;
+};
+
+// Puts the focus into the edit with a click, selects what it holds and types the text.
+inline void digita(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+// Types the text and presses Enter.
+inline void digitaEnter(QLineEdit *edit, const QString &text)
+{
+    digita(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+inline void clica(QWidget *widget)
+{
+    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " is hidden"));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// The records of a dataset file read on their own, as the next run reads them:
+// "Numero/Digito/Lote/Lan" per record, in index order.
+inline QStringList registrosDoArquivo(const QString &fileName)
+{
+    kvr::ClientDataSet table;
+    table.setFileName(fileName);
+    table.setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
+    table.open();
+    QStringList rows;
+    for (table.first(); !table.eof(); table.next()) {
+        QStringList values;
+        for (const char *f : {"Numero", "Digito", "Lote", "Lan"})
+            values << table.fieldValue(QString::fromLatin1(f)).toString();
+        rows << values.join(QLatin1Char('/'));
+    }
+    return rows;
+}
+
+// The saved validations in the database, "NUMERO/DIGITO/LOTE/LAN" ordered by card,
+// each value checked to be stored as an integer.
+inline QStringList salvasNoBanco()
+{
+    kvr::Query q(DM->DBRegLoc);
+    q.setSql(QStringLiteral("SELECT NUMERO,DIGITO,LOTE,LAN,typeof(NUMERO)||typeof(DIGITO)||typeof(LOTE)||typeof(LAN) "
+                            "AS TIPOS FROM VALIDADAS ORDER BY NUMERO;"));
+    q.open();
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.fieldValue(QStringLiteral("TIPOS")).toString() != QLatin1String("integerintegerintegerinteger"))
+            rows << QStringLiteral("not integer: ") + q.fieldValue(QStringLiteral("TIPOS")).toString();
+        QStringList values;
+        for (const char *f : {"NUMERO", "DIGITO", "LOTE", "LAN"})
+            values << q.fieldValue(QString::fromLatin1(f)).toString();
+        rows << values.join(QLatin1Char('/'));
+    }
+    return rows;
+}
+
+// Adds a card to the typed movement as the typed entry would.
+inline void poeNoMovimento(int numero, int digito, int lote, int lan)
+{
+    kvr::ClientDataSet *val = DM->TableVal;
+    val->insert();
+    val->setFieldValue(QStringLiteral("Numero"), numero);
+    val->setFieldValue(QStringLiteral("Digito"), digito);
+    val->setFieldValue(QStringLiteral("Lote"), lote);
+    val->setFieldValue(QStringLiteral("Lan"), lan);
+    val->post();
+}
+
+// Saves a card straight into the database (not seen by the window until it refetches).
+inline void salvaNoBanco(int numero, int digito, int lote, int lan)
+{
+    DM->DBRegLoc->exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"),
+                       {numero, digito, lote, lan});
+}
