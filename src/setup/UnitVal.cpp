@@ -1,6 +1,138 @@
 #include "setup/UnitVal.h"
 
+#include "core/NumeroInteiro.h"
+#include "core/UnitDM.h"
+#include "core/UnitProc.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetModel.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "setup/PainelBarra.h"
+#include "setup/logic/Classificacao.h"
+#include "setup/logic/EntradaDigitada.h"
+#include "setup/logic/PlanoFaixa.h"
+#include "ui/Guarded.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+
+#include <limits>
+#include <vector>
+
 TFormVal *FormVal = nullptr;
+
+namespace {
+
+PassoDeGravacao g_passo;
+
+void passo(const char *nome)
+{
+    if (g_passo)
+        g_passo(nome);
+}
+
+using kvr::ClientDataSet;
+
+const QString kInsert = QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);");
+const QString kDelete = QStringLiteral("DELETE FROM VALIDADAS WHERE NUMERO=?;");
+const QString kSoAlgarismos = QStringLiteral("A cartela só pode ter algarismos: ");
+
+std::optional<int> inteiro(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(n);
+}
+
+bool soAlgarismos(const QString &texto)
+{
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The records of a movement (typed or imported), in index order.
+std::vector<setup::RegistroMovimento> registros(ClientDataSet *tabela)
+{
+    const int numero = tabela->fieldIndex(QStringLiteral("Numero"));
+    const int digito = tabela->fieldIndex(QStringLiteral("Digito"));
+    const int lote = tabela->fieldIndex(QStringLiteral("Lote"));
+    const int lan = tabela->fieldIndex(QStringLiteral("Lan"));
+    const int n = tabela->recordCount();
+    std::vector<setup::RegistroMovimento> lista;
+    lista.reserve(n);
+    for (int row = 0; row < n; ++row)
+        lista.push_back({inteiro(tabela->valueAt(row, numero)), inteiro(tabela->valueAt(row, digito)),
+                         inteiro(tabela->valueAt(row, lote)), inteiro(tabela->valueAt(row, lan))});
+    return lista;
+}
+
+// The saved validations as last fetched.
+QHash<int, setup::ValidacaoSalva> salvas()
+{
+    kvr::Query *q = DM->QueryVal;
+    QHash<int, setup::ValidacaoSalva> mapa;
+    const int n = q->recordCount();
+    mapa.reserve(n);
+    for (int row = 0; row < n; ++row) {
+        const std::optional<int> numero = inteiro(q->valueAt(row, QStringLiteral("NUMERO")));
+        if (numero)
+            mapa.insert(*numero, {inteiro(q->valueAt(row, QStringLiteral("DIGITO"))).value_or(-1),
+                                  inteiro(q->valueAt(row, QStringLiteral("LOTE"))).value_or(0),
+                                  inteiro(q->valueAt(row, QStringLiteral("LAN"))).value_or(0)});
+    }
+    return mapa;
+}
+
+// Saves the records classified Gravar in one transaction. A record whose card the
+// database already holds (saved since the last fetch) is kept in the movement. Any
+// other failure rolls everything back and reaches the caller. Returns, per record,
+// whether it leaves the movement. progresso(visited) runs for every record.
+template <typename Progress>
+std::vector<bool> gravaNoBanco(const std::vector<setup::RegistroMovimento> &regs,
+                               const std::vector<setup::Destino> &destinos, Progress progresso)
+{
+    std::vector<bool> sai(regs.size(), false);
+    kvr::Transaction transacao(DM->DBRegLoc);
+    kvr::Statement insere(DM->DBRegLoc, kInsert);
+    for (size_t i = 0; i < regs.size(); ++i) {
+        progresso(int(i) + 1);
+        if (destinos[i] == setup::Destino::JaGravada) {
+            sai[i] = true;
+        } else if (destinos[i] == setup::Destino::Gravar) {
+            const setup::RegistroMovimento &r = regs[i];
+            try {
+                insere.exec({*r.numero, *r.digito, *r.lote, *r.lan});
+                sai[i] = true;
+            } catch (const kvr::PrimaryKeyError &) {
+                // Saved already: the record stays, as a card saved before does.
+            }
+        }
+    }
+    passo("antes do commit");
+    transacao.commit();
+    passo("depois do commit");
+    return sai;
+}
+
+} // namespace
+
+void setPassoDeGravacao(PassoDeGravacao p)
+{
+    g_passo = std::move(p);
+}
 
 TFormVal::TFormVal(QWidget *parent)
     : Form(parent)
@@ -8,4 +140,573 @@ TFormVal::TFormVal(QWidget *parent)
     setObjectName(QStringLiteral("FormVal"));
     setWindowTitle(QStringLiteral("Validação de cartelas"));
     setModal(true);
+    criaControles();
+    liga();
+}
+
+void TFormVal::liga()
+{
+    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+    if (DM) {
+        ligaGrade(GridValidadas, DM->QueryVal,
+                      {{QStringLiteral("LOTE"), QStringLiteral(" Lote"), 80, direita},
+                       {QStringLiteral("LAN"), QStringLiteral("Lançamento"), 100, direita},
+                       {QStringLiteral("NUMERO"), QStringLiteral("Cartela"), 100, direita},
+                       {QStringLiteral("DIGITO"), QStringLiteral("Dígito"), 70, direita}});
+        ligaGrade(GridVal, DM->TableVal,
+                      {{QStringLiteral("Lote"), QStringLiteral("Lote"), 80, direita},
+                       {QStringLiteral("Lan"), QStringLiteral("Lançamento"), 100, direita},
+                       {QStringLiteral("Numero"), QStringLiteral("Cartela"), 100, direita},
+                       {QStringLiteral("Digito"), QStringLiteral("Dígito"), 70, direita}});
+        ligaGrade(DBGrid1, DM->TableImp,
+                      {{QStringLiteral("Lote"), QStringLiteral("Lote"), 80, direita},
+                       {QStringLiteral("Lan"), QStringLiteral("Ordem"), 80, direita},
+                       {QStringLiteral("Numero"), QStringLiteral("Cartela"), 100, direita},
+                       {QStringLiteral("Digito"), QStringLiteral("Dígito"), 70, direita}});
+    }
+
+    for (QLineEdit *e : {EditLoteAt, EditOrdem, EditLocCartela, EditDel, EditCI, EditCF, EditDelVal, EditDelLote,
+                         EditNumLote, EditArquivo})
+        enterAsTab(e);
+    for (QLineEdit *e : {EditDel, EditNumLote, EditDelLote, EditDesc, EditLocCartela, EditDelVal})
+        kvr::setUpperCasing(e);
+
+    auto guarded = [this](void (TFormVal::*handler)()) {
+        return [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(EditVal, &QLineEdit::returnPressed, this, guarded(&TFormVal::SaiEnterV));
+    onFocusExit(EditDel, [this] { EditDelExit(); });
+    onFocusExit(EditDelLote, [this] { EditDelLoteExit(); });
+    onFocusExit(EditDelVal, [this] { EditDelValExit(); });
+    onFocusExit(EditArquivo, [this] { EditArquivoExit(); });
+    connect(EditDesc, &QLineEdit::textChanged, this, [this] { EditDescChange(); });
+
+    const std::pair<QPushButton *, void (TFormVal::*)()> botoes[] = {
+        {ButtonDelLote, &TFormVal::ButtonDelLoteClick},
+        {ButtonDelMov, &TFormVal::ButtonDelMovClick},
+        {ButtonDescConfirma, &TFormVal::ButtonDescConfirmaClick},
+        {ButtonZeraDesiste, &TFormVal::ButtonZeraDesisteClick},
+        {ButtonSalva, &TFormVal::ButtonSalvaClick},
+        {BottonVF, &TFormVal::BottonVFClick},
+        {ButtonFaixaConfirma, &TFormVal::ButtonFaixaConfirmaClick},
+        {ButtonFaixaDesiste, &TFormVal::ButtonFaixaDesisteClick},
+        {ButtonLoc, &TFormVal::ButtonLocClick},
+        {ButtonLocaliza, &TFormVal::ButtonLocalizaClick},
+        {ButtonLocSai, &TFormVal::ButtonLocSaiClick},
+        {ButtonRem, &TFormVal::ButtonRemClick},
+        {ButtonDigito, &TFormVal::ButtonDigitoClick},
+        {ButtonImp, &TFormVal::ButtonImpClick},
+        {ButtonSelImp, &TFormVal::ButtonSelImpClick},
+        {ButtonSaiImp, &TFormVal::ButtonSaiImpClick},
+    };
+    for (const auto &[button, handler] : botoes)
+        connect(button, &QPushButton::clicked, this, guarded(handler));
+    connect(PanelCV, &ClickableLabel::clicked, this, guarded(&TFormVal::PanelCVClick));
+    connect(PanelMV, &ClickableLabel::clicked, this, guarded(&TFormVal::PanelCVClick));
+    connect(PanelImportar, &ClickableLabel::clicked, this, guarded(&TFormVal::PanelImportarClick));
+}
+
+void TFormVal::FormCreate()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+}
+
+void TFormVal::FormActivate()
+{
+    mostraContagem();
+    EditLoteAt->clear();
+    EditOrdem->clear();
+    EditVal->clear();
+}
+
+void TFormVal::mostraContagem(const QString &prefixo)
+{
+    PanelCV->setText(prefixo + QString::number(DM->QueryVal->recordCount()));
+}
+
+void TFormVal::reabreSalvas(const QString &prefixo)
+{
+    DM->QueryVal->close();
+    DM->QueryVal->open();
+    mostraContagem(prefixo);
+}
+
+// ---- Typed movement ----
+
+void TFormVal::SaiEnterV()
+{
+    ClientDataSet *val = DM->TableVal;
+    using Acao = setup::DecisaoEntrada::Acao;
+    const setup::DecisaoEntrada d = setup::decideEntrada(
+        EditVal->text(), EditLoteAt->text(), EditOrdem->text(),
+        [val](int numero) { return val->locate(QStringLiteral("Numero"), {numero}); },
+        [val](const setup::LoteLan &p) { return val->locate(QStringLiteral("Lote;Lan"), {p.lote, p.lan}); });
+    if (d.numeroAtual)
+        NumeroAtual = *d.numeroAtual;
+    if (d.atual) {
+        LoteAtual = d.atual->lote;
+        LanAtual = d.atual->lan;
+    }
+    switch (d.acao) {
+    case Acao::Nada:
+        return;
+    case Acao::NaoNumerico:
+        kvr::showInfo(this, kSoAlgarismos + QStringLiteral("digite o número seguido do dígito."),
+                      QStringLiteral("Verificação do dígito"));
+        return;
+    case Acao::DigitoInvalido:
+        kvr::showInfo(this, QStringLiteral("Digito da cartela inválido. "), QStringLiteral("Verificação do dígito"));
+        return;
+    case Acao::CartelaInexistente:
+        kvr::showInfo(this, kMsgCartelaInexistente, QStringLiteral("Verificação da cartela"));
+        return;
+    case Acao::Repetida:
+        // The located record is the movement's current row.
+        LabelLote->setText(QString::number(val->fieldValue(QStringLiteral("Lote")).toInt()));
+        LabelLan->setText(QString::number(val->fieldValue(QStringLiteral("Lan")).toInt()));
+        PanelDel->show();
+        PanelDel->raise();
+        EditDel->clear();
+        EditDel->setFocus();
+        return;
+    case Acao::ParRepetido:
+        kvr::showInfo(this, QStringLiteral("Lote/Lançamento já está cadastrado no movimento. "),
+                      QStringLiteral("Lote/Lançamento inválido"));
+        return;
+    case Acao::SemLoteSeguinte:
+        kvr::showInfo(this,
+                      QStringLiteral("O lote %1 é o maior possível e não tem lote seguinte: digite outro lote.")
+                          .arg(std::numeric_limits<int>::max()),
+                      QStringLiteral("Lote/Lançamento inválido"));
+        return;
+    case Acao::Aceita:
+        break;
+    }
+
+    kvr::playSound(QStringLiteral("beep.wav"));
+    val->insert();
+    val->setFieldValue(QStringLiteral("Numero"), d.numero);
+    val->setFieldValue(QStringLiteral("Digito"), d.digito);
+    val->setFieldValue(QStringLiteral("Lote"), d.registro.lote);
+    val->setFieldValue(QStringLiteral("Lan"), d.registro.lan);
+    val->post();
+    EditVal->clear();
+    if (d.virada) {
+        // A batch is complete: the movement file is written as it stands.
+        val->close();
+        val->open();
+        val->locate(QStringLiteral("Numero"), {d.numero});
+    }
+    EditLoteAt->setText(QString::number(d.proximo.lote));
+    EditOrdem->setText(QString::number(d.proximo.lan));
+}
+
+void TFormVal::EditDelExit()
+{
+    EditVal->setFocus();
+    PanelDel->hide();
+    if (AparaBrancos(EditDel->text()) != QLatin1String("EXCLUI"))
+        return;
+    ClientDataSet *val = DM->TableVal;
+    if (!val->locate(QStringLiteral("Numero"), {NumeroAtual}))
+        return;
+    const setup::LoteLan removido{val->fieldValue(QStringLiteral("Lote")).toInt(),
+                                  val->fieldValue(QStringLiteral("Lan")).toInt()};
+    LanAtual = setup::lanAposExclusao(removido, {LoteAtual, LanAtual});
+    EditOrdem->setText(QString::number(LanAtual));
+    val->deleteRecord();
+}
+
+void TFormVal::ButtonDelLoteClick()
+{
+    PanelDelLote->show();
+    PanelDelLote->raise();
+    EditDelLote->clear();
+    EditNumLote->clear();
+    EditNumLote->setFocus();
+}
+
+void TFormVal::EditDelLoteExit()
+{
+    EditVal->setFocus();
+    PanelDelLote->hide();
+    if (AparaBrancos(EditDelLote->text()) != QLatin1String("EXCLUI"))
+        return;
+    const std::optional<int> lote = lerInteiro(EditNumLote->text());
+    ClientDataSet *val = DM->TableVal;
+    if (!lote || !val->locate(QStringLiteral("Lote"), {*lote}))
+        return;
+    kvr::BatchScope lote_(val);
+    // The batch's records follow one another in index order.
+    while (!val->isEmpty() && val->fieldValue(QStringLiteral("Lote")).toInt() == *lote
+           && !val->fieldValue(QStringLiteral("Lote")).isNull())
+        val->deleteRecord();
+    lote_.finish();
+}
+
+void TFormVal::ButtonDelMovClick()
+{
+    if (!kvr::askYesNo(this,
+                       QStringLiteral("Descartar o movimento significa apagar todoo movimento digitado. Confirma?"),
+                       QStringLiteral("Descartar o movimento.")))
+        return;
+    EditDesc->clear();
+    EditDescChange();
+    PanelDelMov->show();
+    PanelDelMov->raise();
+}
+
+void TFormVal::EditDescChange()
+{
+    QPalette palette = EditDesc->palette();
+    palette.setColor(QPalette::Base, EditDesc->text() == QLatin1String("DESCARTAR")
+                                         ? QColor(255, 0, 0)
+                                         : QApplication::palette().color(QPalette::Base));
+    EditDesc->setPalette(palette);
+}
+
+void TFormVal::ButtonDescConfirmaClick()
+{
+    if (EditDesc->text() != QLatin1String("DESCARTAR")) {
+        kvr::showInfo(this, QStringLiteral("Tem que digitar DESCARTAR para confirmar. "),
+                      QStringLiteral("Texto inválido"));
+        return;
+    }
+    ClientDataSet *val = DM->TableVal;
+    {
+        kvr::BatchScope tudo(val);
+        val->first();
+        while (!val->isEmpty())
+            val->deleteRecord();
+        tudo.finish();
+    }
+    val->close();
+    val->open();
+    PanelDelMov->hide();
+}
+
+void TFormVal::ButtonZeraDesisteClick()
+{
+    PanelDelMov->hide();
+}
+
+// ---- Saved validations ----
+
+void TFormVal::ButtonSalvaClick()
+{
+    ClientDataSet *val = DM->TableVal;
+    const std::vector<setup::RegistroMovimento> regs = registros(val);
+    const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas());
+    const std::vector<bool> sai = gravaNoBanco(regs, destinos, [](int) {});
+
+    // Saved: now the records leave the movement, and its file is written once.
+    QString falhaArquivo;
+    try {
+        kvr::BatchScope lote(val);
+        for (int row = int(regs.size()) - 1; row >= 0; --row) {
+            if (!sai[row])
+                continue;
+            val->moveToRow(row);
+            val->deleteRecord();
+        }
+        lote.finish();
+        passo("arquivo gravado");
+    } catch (const kvr::DataSetError &e) {
+        falhaArquivo = e.message();
+    }
+    reabreSalvas();
+    if (!falhaArquivo.isEmpty())
+        kvr::showError(this, QStringLiteral("As cartelas foram salvas, mas o movimento não pôde ser gravado: ")
+                                 + falhaArquivo);
+    const QString recusados = setup::mensagemRecusados(setup::conta(destinos), QStringLiteral("no movimento"));
+    if (!recusados.isEmpty())
+        kvr::showInfo(this, recusados, QStringLiteral("Salvar o movimento"));
+}
+
+void TFormVal::BottonVFClick()
+{
+    PanelFaixa->show();
+    PanelFaixa->raise();
+    EditCI->clear();
+    EditCF->clear();
+    EditCI->setFocus();
+}
+
+void TFormVal::ButtonFaixaConfirmaClick()
+{
+    ClientDataSet *val = DM->TableVal;
+    QSet<int> movimento;
+    {
+        const int numero = val->fieldIndex(QStringLiteral("Numero"));
+        const int n = val->recordCount();
+        movimento.reserve(n);
+        for (int row = 0; row < n; ++row)
+            if (const std::optional<int> c = inteiro(val->valueAt(row, numero)))
+                movimento.insert(*c);
+    }
+    QSet<int> salvasJa;
+    {
+        kvr::Query *q = DM->QueryVal;
+        const int n = q->recordCount();
+        salvasJa.reserve(n);
+        for (int row = 0; row < n; ++row)
+            if (const std::optional<int> c = inteiro(q->valueAt(row, QStringLiteral("NUMERO"))))
+                salvasJa.insert(*c);
+    }
+    setup::PlanoFaixa plano = setup::planejaFaixa(EditCI->text(), EditCF->text(), movimento, salvasJa);
+    if (plano.recusa) {
+        kvr::showInfo(this, plano.recusa->texto, plano.recusa->titulo);
+        return;
+    }
+
+    {
+        kvr::Transaction transacao(DM->DBRegLoc);
+        kvr::Statement insere(DM->DBRegLoc, kInsert);
+        for (int n = plano.primeira; n <= plano.ateCartela; ++n) {
+            try {
+                insere.exec({n, CalculaDigito(QString::number(n)).toInt(), 0, 0});
+            } catch (const kvr::PrimaryKeyError &) {
+                // Saved since the list was last fetched: a stop at this card.
+                plano.ateCartela = n - 1;
+                plano.parada = setup::PlanoFaixa::Parada::Salva;
+                plano.cartelaParada = n;
+                break;
+            }
+        }
+        transacao.commit();
+    }
+
+    // What was saved shows at once, also when the run stopped.
+    reabreSalvas();
+    switch (plano.parada) {
+    case setup::PlanoFaixa::Parada::Nenhuma:
+        PanelFaixa->hide();
+        return;
+    case setup::PlanoFaixa::Parada::NoMovimento:
+        val->locate(QStringLiteral("Numero"), {plano.cartelaParada});
+        kvr::showInfo(this,
+                      QStringLiteral("Cartela já validada nesta operação. Lote=")
+                          + QString::number(val->fieldValue(QStringLiteral("Lote")).toInt())
+                          + QStringLiteral(". Ordem=") + QString::number(val->fieldValue(QStringLiteral("Lan")).toInt()),
+                      QStringLiteral("Verificação da validação"));
+        return;
+    case setup::PlanoFaixa::Parada::Salva: {
+        kvr::Query *q = DM->QueryVal;
+        q->locate(QStringLiteral("NUMERO"), plano.cartelaParada);
+        kvr::showInfo(this,
+                      QStringLiteral("Cartela já validada e salva. Lote=")
+                          + QString::number(q->fieldValue(QStringLiteral("LOTE")).toLongLong())
+                          + QStringLiteral(". Ordem=") + QString::number(q->fieldValue(QStringLiteral("LAN")).toLongLong()),
+                      QStringLiteral("Verificação da validação"));
+        return;
+    }
+    }
+}
+
+void TFormVal::ButtonFaixaDesisteClick()
+{
+    PanelFaixa->hide();
+}
+
+void TFormVal::ButtonLocClick()
+{
+    PanelLocaliza->show();
+    PanelLocaliza->raise();
+    EditLocCartela->setFocus();
+}
+
+void TFormVal::ButtonLocalizaClick()
+{
+    const int numero = lerInteiroOu(EditLocCartela->text(), -1000);
+    if (!DM->QueryVal->locate(QStringLiteral("NUMERO"), numero))
+        kvr::showInfo(this, QStringLiteral("Número de cartela não encontrado. Cartela não validada. "),
+                      QStringLiteral("Localização de cartela"));
+}
+
+void TFormVal::ButtonLocSaiClick()
+{
+    PanelLocaliza->hide();
+}
+
+void TFormVal::ButtonRemClick()
+{
+    kvr::Query *q = DM->QueryVal;
+    if (!q->active() || q->recordCount() == 0 || q->currentRow() < 0)
+        return;
+    const std::optional<int> numero = inteiro(q->fieldValue(QStringLiteral("NUMERO")));
+    if (!numero)
+        return;
+    m_cartelaARemover = *numero;
+    m_temCartelaARemover = true;
+    LabelCartval->setText(QString::number(*numero) + QLatin1Char('-')
+                          + q->fieldValue(QStringLiteral("DIGITO")).toString());
+    LabelLoteVal->setText(q->fieldValue(QStringLiteral("LOTE")).toString());
+    LabelLanVal->setText(q->fieldValue(QStringLiteral("LAN")).toString());
+    PanelDelVal->show();
+    PanelDelVal->raise();
+    EditDelVal->clear();
+    EditDelVal->setFocus();
+}
+
+void TFormVal::EditDelValExit()
+{
+    PanelDelVal->hide();
+    if (AparaBrancos(EditDelVal->text()) != QLatin1String("EXCLUI") || !m_temCartelaARemover)
+        return;
+    // The card the panel showed, whatever row the grid shows now.
+    m_temCartelaARemover = false;
+    DM->DBRegLoc->exec(kDelete, {m_cartelaARemover});
+    reabreSalvas();
+}
+
+void TFormVal::PanelCVClick()
+{
+    mostraContagem();
+}
+
+void TFormVal::ButtonDigitoClick()
+{
+    const QString texto = AparaBrancos(EditVal->text());
+    if (texto.isEmpty())
+        return;
+    if (!soAlgarismos(texto)) {
+        kvr::showInfo(this, kSoAlgarismos + QStringLiteral("digite o número da cartela sem o dígito."),
+                      QStringLiteral("Cálculo do dígito da cartela"));
+        return;
+    }
+    kvr::showInfo(this, QStringLiteral("O dígito da cartela ") + texto + QStringLiteral(" é ") + CalculaDigito(texto),
+                  QStringLiteral("Cálculo do dígito da cartela"));
+    EditVal->setFocus();
+}
+
+// ---- Import ----
+
+void TFormVal::ButtonImpClick()
+{
+    PanelImp->show();
+    PanelImp->raise();
+    DM->TableImp->close();
+    DM->TableImp->setFileName(QString());
+    EditArquivo->clear();
+    PBImp->setValue(0);
+}
+
+void TFormVal::ButtonSelImpClick()
+{
+    const QString escolhido =
+        kvr::dialogs().openFileName(this, {QStringLiteral("Selecionar arquivo"), QString(), QString()});
+    if (!escolhido.isEmpty())
+        m_ultimoArquivo = escolhido;
+    EditArquivo->setText(m_ultimoArquivo);
+    EditArquivoExit();
+}
+
+void TFormVal::EditArquivoExit()
+{
+    ClientDataSet *imp = DM->TableImp;
+    imp->close();
+    const QString nome = AparaBrancos(EditArquivo->text());
+    if (nome.isEmpty()) {
+        kvr::showInfo(this, QStringLiteral("Nenhum arquivo foi indicado: selecione o arquivo do movimento a importar."),
+                      QStringLiteral("Importar validação externa"));
+        return;
+    }
+    const QFileInfo escolhido(kvr::DataFolder::resolve(nome));
+    const QFileInfo proprio(kvr::DataFolder::resolve(DM->TableVal->fileName()));
+    const bool mesmo =
+        escolhido.absoluteFilePath().compare(proprio.absoluteFilePath(), Qt::CaseInsensitive) == 0
+        || (escolhido.exists() && escolhido.canonicalFilePath() == proprio.canonicalFilePath());
+    if (mesmo) {
+        kvr::showInfo(this,
+                      QStringLiteral("Este é o movimento de validação deste computador e não pode ser importado. "
+                                     "Use \"Salvar o movimento\"."),
+                      QStringLiteral("Importar validação externa"));
+        return;
+    }
+
+    imp->setFileName(escolhido.absoluteFilePath());
+    imp->setIndexFieldNames(QString());
+    imp->open();   // the loader's message names a file it refuses
+    for (const char *campo : {"Numero", "Digito", "Lote", "Lan"}) {
+        const QString nomeCampo = QString::fromLatin1(campo);
+        const QList<kvr::FieldDef> defs = imp->fieldDefs();
+        const bool inteiro = std::any_of(defs.cbegin(), defs.cend(), [&](const kvr::FieldDef &f) {
+            return f.name.compare(nomeCampo, Qt::CaseInsensitive) == 0 && f.type == kvr::FieldType::Integer;
+        });
+        if (!inteiro) {
+            imp->close();
+            imp->setFileName(QString());
+            kvr::showInfo(this,
+                          QStringLiteral("O arquivo %1 não é um movimento de validação: falta o campo inteiro %2.")
+                              .arg(escolhido.absoluteFilePath(), nomeCampo),
+                          QStringLiteral("Importar validação externa"));
+            return;
+        }
+    }
+    imp->setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
+    imp->first();
+    PBImp->setValue(0);
+    PanelImportar->setText(QStringLiteral("Gravar as ") + QString::number(imp->recordCount())
+                           + QStringLiteral(" cartelas importadas"));
+}
+
+void TFormVal::PanelImportarClick()
+{
+    ClientDataSet *imp = DM->TableImp;
+    const int total = imp->recordCount();   // a closed set refuses here
+    const std::vector<setup::RegistroMovimento> regs = registros(imp);
+    const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas());
+    int ultimo = -1;
+    auto progresso = [this, total, &ultimo](int visitados) {
+        const int valor = int(qint64(visitados) * 100 / total);
+        if (valor != ultimo) {
+            ultimo = valor;
+            PBImp->setValue(valor);
+            PBImp->repaint();   // painted now; no other event runs meanwhile
+        }
+    };
+    const std::vector<bool> sai = gravaNoBanco(regs, destinos, progresso);
+
+    // Saved: the file keeps only what did not go, written once.
+    QString falhaArquivo;
+    if (std::find(sai.cbegin(), sai.cend(), true) != sai.cend()) {
+        try {
+            ClientDataSet sobras;
+            sobras.setFileName(imp->fileName());
+            for (const kvr::FieldDef &f : imp->fieldDefs())
+                sobras.addFieldDef(f.name, f.type, f.size);
+            sobras.createDataSet();
+            const int campos = int(imp->fieldDefs().size());
+            for (int row = 0; row < total; ++row) {
+                if (sai[row])
+                    continue;
+                sobras.append();
+                for (int c = 0; c < campos; ++c)
+                    sobras.setFieldValue(c, imp->valueAt(row, c));
+                sobras.post();
+            }
+            sobras.close();
+            passo("arquivo gravado");
+            imp->close();   // nothing changed in it: nothing is written
+            imp->open();
+        } catch (const kvr::DataSetError &e) {
+            falhaArquivo = e.message();
+        }
+    }
+    reabreSalvas(QStringLiteral("Cartelas validadas: "));
+    if (!falhaArquivo.isEmpty())
+        kvr::showError(this, QStringLiteral("As cartelas foram salvas, mas o arquivo importado não pôde ser regravado "
+                                            "e ainda tem todas elas (importá-lo de novo não as repete): ")
+                                 + falhaArquivo);
+    const QString recusados = setup::mensagemRecusados(setup::conta(destinos), QStringLiteral("no arquivo"));
+    if (!recusados.isEmpty())
+        kvr::showInfo(this, recusados, QStringLiteral("Importar validação externa"));
+}
+
+void TFormVal::ButtonSaiImpClick()
+{
+    PanelImp->hide();
 }

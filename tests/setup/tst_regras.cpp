@@ -216,11 +216,11 @@ private slots:
                                            Destino::ForaDaFaixa, Destino::SemValor}));
         const setup::Contagem c = setup::conta(d);
         QCOMPARE(c.gravar, 1);
-        const QString msg = setup::mensagemRecusados(c);
-        QVERIFY2(msg.startsWith("2 cartelas não foram salvas"), qPrintable(msg));
+        const QString msg = setup::mensagemRecusados(c, "no arquivo");
+        QVERIFY2(msg.startsWith("2 cartelas não foram salvas e continuam no arquivo: "), qPrintable(msg));
         QVERIFY(msg.contains("1 sem algum dos valores"));
         QVERIFY(msg.contains("1 com cartela fora da faixa de 1 a 99999"));
-        QVERIFY(setup::mensagemRecusados(setup::conta({Destino::Gravar, Destino::JaSalva})).isEmpty());
+        QVERIFY(setup::mensagemRecusados(setup::conta({Destino::Gravar, Destino::JaSalva}), "no arquivo").isEmpty());
     }
 };
 

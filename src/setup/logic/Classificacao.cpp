@@ -49,7 +49,7 @@ Contagem conta(const std::vector<Destino> &destinos)
     return c;
 }
 
-QString mensagemRecusados(const Contagem &c)
+QString mensagemRecusados(const Contagem &c, const QString &onde)
 {
     const int total = c.semValor + c.foraDaFaixa;
     if (total == 0)
@@ -61,7 +61,7 @@ QString mensagemRecusados(const Contagem &c)
         motivos << QStringLiteral("%1 com cartela fora da faixa de 1 a 99999").arg(c.foraDaFaixa);
     const QString quantas = total == 1 ? QStringLiteral("1 cartela não foi salva e continua")
                                        : QStringLiteral("%1 cartelas não foram salvas e continuam").arg(total);
-    return QStringLiteral("%1 no movimento: %2.").arg(quantas, motivos.join(QStringLiteral("; ")));
+    return QStringLiteral("%1 %2: %3.").arg(quantas, onde, motivos.join(QStringLiteral("; ")));
 }
 
 } // namespace setup

@@ -47,7 +47,7 @@ struct Contagem {
 Contagem conta(const std::vector<Destino> &destinos);
 
 // The notice for the records that stay because of a missing value or a card out of
-// range; empty when there are none.
-QString mensagemRecusados(const Contagem &contagem);
+// range ("... continuam " + onde); empty when there are none.
+QString mensagemRecusados(const Contagem &contagem, const QString &onde);
 
 } // namespace setup

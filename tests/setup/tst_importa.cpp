@@ -1,0 +1,240 @@
+// Import of another installation's movement file.
+#include "platform/DataFolder.h"
+#include "support/Files.h"
+#include "support/SetupWindows.h"
+
+#include <QDir>
+#include <QProgressBar>
+
+namespace {
+
+struct Registro {
+    QVariant numero, digito, lote, lan;
+};
+
+// Writes a movement file as another installation writes it.
+QString gravaMovimento(const QString &path, const QList<Registro> &regs,
+                       const QStringList &campos = {"Numero", "Digito", "Lote", "Lan"})
+{
+    kvr::ClientDataSet t;
+    t.setFileName(path);
+    for (const QString &c : campos)
+        t.addFieldDef(c, c == "Lan" && !campos.contains("Numero") ? kvr::FieldType::String : kvr::FieldType::Integer);
+    t.createDataSet();
+    for (const Registro &r : regs) {
+        t.append();
+        const QVariantList values{r.numero, r.digito, r.lote, r.lan};
+        for (int i = 0; i < campos.size() && i < 4; ++i)
+            t.setFieldValue(campos[i], values[i]);
+        t.post();
+    }
+    t.close();
+    return path;
+}
+
+QStringList conjunto()
+{
+    QStringList rows;
+    kvr::ClientDataSet *imp = DM->TableImp;
+    for (int row = 0; row < imp->recordCount(); ++row)
+        rows << QStringLiteral("%1/%2/%3/%4")
+                    .arg(imp->valueAt(row, "Numero").toString(), imp->valueAt(row, "Digito").toString(),
+                         imp->valueAt(row, "Lote").toString(), imp->valueAt(row, "Lan").toString());
+    return rows;
+}
+
+void escolhe(SetupWindows &env, TFormVal *w, const QString &path)
+{
+    if (!w->PanelImp->isVisible())
+        clica(w->ButtonImp);
+    env.dialogs.chooseFile(path);
+    clica(w->ButtonSelImp);
+}
+
+} // namespace
+
+class TstImporta : public QObject {
+    Q_OBJECT
+private slots:
+    void importa()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        salvaNoBanco(20, 5, 1, 1);
+        salvaNoBanco(30, 2, 9, 9);
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        const QString arquivo = gravaMovimento(outro.filePath("movimento.cds"),
+                                               {{10, 8, 1, 3},          // new
+                                                {20, 5, 1, 1},          // saved as it is here
+                                                {30, 2, 1, 2},          // saved with another entry
+                                                {100000, 4, 1, 4},      // no such card
+                                                {40, QVariant(), 1, 5},  // no digit
+                                                {1234, 9, 2, 15}});     // new, digit not checked
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        QCOMPARE(w->EditArquivo->text(), arquivo);
+        QCOMPARE(w->PanelImportar->text(), QStringLiteral("Gravar as 6 cartelas importadas"));
+        QCOMPARE(QDir::currentPath(), env.folder.path());   // the data folder never moves
+
+        QList<int> barra;
+        connect(w->PBImp, &QProgressBar::valueChanged, this, [&barra](int v) { barra << v; });
+        clica(w->PanelImportar);
+        QCOMPARE(barra, (QList<int>{16, 33, 50, 66, 83, 100}));
+        QCOMPARE(salvasNoBanco(), (QStringList{"10/8/1/3", "20/5/1/1", "30/2/9/9", "1234/9/2/15"}));
+        QCOMPARE(conjunto(), (QStringList{"30/2/1/2", "100000/4/1/4", "40//1/5"}));
+        QCOMPARE(registrosDoArquivo(arquivo), (QStringList{"30/2/1/2", "100000/4/1/4", "40//1/5"}));
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Cartelas validadas: 4"));
+        const QString aviso = env.dialogs.lastMessage().text;
+        QVERIFY2(aviso.startsWith("2 cartelas não foram salvas e continuam no arquivo"), qPrintable(aviso));
+
+        // A second run tries only the leftovers; nothing changes.
+        env.dialogs.clearRequests();
+        clica(w->PanelImportar);
+        QCOMPARE(salvasNoBanco().size(), 4);
+        QCOMPARE(conjunto().size(), 3);
+        QCOMPARE(w->PanelImportar->text(), QStringLiteral("Gravar as 6 cartelas importadas"));
+    }
+
+    void barraDeQuatro()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        const QString arquivo =
+            gravaMovimento(outro.filePath("m.cds"), {{1, 9, 1, 1}, {2, 7, 1, 2}, {3, 5, 1, 3}, {4, 3, 1, 4}});
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        QList<int> barra;
+        connect(w->PBImp, &QProgressBar::valueChanged, this, [&barra](int v) { barra << v; });
+        clica(w->PanelImportar);
+        QCOMPARE(barra, (QList<int>{25, 50, 75, 100}));
+        QVERIFY(conjunto().isEmpty());
+        QVERIFY(env.dialogs.messages().isEmpty());
+        clica(w->ButtonImp);   // closing the set writes nothing new
+        QVERIFY(registrosDoArquivo(arquivo).isEmpty());
+        QCOMPARE(w->PBImp->value(), 0);
+    }
+
+    void arquivosRecusados_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("nomeNaMensagem");
+        QTest::newRow("lacks Lan") << "semLan" << "Lan";
+        QTest::newRow("Lan as text") << "lanTexto" << "Lan";
+        QTest::newRow("corrupt") << "corrompido" << "m.cds";
+        QTest::newRow("truncated") << "truncado" << "m.cds";
+        QTest::newRow("missing") << "inexistente" << "m.cds";
+    }
+    void arquivosRecusados()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, nomeNaMensagem);
+        SetupWindows env;
+        QTemporaryDir outro;
+        const QString path = outro.filePath("m.cds");
+        if (tipo == "semLan") {
+            gravaMovimento(path, {{1, 9, 1, 1}}, {"Numero", "Digito", "Lote"});
+        } else if (tipo == "lanTexto") {
+            kvr::ClientDataSet t;
+            t.setFileName(path);
+            for (const char *c : {"Numero", "Digito", "Lote"})
+                t.addFieldDef(c, kvr::FieldType::Integer);
+            t.addFieldDef("Lan", kvr::FieldType::String, 3);
+            t.createDataSet();
+            t.close();
+        } else if (tipo == "corrompido") {
+            gravaMovimento(path, {{1, 9, 1, 1}, {2, 7, 1, 2}});
+            QByteArray b = fileBytes(path);
+            b[b.size() / 2] = char(b[b.size() / 2] ^ 0x5a);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(b);
+        } else if (tipo == "truncado") {
+            gravaMovimento(path, {{1, 9, 1, 1}, {2, 7, 1, 2}});
+            QFile f(path);
+            QVERIFY(f.resize(f.size() / 2));
+        }
+        const QByteArray antes = fileBytes(path);
+        TFormVal *w = env.val();
+        w->PanelImportar->setText("antes");
+        escolhe(env, w, path);
+        const QString texto = env.dialogs.lastMessage().text;
+        QVERIFY2(texto.contains(nomeNaMensagem), qPrintable(texto));
+        QVERIFY(!DM->TableImp->active());
+        QCOMPARE(fileBytes(path), antes);
+        QCOMPARE(w->PanelImportar->text(), QStringLiteral("antes"));
+        // Importing with no set open: the engine's refusal, nothing written.
+        env.dialogs.clearRequests();
+        clica(w->PanelImportar);
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        QVERIFY(salvasNoBanco().isEmpty());
+    }
+
+    // Our own movement file, named in any case, is never imported.
+    void proprioMovimento()
+    {
+        SetupWindows env;
+        poeNoMovimento(10, 8, 1, 1);
+        TFormVal *w = env.val();
+        clica(w->ButtonImp);
+        digitaEnter(w->EditArquivo, "C:VALIDADAS.CDS");
+        QVERIFY(env.dialogs.lastMessage().text.contains("não pode ser importado"));
+        QVERIFY(!DM->TableImp->active());
+        escolhe(env, w, env.folder.filePath("validadas.cds"));
+        QVERIFY(env.dialogs.lastMessage().text.contains("não pode ser importado"));
+        QVERIFY(!DM->TableImp->active());
+        QCOMPARE(DM->TableVal->recordCount(), 1);
+    }
+
+    // A cancelled dialog reuses the last file; before any file, the message.
+    void dialogoCancelado()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        TFormVal *w = env.val();
+        escolhe(env, w, QString());
+        QVERIFY(env.dialogs.lastMessage().text.startsWith("Nenhum arquivo"));
+        QVERIFY(!DM->TableImp->active());
+        const QString arquivo = gravaMovimento(outro.filePath("m.cds"), {{1, 9, 1, 1}});
+        escolhe(env, w, arquivo);
+        QVERIFY(DM->TableImp->active());
+        escolhe(env, w, QString());
+        QCOMPARE(w->EditArquivo->text(), arquivo);
+        QVERIFY(DM->TableImp->active());
+    }
+
+    // The leftovers cannot be written back (the file's folder is gone, as a removed
+    // stick): the cards stay saved, the file keeps every record, and a second import
+    // does not repeat them; the set can still close.
+    void arquivoNaoRegravado()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        QVERIFY(QDir(outro.path()).mkpath("pendrive"));
+        const QString arquivo =
+            gravaMovimento(outro.filePath("pendrive/m.cds"), {{1, 9, 1, 1}, {2, 7, 1, 2}, {100000, 4, 1, 3}});
+        const QByteArray antes = fileBytes(arquivo);
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        QVERIFY(QDir(outro.path()).rename("pendrive", "longe"));
+        QVERIFY(QFile(outro.filePath("pendrive")).open(QIODevice::WriteOnly));
+        clica(w->PanelImportar);
+        QVERIFY2(env.dialogs.messageTexts().join('|').contains("não pôde ser regravado"),
+                 qPrintable(env.dialogs.messageTexts().join('|')));
+        QCOMPARE(salvasNoBanco(), (QStringList{"1/9/1/1", "2/7/1/2"}));
+        QCOMPARE(conjunto().size(), 3);
+        QVERIFY(QFile::remove(outro.filePath("pendrive")));
+        QVERIFY(QDir(outro.path()).rename("longe", "pendrive"));
+        QCOMPARE(fileBytes(arquivo), antes);
+
+        env.dialogs.clearRequests();
+        clica(w->PanelImportar);   // again: the saved ones leave, the file is written
+        QCOMPARE(salvasNoBanco().size(), 2);
+        QCOMPARE(registrosDoArquivo(arquivo), QStringList{"100000/4/1/3"});
+        clica(w->ButtonImp);
+        QVERIFY(!DM->TableImp->active());
+    }
+};
+
+QTEST_MAIN(TstImporta)
+#include "tst_importa.moc"

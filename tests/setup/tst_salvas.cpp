@@ -1,0 +1,294 @@
+// Saving the movement, validation by range, look-up, removal of a saved card and the
+// check-digit calculator.
+#include "support/SetupWindows.h"
+
+#include <QTableView>
+
+namespace {
+
+QStringList movimento()
+{
+    QStringList rows;
+    kvr::ClientDataSet *val = DM->TableVal;
+    for (int row = 0; row < val->recordCount(); ++row)
+        rows << QStringLiteral("%1/%2/%3/%4")
+                    .arg(val->valueAt(row, "Numero").toInt())
+                    .arg(val->valueAt(row, "Digito").toInt())
+                    .arg(val->valueAt(row, "Lote").toInt())
+                    .arg(val->valueAt(row, "Lan").toInt());
+    return rows;
+}
+
+// A trigger that refuses one card, as a failing disk or a broken database would.
+void falhaNasCartelas(const QString &numeros)
+{
+    DM->DBRegLoc->exec(QStringLiteral("CREATE TRIGGER FALHA BEFORE INSERT ON VALIDADAS WHEN NEW.NUMERO IN (%1) "
+                                      "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END;")
+                           .arg(numeros));
+}
+
+void clicaLinha(QTableView *grid, int row)
+{
+    grid->scrollTo(grid->model()->index(row, 0));
+    const QRect cell = grid->visualRect(grid->model()->index(row, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void faixa(TFormVal *w, const QString &de, const QString &ate)
+{
+    clica(w->BottonVF);
+    QCOMPARE(w->focusWidget(), w->EditCI);
+    digitaEnter(w->EditCI, de);
+    digitaEnter(w->EditCF, ate);
+    clica(w->ButtonFaixaConfirma);
+}
+
+} // namespace
+
+class TstSalvas : public QObject {
+    Q_OBJECT
+private slots:
+    void salvaMovimento()
+    {
+        SetupWindows env;
+        salvaNoBanco(20, 2, 1, 1);   // saved as the movement has it
+        salvaNoBanco(30, 7, 9, 9);   // saved with another batch
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        poeNoMovimento(10, 8, 1, 3);
+        poeNoMovimento(20, 2, 1, 1);
+        poeNoMovimento(30, 7, 1, 2);
+        poeNoMovimento(1234, 3, 2, 15);
+        TFormVal *w = env.val();
+        clica(w->ButtonSalva);
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QCOMPARE(salvasNoBanco(), (QStringList{"10/8/1/3", "20/2/1/1", "30/7/9/9", "1234/3/2/15"}));
+        QCOMPARE(movimento(), QStringList{"30/7/1/2"});
+        QCOMPARE(registrosDoArquivo("c:Validadas.cds"), QStringList{"30/7/1/2"});
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 4"));
+        QCOMPARE(DM->QueryVal->recordCount(), 4);
+
+        // An empty movement: nothing runs, the count is refreshed.
+        DM->TableVal->first();
+        DM->TableVal->deleteRecord();
+        salvaNoBanco(40, 0, 0, 0);
+        clica(w->ButtonSalva);
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 5"));
+    }
+
+    // A card saved by another route since the list was fetched stays in the movement.
+    void salvaComCartelaJaNoBanco()
+    {
+        SetupWindows env;
+        poeNoMovimento(10, 8, 1, 3);
+        poeNoMovimento(11, 6, 1, 4);
+        TFormVal *w = env.val();
+        salvaNoBanco(11, 6, 5, 5);
+        clica(w->ButtonSalva);
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QCOMPARE(movimento(), QStringList{"11/6/1/4"});
+        QCOMPARE(salvasNoBanco(), (QStringList{"10/8/1/3", "11/6/5/5"}));
+    }
+
+    // Any failure but the taken card: everything rolls back, the reason is shown.
+    void falhaNoMeioNaoSalvaNada()
+    {
+        SetupWindows env;
+        poeNoMovimento(10, 8, 1, 1);
+        poeNoMovimento(11, 6, 1, 2);
+        poeNoMovimento(12, 4, 1, 3);
+        falhaNasCartelas("11, 110");
+        TFormVal *w = env.val();
+        clica(w->ButtonSalva);
+        QVERIFY2(env.dialogs.lastMessage().text.contains("disco cheio"), qPrintable(env.dialogs.lastMessage().text));
+        QVERIFY(salvasNoBanco().isEmpty());
+        QCOMPARE(movimento().size(), 3);
+        QCOMPARE(registrosDoArquivo("c:Validadas.cds").size(), 3);
+
+        faixa(w, "100", "120");
+        QVERIFY(env.dialogs.lastMessage().text.contains("disco cheio"));
+        QVERIFY(salvasNoBanco().isEmpty());
+        QVERIFY(w->PanelFaixa->isVisible());
+    }
+
+    void faixaCompleta()
+    {
+        SetupWindows env;
+        TFormVal *w = env.val();
+        faixa(w, "99990", "99999");
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QVERIFY(!w->PanelFaixa->isVisible());
+        const QStringList salvas = salvasNoBanco();
+        QCOMPARE(salvas.size(), 10);
+        QCOMPARE(salvas.first(), QStringLiteral("99990/3/0/0"));
+        QCOMPARE(salvas.last(), QStringLiteral("99999/7/0/0"));
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 10"));
+        faixa(w, "30", "30");
+        QCOMPARE(salvasNoBanco().size(), 11);
+    }
+
+    void faixaRecusada_data()
+    {
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("letters") << "abc" << "5" << "Número da cartela inicial inválida. " << "Cartela inicial inválida.";
+        QTest::newRow("first 0") << "0" << "5" << "Número da cartela inicial inválida. " << "Cartela inicial inválida.";
+        QTest::newRow("last 100000") << "1" << "100000" << "Número da cartela final inválida. " << "Cartela final inválida.";
+        QTest::newRow("last 100001") << "1" << "100001" << "Número da cartela maior que 100.000 " << "Cartelas inválidas.";
+        QTest::newRow("reversed") << "9" << "8" << "Número da cartela final menor que a inicial. " << "Cartelas inválidas.";
+    }
+    void faixaRecusada()
+    {
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        QFETCH(QString, texto);
+        QFETCH(QString, titulo);
+        SetupWindows env;
+        TFormVal *w = env.val();
+        faixa(w, de, ate);
+        QCOMPARE(env.dialogs.messageTexts(), QStringList{texto});
+        QCOMPARE(env.dialogs.lastMessage().caption, titulo);
+        QVERIFY(w->PanelFaixa->isVisible());
+        QVERIFY(salvasNoBanco().isEmpty());
+    }
+
+    // A range that meets a saved card keeps the cards before it, and they show at once.
+    void faixaParaNaSalva()
+    {
+        SetupWindows env;
+        salvaNoBanco(15, 4, 3, 8);
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        TFormVal *w = env.val();
+        faixa(w, "10", "20");
+        QCOMPARE(env.dialogs.messageTexts(), QStringList{"Cartela já validada e salva. Lote=3. Ordem=8"});
+        QCOMPARE(env.dialogs.lastMessage().caption, QStringLiteral("Verificação da validação"));
+        QVERIFY(w->PanelFaixa->isVisible());
+        QCOMPARE(salvasNoBanco().size(), 6);   // 10 to 14, and 15
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 6"));
+        QCOMPARE(DM->QueryVal->fieldValue("NUMERO").toInt(), 15);
+        QCOMPARE(w->GridValidadas->currentIndex().row(), DM->QueryVal->currentRow());
+    }
+
+    // A card saved since the list was fetched stops the range at that card, with the
+    // system's words, never the engine's.
+    void faixaParaNaChavePrimaria()
+    {
+        SetupWindows env;
+        TFormVal *w = env.val();
+        salvaNoBanco(13, 0, 4, 2);
+        faixa(w, "10", "20");
+        QCOMPARE(env.dialogs.messageTexts(), QStringList{"Cartela já validada e salva. Lote=4. Ordem=2"});
+        QCOMPARE(salvasNoBanco().size(), 4);   // 10 to 12, and 13
+    }
+
+    void faixaParaNoMovimento()
+    {
+        SetupWindows env;
+        poeNoMovimento(60, 1, 1, 1);
+        poeNoMovimento(55, 5, 3, 9);
+        poeNoMovimento(70, 1, 1, 2);
+        TFormVal *w = env.val();
+        faixa(w, "50", "65");
+        QCOMPARE(env.dialogs.messageTexts(), QStringList{"Cartela já validada nesta operação. Lote=3. Ordem=9"});
+        QCOMPARE(DM->TableVal->fieldValue("Numero").toInt(), 55);
+        QCOMPARE(salvasNoBanco().size(), 5);
+        QCOMPARE(movimento().size(), 3);
+    }
+
+    void localiza()
+    {
+        SetupWindows env;
+        for (int n = 1; n <= 5; ++n)
+            salvaNoBanco(n * 100, 0, 1, n);
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        poeNoMovimento(77, 1, 1, 9);
+        TFormVal *w = env.val();
+        clica(w->ButtonLoc);
+        QCOMPARE(w->focusWidget(), w->EditLocCartela);
+        for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("77"), QStringLiteral("-1000")}) {
+            env.dialogs.clearRequests();
+            digita(w->EditLocCartela, typed);
+            clica(w->ButtonLocaliza);
+            QCOMPARE(env.dialogs.messageTexts(), QStringList{"Número de cartela não encontrado. Cartela não validada. "});
+        }
+        env.dialogs.clearRequests();
+        digita(w->EditLocCartela, "400");
+        clica(w->ButtonLocaliza);
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QCOMPARE(DM->QueryVal->fieldValue("NUMERO").toInt(), 400);
+        QCOMPARE(w->GridValidadas->currentIndex().row(), 3);
+        QVERIFY(w->PanelLocaliza->isVisible());
+        clica(w->ButtonLocSai);
+        QVERIFY(!w->PanelLocaliza->isVisible());
+    }
+
+    void retira()
+    {
+        SetupWindows env;
+        TFormVal *w = env.val();
+        clica(w->ButtonRem);   // nothing saved: no panel
+        QVERIFY(!w->PanelDelVal->isVisible());
+
+        salvaNoBanco(100, 3, 1, 1);
+        salvaNoBanco(200, 5, 1, 2);
+        salvaNoBanco(300, 7, 2, 1);
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        clicaLinha(w->GridValidadas, 1);
+        clica(w->ButtonRem);
+        QVERIFY(w->PanelDelVal->isVisible());
+        QCOMPARE(w->LabelCartval->text(), QStringLiteral("200-5"));
+        QCOMPARE(w->LabelLoteVal->text(), QStringLiteral("1"));
+        QCOMPARE(w->LabelLanVal->text(), QStringLiteral("2"));
+        QCOMPARE(w->focusWidget(), w->EditDelVal);
+        QTest::keyClicks(w->EditDelVal, "nao");
+        QTest::keyClick(w->EditDelVal, Qt::Key_Return);
+        QVERIFY(!w->PanelDelVal->isVisible());
+        QCOMPARE(salvasNoBanco().size(), 3);
+
+        // The word, then a click on another row: the card the panel showed goes.
+        clica(w->ButtonRem);
+        QTest::keyClicks(w->EditDelVal, " exclui ");
+        clicaLinha(w->GridValidadas, 2);
+        QCOMPARE(salvasNoBanco(), (QStringList{"100/3/1/1", "300/7/2/1"}));
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 2"));
+    }
+
+    void calculadora()
+    {
+        SetupWindows env;
+        TFormVal *w = env.val();
+        clica(w->ButtonDigito);   // empty: nothing
+        QVERIFY(env.dialogs.messages().isEmpty());
+        digita(w->EditVal, " 1234 ");
+        clica(w->ButtonDigito);
+        QCOMPARE(env.dialogs.messageTexts(), QStringList{"O dígito da cartela 1234 é 3"});
+        QCOMPARE(env.dialogs.lastMessage().caption, QStringLiteral("Cálculo do dígito da cartela"));
+        QCOMPARE(w->focusWidget(), w->EditVal);
+        digita(w->EditVal, "12a");
+        clica(w->ButtonDigito);
+        QCOMPARE(env.dialogs.lastMessage().text,
+                 QStringLiteral("A cartela só pode ter algarismos: digite o número da cartela sem o dígito."));
+        QVERIFY(movimento().isEmpty());
+    }
+
+    void contagem()
+    {
+        SetupWindows env;
+        poeNoMovimento(10, 8, 1, 1);
+        salvaNoBanco(5, 5, 0, 0);
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        TFormVal *w = env.val();
+        w->PanelCV->setText(QString());
+        clica(w->PanelMV);
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 1"));
+    }
+};
+
+QTEST_MAIN(TstSalvas)
+#include "tst_salvas.moc"
