@@ -1,0 +1,287 @@
+// The validation window on an encrypted database: range, save, import, typed entry,
+// and the saved grid of a full draw. Each figure is click to result shown.
+#include "core/UnitDM.h"
+#include "core/UnitProc.h"
+#include "platform/DataFolder.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "setup/UnitVal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Answers every box with OK / No and records nothing: the runs must not stop.
+class SilentDialogs : public kvr::DialogProvider {
+public:
+    kvr::MsgResult message(QWidget *, const kvr::MessageRequest &r) override
+    {
+        ++messages;
+        last = r.text;
+        return r.buttons == kvr::MsgButtons::Ok ? kvr::MsgResult::Ok : kvr::MsgResult::No;
+    }
+    QString typedConfirmation(QWidget *, const kvr::TypedConfirmation &) override { return {}; }
+    QString openFileName(QWidget *, const kvr::FileRequest &) override { return file; }
+    QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
+    std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return std::nullopt; }
+    int messages = 0;
+    QString last;
+    QString file;
+};
+
+// A data folder with the data module and the validation window shown.
+struct Ambiente {
+    Ambiente()
+    {
+        kvr::DataFolder::init(folder.path());
+        QDir::setCurrent(folder.path());
+        kvr::installDialogProvider(&dialogs);
+        kvr::setSoundHook([](const QString &) {});
+        DM = new TDM;
+        DM->DataModuleCreate(DM);
+        FormVal = new TFormVal;
+        FormVal->FormCreate();
+    }
+    ~Ambiente()
+    {
+        delete FormVal;
+        FormVal = nullptr;
+        delete DM;
+        DM = nullptr;
+        kvr::installDialogProvider(nullptr);
+        kvr::setSoundHook({});
+    }
+    void mostra()
+    {
+        FormVal->show();
+        QApplication::processEvents();
+    }
+    static void esvaziaSalvas()
+    {
+        DM->DBRegLoc->exec(QStringLiteral("DELETE FROM VALIDADAS;"));
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+    }
+    // Saves cards first..last (step) straight into the database.
+    static void salva(int first, int last, int step = 1)
+    {
+        kvr::Transaction t(DM->DBRegLoc);
+        kvr::Statement s(DM->DBRegLoc, QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"));
+        for (int n = first; n <= last; n += step)
+            s.exec({n, CalculaDigito(QString::number(n)).toInt(), n / 100, n % 100});
+        t.commit();
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+    }
+    static void movimento(int first, int last)
+    {
+        kvr::ClientDataSet *val = DM->TableVal;
+        kvr::BatchScope scope(val);
+        for (int n = first; n <= last; ++n) {
+            val->append();
+            val->setFieldValue(QStringLiteral("Numero"), n);
+            val->setFieldValue(QStringLiteral("Digito"), CalculaDigito(QString::number(n)).toInt());
+            val->setFieldValue(QStringLiteral("Lote"), 1 + (n - first) / 100);
+            val->setFieldValue(QStringLiteral("Lan"), 1 + (n - first) % 100);
+            val->post();
+        }
+        scope.finish();
+    }
+    static void esvaziaMovimento()
+    {
+        kvr::ClientDataSet *val = DM->TableVal;
+        kvr::BatchScope scope(val);
+        val->first();
+        while (!val->isEmpty())
+            val->deleteRecord();
+        scope.finish();
+    }
+
+    QTemporaryDir folder;
+    SilentDialogs dialogs;
+};
+
+void BM_Faixa(benchmark::State &state)
+{
+    Ambiente a;
+    Ambiente::movimento(90000, 99999);   // 10,000 other cards in the movement
+    a.mostra();
+    TFormVal *w = FormVal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ambiente::esvaziaSalvas();
+        w->BottonVF->click();
+        w->EditCI->setText(QStringLiteral("1"));
+        w->EditCF->setText(QStringLiteral("89999"));
+        state.ResumeTiming();
+        w->ButtonFaixaConfirma->click();
+        QApplication::processEvents();
+    }
+    if (DM->QueryVal->recordCount() != 89999 || w->PanelFaixa->isVisible())
+        state.SkipWithError("range not saved");
+}
+BENCHMARK(BM_Faixa)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SalvaMovimento(benchmark::State &state)
+{
+    Ambiente a;
+    const bool cheio = state.range(0) != 0;
+    a.mostra();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ambiente::esvaziaSalvas();
+        if (cheio)
+            Ambiente::salva(10001, 99999);   // 89,999 saved already
+        Ambiente::movimento(1, 10000);
+        state.ResumeTiming();
+        FormVal->ButtonSalva->click();
+        QApplication::processEvents();
+    }
+    if (DM->TableVal->recordCount() != 0)
+        state.SkipWithError("movement not saved");
+}
+BENCHMARK(BM_SalvaMovimento)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// An import file of n records; the last one names a card out of range.
+QString arquivoDeImportacao(const QString &dir, int n)
+{
+    const QString path = dir + QStringLiteral("/externo.cds");
+    kvr::ClientDataSet t;
+    t.setFileName(path);
+    for (const char *f : {"Numero", "Digito", "Lote", "Lan"})
+        t.addFieldDef(QString::fromLatin1(f), kvr::FieldType::Integer);
+    t.createDataSet();
+    const int numero = t.fieldIndex(QStringLiteral("Numero"));
+    for (int i = 0; i < n; ++i) {
+        const int card = i == n - 1 ? 100000 : 1 + i % 99999;
+        t.append();
+        t.setFieldValue(numero, card);
+        t.setFieldValue(QStringLiteral("Digito"), 0);
+        t.setFieldValue(QStringLiteral("Lote"), 1 + i / 100);
+        t.setFieldValue(QStringLiteral("Lan"), 1 + i % 100);
+        t.post();
+    }
+    t.close();
+    return path;
+}
+
+void BM_AbreImportacao(benchmark::State &state)
+{
+    Ambiente a;
+    QTemporaryDir outro;
+    const QString path = arquivoDeImportacao(outro.path(), int(state.range(0)));
+    a.mostra();
+    FormVal->ButtonImp->click();
+    a.dialogs.file = path;
+    for (auto _ : state) {
+        FormVal->ButtonSelImp->click();
+        QApplication::processEvents();
+    }
+    if (!DM->TableImp->active())
+        state.SkipWithError("file not opened");
+}
+BENCHMARK(BM_AbreImportacao)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Importa(benchmark::State &state)
+{
+    Ambiente a;
+    QTemporaryDir outro;
+    const int n = int(state.range(0));
+    a.mostra();
+    FormVal->ButtonImp->click();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ambiente::esvaziaSalvas();
+        DM->TableImp->close();
+        a.dialogs.file = arquivoDeImportacao(outro.path(), n);
+        FormVal->ButtonSelImp->click();
+        state.ResumeTiming();
+        FormVal->PanelImportarClick();
+        QApplication::processEvents();
+    }
+    if (DM->TableImp->recordCount() < 1)
+        state.SkipWithError("import did not keep the refused record");
+}
+BENCHMARK(BM_Importa)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EntradaDigitada(benchmark::State &state)
+{
+    Ambiente a;
+    Ambiente::movimento(1, 10000);
+    a.mostra();
+    TFormVal *w = FormVal;
+    w->EditLoteAt->setText(QStringLiteral("500"));
+    w->EditOrdem->setText(QStringLiteral("1"));
+    int card = 20000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++card;
+        w->EditVal->setText(QString::number(card) + CalculaDigito(QString::number(card)));
+        state.ResumeTiming();
+        w->SaiEnterV();
+        QApplication::processEvents();
+    }
+    if (DM->TableVal->recordCount() != 10000 + int(state.iterations()))
+        state.SkipWithError("cards not entered");
+}
+BENCHMARK(BM_EntradaDigitada)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The saved grid of a full draw: first paint of the window, look-up, removal.
+void BM_GradeCheia(benchmark::State &state)
+{
+    Ambiente a;
+    Ambiente::salva(1, 99999);
+    const int qual = int(state.range(0));
+    TFormVal *w = FormVal;
+    int card = 50000;
+    for (auto _ : state) {
+        if (qual == 0) {
+            w->show();
+            w->repaint();
+            state.PauseTiming();
+            w->hide();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        } else if (qual == 1) {
+            state.PauseTiming();
+            if (!w->isVisible())
+                a.mostra();
+            w->EditLocCartela->setText(QString::number(++card));
+            state.ResumeTiming();
+            w->ButtonLocaliza->click();
+            w->GridValidadas->repaint();
+        } else {
+            state.PauseTiming();
+            if (!w->isVisible())
+                a.mostra();
+            DM->QueryVal->locate(QStringLiteral("NUMERO"), ++card);
+            w->ButtonRem->click();
+            w->EditDelVal->setText(QStringLiteral("EXCLUI"));
+            state.ResumeTiming();
+            w->EditDelValExit();
+            w->GridValidadas->repaint();
+        }
+    }
+}
+BENCHMARK(BM_GradeCheia)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
