@@ -32,6 +32,8 @@ public:
     QString openFileName(QWidget *, const kvr::FileRequest &) override { return file; }
     QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
     std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return std::nullopt; }
+    void preview(QWidget *, const kvr::PreviewRequest &) override {}
+    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
     int messages = 0;
     QString last;
     QString file;

@@ -19,6 +19,8 @@ public:
     QString openFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
     QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
     std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return std::nullopt; }
+    void preview(QWidget *, const kvr::PreviewRequest &) override {}
+    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
 };
 
 // The child: saves the movement or imports the file, and dies at the step named.
