@@ -1,0 +1,236 @@
+// A draw killed at any moment loses nothing it reported: a child process calls,
+// cancels and spins, reporting each step once it is done, until it is killed at a
+// random moment; every file then loads and holds every reported step, in order.
+#include "cards/UnitCart.h"
+#include "core/UnitDM.h"
+#include "draw/UnitRelGiro.h"
+#include "draw/UnitSorteio.h"
+#include "draw/logic/EstadoSorteio.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Random.h"
+#include "support/TempDataFolder.h"
+#include "ui/Widgets.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kFilho = "KVR4471_SORTEIO_FILHO";
+
+// The child's answers: No to restarting the prize, Yes to every other question.
+class Respostas : public kvr::DialogProvider {
+public:
+    kvr::MsgResult message(QWidget *, const kvr::MessageRequest &r) override
+    {
+        if (r.buttons != kvr::MsgButtons::YesNo)
+            return kvr::MsgResult::Ok;
+        return r.text.contains(QLatin1String("Reinicia")) ? kvr::MsgResult::No : kvr::MsgResult::Yes;
+    }
+    QString typedConfirmation(QWidget *, const kvr::TypedConfirmation &) override { return {}; }
+    QString openFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
+    QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
+    std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return {}; }
+    void preview(QWidget *, const kvr::PreviewRequest &) override {}
+    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
+};
+
+void relata(const QString &linha)
+{
+    std::fputs(qPrintable(linha + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+// The child: draws prize 1 of the folder until it is killed.
+int filho(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kvr::DataFolder::init(qEnvironmentVariable(kFilho));
+    Respostas respostas;
+    kvr::installDialogProvider(&respostas);
+    CarregaTodasCartelas();
+    DM = new TDM;
+    DM->DataModuleCreate(DM);
+    FormRelGiro = new TFormRelGiro;
+    FormSorteio = new TFormSorteio;
+    FormSorteio->FormCreate();
+    sorteio::pausas() = {1, 1, 1};
+    TFormSorteio *w = FormSorteio;
+    w->LimpaSorteio(nullptr);
+    w->show();
+    w->GridPremiosDblClick();
+    QRandomGenerator rng(quint32(QCoreApplication::applicationPid()));
+    relata(QStringLiteral("pronto"));
+    for (;;) {
+        const int r = rng.bounded(10);
+        if (r < 6 && w->estado().quantidade() < 60) {
+            if (!w->EditNumSort->isEnabled())
+                w->PanelSelClick();
+            const int n = sorteio::kEsimoNaoChamado(w->estado().mascara(), rng.bounded(60 - w->estado().quantidade()) + 1);
+            w->EditNumSort->setText(QString::number(n));
+            QTest::keyClick(w->EditNumSort, Qt::Key_Return);
+            if (w->estado().chamado(n))
+                relata(QStringLiteral("B %1").arg(n));
+        } else if (r < 8) {
+            const int n = w->LabelUltima->text().toInt();
+            if (n == 0)
+                continue;
+            w->PanelCanClick();
+            if (!w->estado().chamado(n))
+                relata(QStringLiteral("C %1").arg(n));
+        } else {
+            if (!w->PanelRod->isVisible())
+                w->PanelRSClick();
+            const int antes = DM->TableRod->recordCount();
+            w->PanelRSClick();
+            if (DM->TableRod->recordCount() > antes) {
+                DM->TableRod->last();
+                relata(QStringLiteral("G %1 %2").arg(DM->TableRod->fieldValue(QStringLiteral("PremioRod")).toInt())
+                           .arg(DM->TableRod->fieldValue(QStringLiteral("Numero")).toString()));
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+int campo(const kvr::DataSetTable &t, const QString &nome)
+{
+    for (int i = 0; i < t.fields.size(); ++i)
+        if (t.fields[i].name.compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestMorte : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CarregaTodasCartelas(); }
+    void mortoAQualquerMomento();
+};
+
+void TestMorte::mortoAQualquerMomento()
+{
+    TempDataFolder pasta;
+    {
+        // The draw settings, one prize and 300 validated cards.
+        DM = new TDM;
+        DM->DataModuleCreate(DM);
+        DM->TableDados->edit();
+        DM->TableDados->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Tripla chance"));
+        DM->TableDados->post();
+        DM->TablePre->insert();
+        DM->TablePre->setFieldValue(QStringLiteral("Premio"), 1);
+        DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Carro"));
+        DM->TablePre->post();
+        DM->DBRegLoc->exec(QStringLiteral(
+            "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 300) "
+            "INSERT INTO VALIDADAS (NUMERO, DIGITO, LOTE, LAN) SELECT n * 311, 0, n / 10, n FROM c;"));
+        delete DM;
+        DM = nullptr;
+    }
+
+    sorteio::EstadoSorteio esperado;   // what the child reported, all rounds together
+    QList<QPair<int, QString>> giros;
+    QRandomGenerator rng(20261212);
+    const int rodadas = 10;
+    int passos = 0;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kFilho), pasta.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(p.waitForStarted(10000));
+        // Killed at a random moment once the draw runs.
+        QByteArray saida;
+        while (!saida.contains("pronto\n")) {
+            QVERIFY2(p.waitForReadyRead(20000), "the child never got ready");
+            saida += p.readAllStandardOutput();
+        }
+        QTest::qWait(rng.bounded(100, 1200));
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        saida += p.readAllStandardOutput();
+
+        for (const QByteArray &linha : saida.split('\n')) {
+            const QList<QByteArray> partes = linha.split(' ');
+            if (partes[0] == "B") {
+                QVERIFY(esperado.chama(partes[1].toInt()));
+                ++passos;
+            } else if (partes[0] == "C") {
+                QCOMPARE(esperado.cancelaUltimo(), partes[1].toInt());
+                ++passos;
+            } else if (partes[0] == "G") {
+                giros.append({partes[1].toInt(), QString::fromLatin1(partes[2])});
+                ++passos;
+            }
+        }
+
+        // Every file loads.
+        for (const char *nome : {"sorteio.cds", "RodaSorte.cds", "ganha1.cds", "ordem.cds", "dados.cds", "premios.cds"}) {
+            if (!kvr::DataFolder::exists(QString::fromLatin1(nome)))
+                continue;
+            try {
+                kvr::DataSetFile::load(kvr::DataFolder::resolve(QString::fromLatin1(nome)));
+            } catch (const kvr::DataSetError &e) {
+                QFAIL(qPrintable(e.message()));
+            }
+        }
+
+        // The prize record holds the reported calls in order; at most the one step
+        // after the last report may be there too.
+        const kvr::DataSetTable sort = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("sorteio.cds")));
+        QCOMPARE(int(sort.records.size()), 1);
+        const kvr::DataSetRecord &premio = sort.records[0];
+        const std::optional<std::vector<int>> noDisco = sorteio::lePedras(premio[campo(sort, QStringLiteral("Pedras"))].toString());
+        QVERIFY(noDisco.has_value());
+        std::vector<int> e = esperado.ordem();
+        const std::vector<int> &d = *noDisco;
+        const bool igual = d == e;
+        const bool umaAMais = d.size() == e.size() + 1 && std::equal(e.begin(), e.end(), d.begin());
+        const bool umCancelamento = !e.empty() && d.size() + 1 == e.size() && std::equal(d.begin(), d.end(), e.begin());
+        QVERIFY2(igual || umaAMais || umCancelamento,
+                 qPrintable(QStringLiteral("rodada %1: relatado %2, no disco %3").arg(rodada)
+                                .arg(sorteio::textoPedras(e), sorteio::textoPedras(d))));
+        for (int n = 1; n <= 60; ++n) {
+            const bool marcado = premio[campo(sort, QStringLiteral("D%1").arg(n))].toString() == QLatin1String("S");
+            QCOMPARE(marcado, std::find(d.begin(), d.end(), n) != d.end());
+        }
+        // The next round starts from what is on disk.
+        esperado.restaura(d);
+
+        const kvr::DataSetTable rod = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("RodaSorte.cds")));
+        QVERIFY(int(rod.records.size()) == giros.size() || int(rod.records.size()) == giros.size() + 1);
+        for (int i = 0; i < giros.size(); ++i) {
+            QCOMPARE(rod.records[size_t(i)][0].toInt(), giros[i].first);
+            QCOMPARE(rod.records[size_t(i)][campo(rod, QStringLiteral("Numero"))].toString(), giros[i].second);
+        }
+        if (int(rod.records.size()) > giros.size())
+            giros.append({rod.records.back()[0].toInt(), rod.records.back()[1].toString()});
+    }
+    qInfo("%d rounds, %d reported steps", rodadas, passos);
+    QVERIFY(passos > 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kFilho))
+        return filho(argc, argv);
+    QApplication app(argc, argv);
+    TestMorte t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_morte.moc"
