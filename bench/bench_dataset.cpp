@@ -1,11 +1,23 @@
-// A ball call as the draw posts it: edit the prize-state record (155 fields) of one
-// of 20 prizes, set its D and H fields, post; with write-through each post writes the
-// whole file atomically (temporary file, fdatasync, rename, folder fsync).
+// The dataset engine under the loads the program puts on it. Files are written
+// through to disk (temporary file, fdatasync, rename, folder fsync) where the case
+// says so.
+//   - a ball call as the draw posts it: edit the prize-state record (155 fields) of one
+//     of 20 prizes, set its D and H fields, post;
+//   - the typed movement: a write-through insert into 10,000 validated cards (4 fields);
+//   - the import's delete walk over 100,000 records in a batch, file written once;
+//   - a winners rebuild of 3,000 records x 30 fields in a batch, file written once;
+//   - the card sheets table, 99,999 records x 62 text fields: fill (time and memory)
+//     and opening its file.
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
 
 using namespace kvr;
 
@@ -77,10 +89,226 @@ void BM_OpenSorteio(benchmark::State &state)
     }
 }
 
+// The validated cards: Numero, Digito, Lote, Lan; index Lote;Lan;Numero. Filled in
+// one batch (and so written once).
+void buildValidadas(ClientDataSet &ds, int records)
+{
+    ds.setFileName(QStringLiteral("c:Validadas.cds"));
+    ds.setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
+    ds.setWriteThrough(true);
+    ds.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+    ds.addFieldDef(QStringLiteral("Digito"), FieldType::Integer);
+    ds.addFieldDef(QStringLiteral("Lote"), FieldType::Integer);
+    ds.addFieldDef(QStringLiteral("Lan"), FieldType::Integer);
+    ds.createDataSet();
+    BatchScope batch(&ds);
+    for (int n = 1; n <= records; ++n) {
+        ds.append();
+        ds.setFieldValue(0, n);
+        ds.setFieldValue(1, n % 10);
+        ds.setFieldValue(2, 1 + n / 1000);
+        ds.setFieldValue(3, n % 1000 / 100);
+        ds.post();
+    }
+    batch.finish();
+}
+
+// A card typed in the set-up window: one insert with write-through (the whole file
+// written, atomically). The table grows by one record an iteration.
+void BM_TypedCardWriteThrough10k(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DataFolder::init(dir.path());
+    ClientDataSet ds(QStringLiteral("TableVal"));
+    buildValidadas(ds, 10000);
+    int n = 200000;
+    for (auto _ : state) {
+        ++n;
+        ds.insert();
+        ds.setFieldValue(0, n);
+        ds.setFieldValue(1, n % 10);
+        ds.setFieldValue(2, 5);
+        ds.setFieldValue(3, n % 7);
+        ds.post();
+    }
+}
+
+// The import's walk: every record deleted from the first on, in one batch; the file
+// (written through) is written once at the end.
+void BM_DeleteWalk100kBatch(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DataFolder::init(dir.path());
+    for (auto _ : state) {
+        ClientDataSet ds(QStringLiteral("TableVal"));
+        buildValidadas(ds, 100000);
+        QElapsedTimer timer;
+        timer.start();
+        BatchScope batch(&ds);
+        ds.first();
+        while (!ds.isEmpty())
+            ds.deleteRecord();
+        batch.finish();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        QFile::remove(dir.filePath(QStringLiteral("Validadas.cds")));
+    }
+}
+
+// A prize's winners file rebuilt after a ball: the 3,000 old records deleted and
+// 3,000 new ones (30 fields) inserted in one batch, written through once.
+void BM_WinnersRebuild3000x30(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DataFolder::init(dir.path());
+    ClientDataSet ds(QStringLiteral("TableGanha"));
+    ds.setFileName(QStringLiteral("c:ganha1.cds"));
+    ds.setIndexFieldNames(QStringLiteral("Cartela"));
+    ds.setWriteThrough(true);
+    ds.addFieldDef(QStringLiteral("Cartela"), FieldType::String, 8);
+    ds.addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
+    ds.addFieldDef(QStringLiteral("Nome"), FieldType::String, 40);
+    ds.addFieldDef(QStringLiteral("Data"), FieldType::Date);
+    for (int i = 5; i <= 30; ++i)
+        ds.addFieldDef(QStringLiteral("C%1").arg(i), FieldType::String, 10);
+    ds.createDataSet();
+    QList<int> fields;
+    for (int i = 5; i <= 30; ++i)
+        fields << ds.fieldIndex(QStringLiteral("C%1").arg(i));
+    const QDate today = QDate::currentDate();
+    int round = 0;
+    const auto rebuild = [&] {
+        ++round;
+        BatchScope batch(&ds);
+        ds.first();
+        while (!ds.isEmpty())
+            ds.deleteRecord();
+        for (int c = 0; c < 3000; ++c) {
+            ds.append();
+            ds.setFieldValue(0, QStringLiteral("%1-%2").arg(c * 31 % 99999 + 1, 6, 10, QLatin1Char('0')).arg(c % 10));
+            ds.setFieldValue(1, 1);
+            ds.setFieldValue(2, QStringLiteral("Ganhador %1 rodada %2").arg(c).arg(round));
+            ds.setFieldValue(3, today);
+            for (int f : fields)
+                ds.setFieldValue(f, QStringLiteral("%1:%2").arg(f).arg(c));
+            ds.post();
+        }
+        batch.finish();
+    };
+    rebuild();
+    for (auto _ : state)
+        rebuild();
+}
+
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;   // small chunks and mapped blocks
+}
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The card sheets table: Numero (5), Digito (2), N1..N60 (2 each), index Numero.
+void defineCartelas(ClientDataSet &ds)
+{
+    ds.setFileName(QStringLiteral("Cartelas.cds"));
+    ds.setIndexFieldNames(QStringLiteral("Numero"));
+    ds.clearFieldDefs();
+    ds.addFieldDef(QStringLiteral("Numero"), FieldType::String, 5);
+    ds.addFieldDef(QStringLiteral("Digito"), FieldType::String, 2);
+    for (int i = 1; i <= 60; ++i)
+        ds.addFieldDef(QStringLiteral("N%1").arg(i), FieldType::String, 2);
+}
+
+void fillCartelas(ClientDataSet &ds, const QStringList &numbers)
+{
+    const int numero = ds.fieldIndex(QStringLiteral("Numero"));
+    const int digito = ds.fieldIndex(QStringLiteral("Digito"));
+    int cells[60];
+    for (int i = 0; i < 60; ++i)
+        cells[i] = ds.fieldIndex(QStringLiteral("N%1").arg(i + 1));
+    BatchScope batch(&ds);
+    for (int card = 1; card <= 99999; ++card) {
+        ds.append();
+        ds.setFieldValue(numero, QStringLiteral("%1").arg(card, 5, 10, QLatin1Char('0')));
+        ds.setFieldValue(digito, numbers[card % 10]);
+        for (int i = 0; i < 60; ++i)
+            ds.setFieldValue(cells[i], numbers[(card * 7 + i * 13) % 60 + 1]);
+        ds.post();
+    }
+    batch.finish();
+}
+
+// Fill time; the memory the table holds (heap in use, and resident size, above what
+// the process held before) as counters.
+void BM_FillCartelas99999x62(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DataFolder::init(dir.path());
+    QStringList numbers;
+    for (int i = 0; i <= 60; ++i)
+        numbers << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    double heapMB = 0, residentMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 rssBefore = residentBytes();
+        const size_t heapBefore = heapInUse();
+        {
+            ClientDataSet ds(QStringLiteral("TableCart"));
+            defineCartelas(ds);
+            ds.createDataSet();
+            state.ResumeTiming();
+            fillCartelas(ds, numbers);
+            state.PauseTiming();
+            heapMB = double(qint64(heapInUse()) - qint64(heapBefore)) / 1e6;
+            residentMB = double(residentBytes() - rssBefore) / 1e6;
+            ds.setFileName(QString());   // nothing to write
+        }
+        state.ResumeTiming();
+    }
+    state.counters["heap_MB"] = heapMB;
+    state.counters["resident_MB"] = residentMB;
+}
+
+void BM_OpenCartelas99999x62(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DataFolder::init(dir.path());
+    QStringList numbers;
+    for (int i = 0; i <= 60; ++i)
+        numbers << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    {
+        ClientDataSet ds(QStringLiteral("TableCart"));
+        defineCartelas(ds);
+        ds.createDataSet();
+        fillCartelas(ds, numbers);
+        ds.close();
+    }
+    state.counters["file_MB"] = double(QFile(dir.filePath(QStringLiteral("Cartelas.cds"))).size()) / 1e6;
+    for (auto _ : state) {
+        ClientDataSet ds(QStringLiteral("TableCart"));
+        ds.setFileName(QStringLiteral("Cartelas.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Numero"));
+        ds.open();
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PostWriteThrough)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PostInMemory)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSorteio)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedCardWriteThrough10k)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeleteWalk100kBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WinnersRebuild3000x30)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillCartelas99999x62)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenCartelas99999x62)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

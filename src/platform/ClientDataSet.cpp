@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <numeric>
@@ -14,27 +15,53 @@ namespace kvr {
 
 namespace {
 
-int compareValues(FieldType type, const QVariant &a, const QVariant &b)
-{
-    const bool na = a.isNull(), nb = b.isNull();
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);   // no value sorts first
-    switch (type) {
-    case FieldType::Integer: {
-        const int x = a.toInt(), y = b.toInt();
-        return x < y ? -1 : (x > y ? 1 : 0);
+// Which stored records are still there while deletes inside a batch wait to be
+// dropped: a Fenwick tree over the slots (1 = live), so that the n-th live record
+// is found in O(log n) and a delete never moves the records after it.
+class LiveIndex {
+public:
+    void build(int count)
+    {
+        m_size = count;
+        m_tree.assign(size_t(count) + 1, 0);
+        for (int i = 1; i <= count; ++i) {
+            m_tree[size_t(i)] += 1;
+            const int j = i + (i & -i);
+            if (j <= count)
+                m_tree[size_t(j)] += m_tree[size_t(i)];
+        }
+        m_top = 1;
+        while (m_top * 2 <= count)
+            m_top *= 2;
     }
-    case FieldType::Date: {
-        const qint64 x = a.toDate().toJulianDay(), y = b.toDate().toJulianDay();
-        return x < y ? -1 : (x > y ? 1 : 0);
+    void clear()
+    {
+        m_tree.clear();
+        m_size = 0;
     }
-    case FieldType::String:
-        return a.toString().compare(b.toString(), Qt::CaseSensitive);
-    case FieldType::Boolean:
-        return int(a.toBool()) - int(b.toBool());
+    void kill(int slot)
+    {
+        for (int i = slot + 1; i <= m_size; i += i & -i)
+            --m_tree[size_t(i)];
     }
-    return 0;
-}
+    // Slot of the live record at row (0-based).
+    int select(int row) const
+    {
+        int pos = 0, rest = row + 1;
+        for (int step = m_top; step > 0; step >>= 1) {
+            if (pos + step <= m_size && m_tree[size_t(pos + step)] < rest) {
+                pos += step;
+                rest -= m_tree[size_t(pos)];
+            }
+        }
+        return pos;
+    }
+
+private:
+    std::vector<int> m_tree;   // 1-based
+    int m_size = 0;
+    int m_top = 1;
+};
 
 QString cutText(QString s, int size)
 {
@@ -68,7 +95,17 @@ struct ClientDataSet::Impl {
 
     bool active = false;
     State state = State::Inactive;
-    DataSetTable table;
+    // The records, encoded as the file holds them (RecordLayout), in one arena; a
+    // slot per record in index order. Deletes inside a batch leave dead slots that
+    // the end of the batch drops at once; a record rewritten to another size leaves
+    // its old bytes behind until the arena is compacted.
+    PackedTable table;
+    RecordLayout layout;
+    std::vector<char> dead;         // per slot, only while deadCount > 0
+    LiveIndex live;
+    int deadCount = 0;
+    qint64 liveBytes = 0;           // bytes of the live records in the arena
+    QByteArray scratch;             // the encoding of a record being stored
     QHash<QString, int> fieldPos;   // lower-case name -> position
     std::vector<int> keyFields;     // positions of the index fields
     int cur = -1;
@@ -103,7 +140,56 @@ struct ClientDataSet::Impl {
         if (!active)
             fail(QStringLiteral("Não é possível executar esta operação com o conjunto de dados \"%1\" fechado."));
     }
-    int records() const { return int(table.records.size()); }
+    int records() const { return int(table.records.size()) - deadCount; }
+    int slotOf(int row) const { return deadCount > 0 ? live.select(row) : row; }
+    const char *record(int row) const { return table.arena.constData() + table.records[size_t(slotOf(row))].offset; }
+    QVariant valueOf(int row, int p) const { return layout.value(record(row), p); }
+
+    // Stores encoded bytes at the end of the arena.
+    RecordSpan store(const QByteArray &bytes)
+    {
+        const RecordSpan span{table.arena.size(), bytes.size()};
+        table.arena.append(bytes);
+        liveBytes += span.size;
+        return span;
+    }
+
+    void forget(const RecordSpan &span) { liveBytes -= span.size; }
+
+    // Drops the slots of records deleted inside a batch.
+    void dropDead()
+    {
+        if (deadCount == 0)
+            return;
+        size_t out = 0;
+        for (size_t i = 0; i < table.records.size(); ++i)
+            if (!dead[i])
+                table.records[out++] = table.records[i];
+        table.records.resize(out);
+        dead.clear();
+        live.clear();
+        deadCount = 0;
+    }
+
+    // Rewrites the arena without the bytes of deleted and replaced records, once
+    // they outweigh the live ones.
+    void compactArena()
+    {
+        const qint64 waste = table.arena.size() - liveBytes;
+        if (waste < 1024 * 1024 || waste < liveBytes)
+            return;
+        QByteArray packed;
+        packed.reserve(qsizetype(liveBytes));
+        for (size_t i = 0; i < table.records.size(); ++i) {
+            RecordSpan &span = table.records[i];
+            if (deadCount > 0 && dead[i])
+                continue;
+            const qint64 at = packed.size();
+            packed.append(table.arena.constData() + span.offset, qsizetype(span.size));
+            span.offset = at;
+        }
+        table.arena = std::move(packed);
+    }
 
     int position(int index) const
     {
@@ -130,10 +216,10 @@ struct ClientDataSet::Impl {
         return result;
     }
 
-    int compareKeys(const DataSetRecord &a, const DataSetRecord &b) const
+    int compareKeys(const char *a, const char *b) const
     {
         for (int p : keyFields) {
-            const int c = compareValues(table.fields[p].type, a[p], b[p]);
+            const int c = RecordLayout::compare(layout.type(p), layout.slice(a, p), layout.slice(b, p));
             if (c != 0)
                 return c;
         }
@@ -141,12 +227,13 @@ struct ClientDataSet::Impl {
     }
 
     // Place after every record whose key is not greater: equal keys keep the order
-    // in which they were posted.
-    int upperBound(const DataSetRecord &rec) const
+    // in which they were posted. No dead slots.
+    int upperBound(const char *rec) const
     {
+        const char *arena = table.arena.constData();
         const auto it = std::upper_bound(table.records.begin(), table.records.end(), rec,
-                                         [this](const DataSetRecord &a, const DataSetRecord &b) {
-                                             return compareKeys(a, b) < 0;
+                                         [this, arena](const char *a, const RecordSpan &b) {
+                                             return compareKeys(a, arena + b.offset) < 0;
                                          });
         return int(it - table.records.begin());
     }
@@ -155,40 +242,61 @@ struct ClientDataSet::Impl {
     void applyIndex()
     {
         keyFields = positions(indexNames);
+        dropDead();
         if (keyFields.empty() || table.records.empty())
             return;
+        const char *arena = table.arena.constData();
+        const auto less = [this, arena](const RecordSpan &a, const RecordSpan &b) {
+            return compareKeys(arena + a.offset, arena + b.offset) < 0;
+        };
+        if (std::is_sorted(table.records.begin(), table.records.end(), less))
+            return;   // as the file was written, the usual case
         std::vector<int> order(table.records.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return compareKeys(table.records[a], table.records[b]) < 0;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return less(table.records[size_t(a)], table.records[size_t(b)]);
         });
-        std::vector<DataSetRecord> sorted;
+        std::vector<RecordSpan> sorted;
         sorted.reserve(order.size());
         int newCur = -1;
         for (int i = 0; i < int(order.size()); ++i) {
-            if (order[i] == cur)
+            if (order[size_t(i)] == cur)
                 newCur = i;
-            sorted.push_back(std::move(table.records[order[i]]));
+            sorted.push_back(table.records[size_t(order[size_t(i)])]);
         }
         table.records = std::move(sorted);
         cur = newCur;
     }
 
-    void loadTable(DataSetTable &&t)
+    void resetStorage()
+    {
+        table = {};
+        layout = {};
+        dead.clear();
+        live.clear();
+        deadCount = 0;
+        liveBytes = 0;
+        fieldPos.clear();
+        keyFields.clear();
+    }
+
+    void loadTable(PackedTable &&t)
     {
         QHash<QString, int> pos;
         pos.reserve(t.fields.size());
         for (int i = 0; i < t.fields.size(); ++i)
             pos.insert(t.fields[i].name.toLower(), i);
+        resetStorage();
         table = std::move(t);
+        layout = RecordLayout(table.fields);
+        for (const RecordSpan &span : table.records)
+            liveBytes += span.size;
         fieldPos = std::move(pos);
         cur = table.records.empty() ? -1 : 0;
         try {
             applyIndex();
         } catch (...) {
-            table = {};
-            fieldPos.clear();
-            keyFields.clear();
+            resetStorage();
             cur = -1;
             throw;
         }
@@ -234,6 +342,10 @@ struct ClientDataSet::Impl {
             return int(v);
         }
         case FieldType::String: {
+            if (typeId == QMetaType::QString) {   // the usual case: no conversion, no copy
+                const auto *text = static_cast<const QString *>(value.constData());
+                return cut && text->size() > f.size ? QVariant(cutText(*text, f.size)) : value;
+            }
             QString s;
             if (typeId == QMetaType::QDate)
                 s = value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -291,25 +403,37 @@ struct ClientDataSet::Impl {
     // Stores the pending record; returns where it went.
     PostMove postBuffer()
     {
+        scratch.resize(0);   // keeps its room for the next record
+        layout.encode(buffer, scratch);   // values were checked as they were set
         PostMove m;
         m.happened = true;
         if (state == State::Insert) {
-            const int pos = keyFields.empty() ? std::clamp(insertAt, 0, records()) : upperBound(buffer);
-            table.records.insert(table.records.begin() + pos, std::move(buffer));
+            dropDead();
+            const int pos = keyFields.empty() ? std::clamp(insertAt, 0, records()) : upperBound(scratch.constData());
+            table.records.insert(table.records.begin() + pos, store(scratch));
             m.inserted = true;
             m.to = pos;
         } else {
-            const bool keyChanged = !keyFields.empty() && compareKeys(table.records[cur], buffer) != 0;
+            const bool keyChanged = !keyFields.empty() && compareKeys(record(cur), scratch.constData()) != 0;
             m.from = cur;
             if (keyChanged) {
+                dropDead();
+                forget(table.records[size_t(cur)]);
                 table.records.erase(table.records.begin() + cur);
-                const int pos = upperBound(buffer);
-                table.records.insert(table.records.begin() + pos, std::move(buffer));
+                const int pos = upperBound(scratch.constData());
+                table.records.insert(table.records.begin() + pos, store(scratch));
                 m.to = pos;
             } else {
-                table.records[cur] = std::move(buffer);
+                RecordSpan &span = table.records[size_t(slotOf(cur))];
+                if (span.size == scratch.size()) {
+                    std::memcpy(table.arena.data() + span.offset, scratch.constData(), size_t(span.size));
+                } else {
+                    forget(span);
+                    span = store(scratch);
+                }
                 m.to = cur;
             }
+            compactArena();
         }
         buffer.clear();
         cur = m.to;
@@ -408,7 +532,7 @@ struct ClientDataSet::Impl {
         buffer.clear();
         recordModified = false;
         state = State::Browse;
-        if (wasInsert && table.records.empty())
+        if (wasInsert && records() == 0)
             eofFlag = bofFlag = true;
         emit q->stateChanged();
         if (wasInsert)
@@ -419,6 +543,7 @@ struct ClientDataSet::Impl {
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("O conjunto de dados \"%1\" não tem arquivo de dados."));
+        dropDead();
         const QString path = DataFolder::resolve(fileName);
         removeStaleTemporaries(path);
         DataSetFile::save(path, table);
@@ -453,13 +578,33 @@ struct ClientDataSet::Impl {
         scrolled();
     }
 
-    const DataSetRecord *currentRecord() const
+    QVariant currentValue(int p) const
     {
         if (state == State::Edit || state == State::Insert)
-            return &buffer;
+            return buffer[size_t(p)];
         if (cur < 0 || cur >= records())
-            return nullptr;
-        return &table.records[cur];
+            return {};
+        return valueOf(cur, p);
+    }
+
+    // Deletes the record at a row: inside a batch its slot is only marked, so no
+    // later record moves.
+    void removeRow(int row)
+    {
+        const int slot = slotOf(row);
+        forget(table.records[size_t(slot)]);
+        if (batchDepth == 0) {
+            table.records.erase(table.records.begin() + slot);
+            compactArena();
+            return;
+        }
+        if (deadCount == 0) {
+            dead.assign(table.records.size(), 0);
+            live.build(int(table.records.size()));
+        }
+        dead[size_t(slot)] = 1;
+        live.kill(slot);
+        ++deadCount;
     }
 };
 
@@ -527,7 +672,7 @@ void ClientDataSet::createDataSet()
     const QString bad = DataSetFile::checkFields(d->defs);
     if (!bad.isEmpty())
         throw DataSetError(QStringLiteral("Definição de campos do conjunto de dados \"%1\" inválida: %2.").arg(d->label(), bad));
-    DataSetTable t;
+    PackedTable t;
     t.fields = d->defs;
     t.indexFieldNames = d->indexNames;
     d->loadTable(std::move(t));
@@ -548,7 +693,7 @@ void ClientDataSet::open()
     if (!QFileInfo::exists(path))
         throw DataSetError(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": o arquivo de dados \"%2\" não existe.")
                                .arg(d->label(), path));
-    DataSetTable t = DataSetFile::load(path);
+    PackedTable t = DataSetFile::loadPacked(path);
     for (const QString &part : d->indexNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
         const bool found = name.isEmpty() || std::any_of(t.fields.cbegin(), t.fields.cend(), [&name](const FieldDef &f) {
@@ -564,7 +709,7 @@ void ClientDataSet::open()
     d->removeStaleTemporaries(path);
     emit stateChanged();
     emit dataChanged();
-    if (!d->table.records.empty())
+    if (!(d->records() == 0))
         d->scrolled();
 }
 
@@ -581,9 +726,7 @@ void ClientDataSet::close()
         d->write();   // throws and stays open when the file cannot be written
     d->active = false;
     d->state = State::Inactive;
-    d->table = {};
-    d->fieldPos.clear();
-    d->keyFields.clear();
+    d->resetStorage();
     d->cur = -1;
     d->eofFlag = d->bofFlag = true;
     d->changed = false;
@@ -612,16 +755,16 @@ int ClientDataSet::recordCount() const
 bool ClientDataSet::isEmpty() const
 {
     d->checkActive();
-    return d->table.records.empty();
+    return (d->records() == 0);
 }
 
 void ClientDataSet::first()
 {
     d->checkActive();
     d->settle();
-    d->cur = d->table.records.empty() ? -1 : 0;
+    d->cur = (d->records() == 0) ? -1 : 0;
     d->bofFlag = true;
-    d->eofFlag = d->table.records.empty();
+    d->eofFlag = (d->records() == 0);
     d->scrolled();
 }
 
@@ -631,7 +774,7 @@ void ClientDataSet::last()
     d->settle();
     d->cur = d->records() - 1;
     d->eofFlag = true;
-    d->bofFlag = d->table.records.empty();
+    d->bofFlag = (d->records() == 0);
     d->scrolled();
 }
 
@@ -644,7 +787,7 @@ void ClientDataSet::next()
         d->eofFlag = d->bofFlag = false;
     } else {
         d->eofFlag = true;
-        d->bofFlag = d->table.records.empty();
+        d->bofFlag = (d->records() == 0);
     }
     d->scrolled();
 }
@@ -658,7 +801,7 @@ void ClientDataSet::prior()
         d->eofFlag = d->bofFlag = false;
     } else {
         d->bofFlag = true;
-        d->eofFlag = d->table.records.empty();
+        d->eofFlag = (d->records() == 0);
     }
     d->scrolled();
 }
@@ -675,25 +818,42 @@ bool ClientDataSet::locate(const QString &fields, const QVariantList &values)
                                .arg(d->label())
                                .arg(pos.size())
                                .arg(values.size()));
-    std::vector<QVariant> wanted;
-    for (int i = 0; i < int(pos.size()); ++i)
-        wanted.push_back(d->normalize(pos[i], values[i], false));
+    // The values sought, encoded as a record of their own, so each stored record is
+    // compared without decoding it. A text longer than its field matches nothing.
+    DataSetRecord wanted(size_t(d->table.fields.size()));
+    bool possible = true;
+    for (int i = 0; i < int(pos.size()); ++i) {
+        const QVariant v = d->normalize(pos[size_t(i)], values[i], false);
+        if (d->layout.type(pos[size_t(i)]) == FieldType::String && v.toString().size() > d->table.fields[pos[size_t(i)]].size)
+            possible = false;
+        else
+            wanted[size_t(pos[size_t(i)])] = v;
+    }
     d->settle();
-    for (int r = 0; r < d->records(); ++r) {
-        const DataSetRecord &rec = d->table.records[r];
+    if (!possible)
+        return false;
+    QByteArray probe;
+    d->layout.encode(wanted, probe);
+    const RecordLayout &layout = d->layout;
+    std::vector<FieldSlice> sought;
+    for (int p : pos)
+        sought.push_back(layout.slice(probe.constData(), p));
+    const char *arena = d->table.arena.constData();
+    int row = 0;
+    for (size_t slot = 0; slot < d->table.records.size(); ++slot) {
+        if (d->deadCount > 0 && d->dead[slot])
+            continue;
+        const char *rec = arena + d->table.records[slot].offset;
         bool match = true;
-        for (int i = 0; i < int(pos.size()) && match; ++i) {
-            const QVariant &a = rec[pos[i]];
-            const QVariant &b = wanted[i];
-            match = a.isNull() == b.isNull()
-                && (a.isNull() || compareValues(d->table.fields[pos[i]].type, a, b) == 0);
-        }
+        for (size_t i = 0; i < pos.size() && match; ++i)
+            match = RecordLayout::compare(layout.type(pos[i]), layout.slice(rec, pos[i]), sought[i]) == 0;
         if (match) {
-            d->cur = r;
+            d->cur = row;
             d->eofFlag = d->bofFlag = false;
             d->scrolled();
             return true;
         }
+        ++row;
     }
     return false;
 }
@@ -706,11 +866,11 @@ void ClientDataSet::edit()
     d->checkActive();
     if (d->state == State::Edit || d->state == State::Insert)
         return;
-    if (d->table.records.empty()) {
+    if ((d->records() == 0)) {
         insert();
         return;
     }
-    d->buffer = d->table.records[d->cur];
+    d->buffer = d->layout.decode(d->record(d->cur));
     d->recordModified = false;
     d->state = State::Edit;
     emit stateChanged();
@@ -742,7 +902,7 @@ void ClientDataSet::deleteRecord()
         d->dropPending();
         return;
     }
-    if (d->table.records.empty())
+    if ((d->records() == 0))
         d->fail(QStringLiteral("Não é possível executar esta operação com o conjunto de dados \"%1\" vazio."));
     if (d->state == State::Edit) {
         d->buffer.clear();
@@ -751,10 +911,10 @@ void ClientDataSet::deleteRecord()
         emit stateChanged();
     }
     const int row = d->cur;
-    d->table.records.erase(d->table.records.begin() + row);
+    d->removeRow(row);
     d->cur = std::min(row, d->records() - 1);
     d->changed = true;
-    d->eofFlag = d->bofFlag = d->table.records.empty();
+    d->eofFlag = d->bofFlag = (d->records() == 0);
     d->notify(&DataSet::rowRemoved, row);
     d->scrolledThenWrite();
 }
@@ -763,8 +923,7 @@ QVariant ClientDataSet::fieldValue(const QString &field) const
 {
     d->checkActive();
     const int p = d->position(field);
-    const DataSetRecord *rec = d->currentRecord();
-    return rec ? (*rec)[p] : QVariant();
+    return d->currentValue(p);
 }
 
 void ClientDataSet::setFieldValue(const QString &field, const QVariant &value)
@@ -798,8 +957,7 @@ QVariant ClientDataSet::fieldValue(int index) const
 {
     d->checkActive();
     const int p = d->position(index);
-    const DataSetRecord *rec = d->currentRecord();
-    return rec ? (*rec)[p] : QVariant();
+    return d->currentValue(p);
 }
 
 void ClientDataSet::setFieldValue(int index, const QVariant &value)
@@ -818,7 +976,7 @@ QVariant ClientDataSet::valueAt(int row, int fieldIndex) const
     const int p = d->position(fieldIndex);
     if (row < 0 || row >= d->records())
         return {};
-    return d->table.records[row][p];
+    return d->valueOf(row, p);
 }
 
 bool ClientDataSet::inBatch() const { return d->batchDepth > 0; }
@@ -829,6 +987,8 @@ void ClientDataSet::endBatch()
 {
     if (d->batchDepth == 0 || --d->batchDepth > 0)
         return;
+    d->dropDead();
+    d->compactArena();
     const bool change = d->heldChange, scroll = d->heldScroll;
     d->heldChange = d->heldScroll = false;
     if (change)
@@ -893,7 +1053,7 @@ QVariant ClientDataSet::valueAt(int row, const QString &field) const
     const int p = d->position(field);
     if (row < 0 || row >= d->records())
         return {};
-    return d->table.records[row][p];
+    return d->valueOf(row, p);
 }
 
 int ClientDataSet::currentRow() const

@@ -26,18 +26,40 @@ constexpr qsizetype CrcBytes = 4;
 qint64 firstJulianDay() { return QDate(1, 1, 1).toJulianDay(); }
 qint64 lastJulianDay() { return QDate(9999, 12, 31).toJulianDay(); }
 
-constexpr std::array<quint32, 256> makeCrcTable()
+// CRC-32 eight bytes at a time ("slicing by 8"): table k gives the CRC of a byte
+// followed by k zero bytes.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+constexpr CrcTables makeCrcTables()
 {
-    std::array<quint32, 256> table{};
+    CrcTables t{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (quint32 i = 0; i < 256; ++i)
+        for (int k = 1; k < 8; ++k)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
 }
-constexpr std::array<quint32, 256> CrcTable = makeCrcTable();
+constexpr CrcTables Crc = makeCrcTables();
+
+quint16 readU16(const char *p) { return quint16(quint8(p[0]) | (quint8(p[1]) << 8)); }
+qint32 readI32(const char *p)
+{
+    return qint32(quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16)
+                  | (quint32(quint8(p[3])) << 24));
+}
+void putU16(char *p, quint16 v) { p[0] = char(v); p[1] = char(v >> 8); }
+void putI32(char *p, qint32 v)
+{
+    const quint32 u = quint32(v);
+    p[0] = char(u);
+    p[1] = char(u >> 8);
+    p[2] = char(u >> 16);
+    p[3] = char(u >> 24);
+}
 
 QString invalidFile(const QString &fileName, const QString &why)
 {
@@ -65,6 +87,7 @@ public:
         : m_data(data), m_size(size), m_fileName(fileName) {}
 
     qsizetype left() const { return m_size - m_pos; }
+    qsizetype pos() const { return m_pos; }
     [[noreturn]] void fail(const QString &why) const { throw DataSetError(invalidFile(m_fileName, why)); }
     void need(qsizetype n) const
     {
@@ -130,8 +153,16 @@ bool hasField(const QList<FieldDef> &fields, const QString &name)
 quint32 DataSetFile::crc32(const char *data, qsizetype size)
 {
     quint32 c = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = CrcTable[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
+    const auto *p = reinterpret_cast<const uchar *>(data);
+    while (size >= 8) {
+        const quint32 lo = c ^ (quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24));
+        c = Crc[7][lo & 0xFF] ^ Crc[6][(lo >> 8) & 0xFF] ^ Crc[5][(lo >> 16) & 0xFF] ^ Crc[4][lo >> 24]
+            ^ Crc[3][p[4]] ^ Crc[2][p[5]] ^ Crc[1][p[6]] ^ Crc[0][p[7]];
+        p += 8;
+        size -= 8;
+    }
+    while (size-- > 0)
+        c = Crc[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -173,26 +204,253 @@ QString DataSetFile::checkFields(const QList<FieldDef> &fields)
     return {};
 }
 
-QByteArray DataSetFile::serialize(const DataSetTable &table)
+RecordLayout::RecordLayout(const QList<FieldDef> &fields)
 {
-    const QString bad = checkFields(table.fields);
+    m_types.reserve(size_t(fields.size()));
+    m_sizes.reserve(size_t(fields.size()));
+    for (const FieldDef &f : fields) {
+        m_types.push_back(f.type);
+        m_sizes.push_back(f.size);
+        m_names.append(f.name);
+    }
+    m_bitmapBytes = int((fields.size() + 7) / 8);
+}
+
+FieldSlice RecordLayout::slice(const char *record, int field) const
+{
+    const auto *bitmap = reinterpret_cast<const uchar *>(record);
+    if (!(bitmap[field >> 3] & (1u << (field & 7))))
+        return {};
+    const char *p = record + m_bitmapBytes;
+    for (int i = 0; i < field; ++i) {
+        if (!(bitmap[i >> 3] & (1u << (i & 7))))
+            continue;
+        switch (m_types[size_t(i)]) {
+        case FieldType::Integer:
+        case FieldType::Date:
+            p += 4;
+            break;
+        case FieldType::Boolean:
+            p += 1;
+            break;
+        case FieldType::String:
+            p += 2 + readU16(p);
+            break;
+        }
+    }
+    switch (m_types[size_t(field)]) {
+    case FieldType::Integer:
+    case FieldType::Date:
+        return {p, 4};
+    case FieldType::Boolean:
+        return {p, 1};
+    case FieldType::String:
+        return {p + 2, readU16(p)};
+    }
+    return {};
+}
+
+namespace {
+
+QVariant sliceValue(FieldType type, FieldSlice s)
+{
+    if (s.isNull())
+        return {};
+    switch (type) {
+    case FieldType::Integer:
+        return int(readI32(s.data));
+    case FieldType::Date:
+        return QDate::fromJulianDay(readI32(s.data));
+    case FieldType::Boolean:
+        return s.data[0] != 0;
+    case FieldType::String: {
+        QString text;
+        decodeUtf8(s.data, s.size, text);   // checked when it was stored
+        return text;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+QVariant RecordLayout::value(const char *record, int field) const
+{
+    return sliceValue(m_types[size_t(field)], slice(record, field));
+}
+
+DataSetRecord RecordLayout::decode(const char *record) const
+{
+    DataSetRecord values(m_types.size());
+    const auto *bitmap = reinterpret_cast<const uchar *>(record);
+    const char *p = record + m_bitmapBytes;
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        if (!(bitmap[i >> 3] & (1u << (i & 7))))
+            continue;
+        FieldSlice s;
+        switch (m_types[i]) {
+        case FieldType::Integer:
+        case FieldType::Date:
+            s = {p, 4};
+            break;
+        case FieldType::Boolean:
+            s = {p, 1};
+            break;
+        case FieldType::String:
+            s = {p + 2, readU16(p)};
+            p += 2;
+            break;
+        }
+        values[i] = sliceValue(m_types[i], s);
+        p += s.size;
+    }
+    return values;
+}
+
+void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
+{
+    if (values.size() != m_types.size())
+        throw DataSetError(QStringLiteral("Registro com número de campos errado."));
+    // Room for the longest encoding first, so the values are written in place.
+    qsizetype room = m_bitmapBytes;
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        if (values[i].isNull())
+            continue;
+        switch (m_types[i]) {
+        case FieldType::Integer:
+        case FieldType::Date:
+            room += 4;
+            break;
+        case FieldType::Boolean:
+            room += 1;
+            break;
+        case FieldType::String:
+            room += 2 + 3 * qsizetype(m_sizes[i]);
+            break;
+        }
+    }
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    char *const begin = out.data() + start;
+    std::memset(begin, 0, size_t(m_bitmapBytes));
+    char *p = begin + m_bitmapBytes;
+    try {
+        for (size_t i = 0; i < m_types.size(); ++i) {
+            const QVariant &v = values[i];
+            if (v.isNull())
+                continue;
+            begin[i >> 3] = char(begin[i >> 3] | char(1u << (i & 7)));
+            switch (m_types[i]) {
+            case FieldType::Integer:
+                putI32(p, v.toInt());
+                p += 4;
+                break;
+            case FieldType::Date: {
+                const qint64 jd = v.toDate().toJulianDay();
+                if (jd < firstJulianDay() || jd > lastJulianDay())
+                    throw DataSetError(QStringLiteral("Data fora do intervalo no campo '%1'.").arg(m_names[qsizetype(i)]));
+                putI32(p, qint32(jd));
+                p += 4;
+                break;
+            }
+            case FieldType::Boolean:
+                *p++ = v.toBool() ? '\1' : '\0';
+                break;
+            case FieldType::String: {
+                const bool isText = v.metaType().id() == QMetaType::QString;
+                const QString converted = isText ? QString() : v.toString();
+                const QString &text = isText ? *static_cast<const QString *>(v.constData()) : converted;
+                if (text.size() > m_sizes[i])
+                    throw DataSetError(QStringLiteral("Texto maior que o campo '%1'.").arg(m_names[qsizetype(i)]));
+                // Plain ASCII goes straight in; anything else through the UTF-8 encoder.
+                const qsizetype n = text.size();
+                const QChar *u = text.constData();
+                qsizetype k = 0;
+                while (k < n && u[k].unicode() < 0x80)
+                    ++k;
+                if (k == n) {
+                    putU16(p, quint16(n));
+                    for (qsizetype j = 0; j < n; ++j)
+                        p[2 + j] = char(u[j].unicode());
+                    p += 2 + n;
+                } else {
+                    const QByteArray utf8 = text.toUtf8();
+                    putU16(p, quint16(utf8.size()));
+                    std::memcpy(p + 2, utf8.constData(), size_t(utf8.size()));
+                    p += 2 + utf8.size();
+                }
+                break;
+            }
+            }
+        }
+    } catch (...) {
+        out.truncate(start);
+        throw;
+    }
+    out.truncate(qsizetype(p - out.constData()));
+}
+
+int RecordLayout::compare(FieldType type, FieldSlice a, FieldSlice b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Date: {
+        const qint32 x = readI32(a.data), y = readI32(b.data);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Boolean:
+        return int(a.data[0]) - int(b.data[0]);
+    case FieldType::String: {
+        const int n = std::min(a.size, b.size);
+        for (int i = 0; i < n; ++i) {
+            const uchar x = uchar(a.data[i]), y = uchar(b.data[i]);
+            if (x == y)
+                continue;
+            // UTF-8 byte order is code point order; where UTF-16 units order
+            // differently (beyond U+FFFF) both bytes are above ASCII: compare as Qt does.
+            if (x < 0x80 || y < 0x80)
+                return x < y ? -1 : 1;
+            QString s, t;
+            decodeUtf8(a.data, a.size, s);
+            decodeUtf8(b.data, b.size, t);
+            const int c = s.compare(t, Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+    }
+    }
+    return 0;
+}
+
+namespace {
+
+void checkTableLimits(const QList<FieldDef> &fields, const QString &index, qsizetype records)
+{
+    const QString bad = DataSetFile::checkFields(fields);
     if (!bad.isEmpty())
         throw DataSetError(QStringLiteral("Definição de campos inválida: %1.").arg(bad));
-    const QByteArray index = table.indexFieldNames.toUtf8();
-    if (index.size() > MaxIndexBytes)
+    if (index.toUtf8().size() > DataSetFile::MaxIndexBytes)
         throw DataSetError(QStringLiteral("Lista de campos do índice longa demais."));
-    const qsizetype nFields = table.fields.size();
-    if (qint64(table.records.size()) * nFields > MaxCells || table.records.size() > 0xFFFFFFFFu)
+    if (qint64(records) * fields.size() > DataSetFile::MaxCells || quint64(records) > 0xFFFFFFFFu)
         throw DataSetError(QStringLiteral("Tabela grande demais para o arquivo de dados."));
+}
 
+} // namespace
+
+QByteArray DataSetFile::serialize(const PackedTable &table)
+{
+    checkTableLimits(table.fields, table.indexFieldNames, qsizetype(table.records.size()));
     bool hasBoolean = false;
     for (const FieldDef &f : table.fields)
         hasBoolean = hasBoolean || f.type == FieldType::Boolean;
+    const QByteArray index = table.indexFieldNames.toUtf8();
 
     Writer w;
     w.raw(QByteArray(Magic, sizeof Magic));
     w.u16(hasBoolean ? BooleanVersion : Version);
-    w.u16(quint16(nFields));
+    w.u16(quint16(table.fields.size()));
     for (const FieldDef &f : table.fields) {
         const QByteArray name = f.name.toUtf8();
         w.u8(quint8(f.type));
@@ -203,72 +461,64 @@ QByteArray DataSetFile::serialize(const DataSetTable &table)
     w.u16(quint16(index.size()));
     w.raw(index);
     w.u32(quint32(table.records.size()));
+    const QByteArray &header = w.bytes();
 
-    const qsizetype bitmapBytes = (nFields + 7) / 8;
-    for (const DataSetRecord &rec : table.records) {
-        if (qsizetype(rec.size()) != nFields)
-            throw DataSetError(QStringLiteral("Registro com número de campos errado."));
-        QByteArray bitmap(bitmapBytes, '\0');
-        for (qsizetype i = 0; i < nFields; ++i)
-            if (!rec[i].isNull())
-                bitmap[i / 8] = char(bitmap[i / 8] | (1 << (i % 8)));
-        w.raw(bitmap);
-        for (qsizetype i = 0; i < nFields; ++i) {
-            const QVariant &v = rec[i];
-            if (v.isNull())
-                continue;
-            const FieldDef &f = table.fields[i];
-            switch (f.type) {
-            case FieldType::Integer:
-                w.u32(quint32(v.toInt()));
-                break;
-            case FieldType::Boolean:
-                w.u8(v.toBool() ? 1 : 0);
-                break;
-            case FieldType::Date: {
-                const qint64 jd = v.toDate().toJulianDay();
-                if (jd < firstJulianDay() || jd > lastJulianDay())
-                    throw DataSetError(QStringLiteral("Data fora do intervalo no campo '%1'.").arg(f.name));
-                w.u32(quint32(qint32(jd)));
-                break;
-            }
-            case FieldType::String: {
-                const QString s = v.toString();
-                if (s.size() > f.size)
-                    throw DataSetError(QStringLiteral("Texto maior que o campo '%1'.").arg(f.name));
-                const QByteArray utf8 = s.toUtf8();
-                w.u16(quint16(utf8.size()));
-                w.raw(utf8);
-                break;
-            }
-            }
-        }
+    // The records are copied into a buffer of the exact size, then the CRC follows.
+    qint64 total = header.size() + CrcBytes;
+    for (const RecordSpan &r : table.records)
+        total += r.size;
+    if (total > MaxFileBytes)
+        throw DataSetError(QStringLiteral("Tabela grande demais para o arquivo de dados."));
+    QByteArray out(qsizetype(total), Qt::Uninitialized);
+    char *p = out.data();
+    std::memcpy(p, header.constData(), size_t(header.size()));
+    p += header.size();
+    const char *arena = table.arena.constData();
+    for (const RecordSpan &r : table.records) {
+        std::memcpy(p, arena + r.offset, size_t(r.size));
+        p += r.size;
     }
-    const QByteArray &bytes = w.bytes();
-    w.u32(crc32(bytes.constData(), bytes.size()));
-    return w.bytes();
+    putI32(p, qint32(crc32(out.constData(), qsizetype(total) - CrcBytes)));
+    return out;
 }
 
-DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName)
+QByteArray DataSetFile::serialize(const DataSetTable &table)
+{
+    checkTableLimits(table.fields, table.indexFieldNames, qsizetype(table.records.size()));
+    PackedTable packed;
+    packed.fields = table.fields;
+    packed.indexFieldNames = table.indexFieldNames;
+    const RecordLayout layout(table.fields);
+    packed.records.reserve(table.records.size());
+    QByteArray one;
+    for (const DataSetRecord &rec : table.records) {
+        one.resize(0);
+        layout.encode(rec, one);
+        packed.records.push_back({packed.arena.size(), one.size()});
+        packed.arena.append(one);
+    }
+    return serialize(packed);
+}
+
+PackedTable DataSetFile::parsePacked(const QByteArray &bytes, const QString &fileName)
 {
     if (bytes.size() < HeaderBytes + CrcBytes)
         throw DataSetError(invalidFile(fileName, bytes.isEmpty() ? QStringLiteral("o arquivo está vazio")
                                                                  : QStringLiteral("o arquivo está truncado")));
     if (std::memcmp(bytes.constData(), Magic, sizeof Magic) != 0)
         throw DataSetError(invalidFile(fileName, QStringLiteral("não é um arquivo de dados deste sistema")));
-    const quint16 version = quint16(quint8(bytes[8]) | (quint8(bytes[9]) << 8));
+    const quint16 version = readU16(bytes.constData() + 8);
     if (version != Version && version != BooleanVersion)
         throw DataSetError(invalidFile(fileName, QStringLiteral("versão %1 do formato não suportada").arg(version)));
 
     const qsizetype body = bytes.size() - CrcBytes;
     const char *tail = bytes.constData() + body;
-    const quint32 stored = quint32(quint8(tail[0])) | (quint32(quint8(tail[1])) << 8)
-        | (quint32(quint8(tail[2])) << 16) | (quint32(quint8(tail[3])) << 24);
+    const quint32 stored = quint32(readI32(tail));
     if (stored != crc32(bytes.constData(), body))
         throw DataSetError(invalidFile(fileName, QStringLiteral("a soma de verificação (CRC-32) não confere; o arquivo está danificado")));
 
     Reader r(bytes.constData() + HeaderBytes, body - HeaderBytes, fileName);
-    DataSetTable table;
+    PackedTable table;
 
     const quint16 nFields = r.u16();
     if (nFields < 1 || nFields > MaxFields)
@@ -313,31 +563,28 @@ DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName
 
     const qint64 jdFirst = firstJulianDay();
     const qint64 jdLast = lastJulianDay();
+    QString text;
     for (quint32 n = 0; n < nRecords; ++n) {
+        const qsizetype start = r.pos();
         const char *bitmap = r.take(bitmapBytes);
         if (nFields % 8 != 0 && (quint8(bitmap[bitmapBytes - 1]) >> (nFields % 8)) != 0)
             r.fail(QStringLiteral("registro %1 com marcas de campo inválidas").arg(n + 1));
-        DataSetRecord rec(nFields);
         for (int i = 0; i < nFields; ++i) {
             if (!(quint8(bitmap[i / 8]) & (1 << (i % 8))))
                 continue;
             const FieldDef &f = table.fields[i];
             switch (f.type) {
             case FieldType::Integer:
-                rec[i] = int(qint32(r.u32()));
+                r.take(4);
                 break;
-            case FieldType::Boolean: {
-                const quint8 b = r.u8();
-                if (b > 1)
+            case FieldType::Boolean:
+                if (r.u8() > 1)
                     r.fail(QStringLiteral("valor lógico inválido no campo '%1' do registro %2").arg(f.name).arg(n + 1));
-                rec[i] = b == 1;
                 break;
-            }
             case FieldType::Date: {
                 const qint64 jd = qint32(r.u32());
                 if (jd < jdFirst || jd > jdLast)
                     r.fail(QStringLiteral("data inválida no campo '%1' do registro %2").arg(f.name).arg(n + 1));
-                rec[i] = QDate::fromJulianDay(jd);
                 break;
             }
             case FieldType::String: {
@@ -345,42 +592,81 @@ DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName
                 // A UTF-16 unit takes at most three UTF-8 bytes.
                 if (len > 3 * f.size)
                     r.fail(QStringLiteral("texto maior que o campo '%1' no registro %2").arg(f.name).arg(n + 1));
-                const char *text = r.take(len);
-                QString s;
-                if (!decodeUtf8(text, len, s))
+                const char *p = r.take(len);
+                qsizetype ascii = 0;
+                while (ascii < len && quint8(p[ascii]) < 0x80)
+                    ++ascii;
+                if (ascii == len) {
+                    if (len > f.size)
+                        r.fail(QStringLiteral("texto maior que o campo '%1' no registro %2").arg(f.name).arg(n + 1));
+                    break;
+                }
+                if (!decodeUtf8(p, len, text))
                     r.fail(QStringLiteral("texto com codificação inválida no campo '%1' do registro %2").arg(f.name).arg(n + 1));
-                if (s.size() > f.size)
+                if (text.size() > f.size)
                     r.fail(QStringLiteral("texto maior que o campo '%1' no registro %2").arg(f.name).arg(n + 1));
-                rec[i] = s;
                 break;
             }
             }
         }
-        table.records.push_back(std::move(rec));
+        table.records.push_back({HeaderBytes + start, r.pos() - start});
     }
     if (r.left() != 0)
         r.fail(QStringLiteral("há dados a mais depois do último registro"));
+    table.arena = bytes;   // shared, not copied: the records are the file's own bytes
     return table;
 }
 
-DataSetTable DataSetFile::load(const QString &path)
+DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName)
+{
+    const PackedTable packed = parsePacked(bytes, fileName);
+    DataSetTable table;
+    table.fields = packed.fields;
+    table.indexFieldNames = packed.indexFieldNames;
+    const RecordLayout layout(packed.fields);
+    table.records.reserve(packed.records.size());
+    for (const RecordSpan &r : packed.records)
+        table.records.push_back(layout.decode(packed.arena.constData() + r.offset));
+    return table;
+}
+
+namespace {
+
+QByteArray readDataFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
         throw DataSetError(QStringLiteral("Arquivo de dados \"%1\" não encontrado.").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw DataSetError(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
-    if (file.size() > MaxFileBytes)
+    if (file.size() > DataSetFile::MaxFileBytes)
         throw DataSetError(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    const QByteArray bytes = file.read(DataSetFile::MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw DataSetError(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
-    if (bytes.size() > MaxFileBytes)
+    if (bytes.size() > DataSetFile::MaxFileBytes)
         throw DataSetError(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
-    return parse(bytes, path);
+    return bytes;
+}
+
+} // namespace
+
+DataSetTable DataSetFile::load(const QString &path)
+{
+    return parse(readDataFile(path), path);
+}
+
+PackedTable DataSetFile::loadPacked(const QString &path)
+{
+    return parsePacked(readDataFile(path), path);
 }
 
 void DataSetFile::save(const QString &path, const DataSetTable &table)
+{
+    writeAtomically(path, serialize(table));
+}
+
+void DataSetFile::save(const QString &path, const PackedTable &table)
 {
     writeAtomically(path, serialize(table));
 }

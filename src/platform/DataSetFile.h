@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -32,6 +33,56 @@ struct DataSetTable {
     std::vector<DataSetRecord> records;
 };
 
+// The bytes of one field's value inside an encoded record; size -1: no value.
+struct FieldSlice {
+    const char *data = nullptr;
+    int size = -1;
+    bool isNull() const { return size < 0; }
+};
+
+// A record encoded as the file holds it (presence bitmap, then the values present,
+// in field order: see docs/dataset-format.md). The dataset engine keeps its records
+// in this form, so a table costs about its file's size in memory.
+class RecordLayout {
+public:
+    RecordLayout() = default;
+    explicit RecordLayout(const QList<FieldDef> &fields);
+
+    int fieldCount() const { return int(m_types.size()); }
+    FieldType type(int field) const { return m_types[size_t(field)]; }
+    FieldSlice slice(const char *record, int field) const;
+    QVariant value(const char *record, int field) const;
+    DataSetRecord decode(const char *record) const;
+    // Appends the encoding of values (one per field, already of the field's type) to
+    // out. A text longer than its field, a date out of range or a wrong number of
+    // values: DataSetError, and out is left as it was.
+    void encode(const DataSetRecord &values, QByteArray &out) const;
+    // Order of two values of a field: no value first, then ascending (texts by their
+    // UTF-16 units, as QString::compare; false before true).
+    static int compare(FieldType type, FieldSlice a, FieldSlice b);
+
+private:
+    std::vector<FieldType> m_types;
+    std::vector<int> m_sizes;
+    QStringList m_names;
+    int m_bitmapBytes = 0;
+};
+
+// Where one encoded record lies in a byte arena.
+struct RecordSpan {
+    qint64 offset = 0;
+    qint64 size = 0;
+};
+
+// A whole table with its records encoded, as the dataset engine holds it. After
+// parsing, the arena is the file's own bytes.
+struct PackedTable {
+    QList<FieldDef> fields;
+    QString indexFieldNames;
+    QByteArray arena;
+    std::vector<RecordSpan> records;
+};
+
 class DataSetFile {
 public:
     // Version 1 has no Boolean fields; version 2 adds them. A table is written with
@@ -48,16 +99,20 @@ public:
     // The bytes of a whole table. Throws DataSetError when the field definitions
     // break the format's limits (see checkFields) or a value does not fit its field.
     static QByteArray serialize(const DataSetTable &table);
+    static QByteArray serialize(const PackedTable &table);
     // The table held by the bytes of a file. Checks everything; a bad input throws a
     // DataSetError whose message names fileName. Never trusts a length or count in the
     // input before checking it against the bytes that are there.
     static DataSetTable parse(const QByteArray &bytes, const QString &fileName);
+    static PackedTable parsePacked(const QByteArray &bytes, const QString &fileName);
 
     // Reads and parses a file (absolute path). Missing, unreadable, too large or bad:
     // DataSetError naming the file.
     static DataSetTable load(const QString &path);
+    static PackedTable loadPacked(const QString &path);
     // Writes the table to a file atomically (writeAtomically).
     static void save(const QString &path, const DataSetTable &table);
+    static void save(const QString &path, const PackedTable &table);
     // Temporary file in the same folder, written, flushed to disk, renamed over the
     // target, folder flushed. The old file stays whole on any failure.
     static void writeAtomically(const QString &path, const QByteArray &bytes);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -450,6 +451,64 @@ private slots:
         BatchScope(&ds).finish();
         QVERIFY(!QFile::exists(path));
         QCOMPARE(log.resets, 1);
+    }
+
+    // A long random run of moves, deletes, edits and inserts over a few hundred
+    // records: inside a batch (where deletes only mark their records until the end)
+    // the cursor, the flags and every row stay as they are without one.
+    void batchFollowsPlainRun()
+    {
+        const auto build = [](ClientDataSet &ds) {
+            ds.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+            ds.addFieldDef(QStringLiteral("Nome"), FieldType::String, 12);
+            ds.setIndexFieldNames(QStringLiteral("Numero"));
+            ds.createDataSet();
+            for (int n = 0; n < 400; ++n) {
+                ds.append();
+                ds.setFieldValue(0, n * 3 % 401);
+                ds.setFieldValue(1, QStringLiteral("r%1").arg(n));
+                ds.post();
+            }
+        };
+        ClientDataSet plain, batched;
+        build(plain);
+        build(batched);
+        BatchScope batch(&batched);
+        QRandomGenerator rng(4471);
+        const auto state = [](ClientDataSet &ds) {
+            return QStringLiteral("%1/%2 eof %3 bof %4 %5 %6")
+                .arg(ds.currentRow())
+                .arg(ds.recordCount())
+                .arg(ds.eof())
+                .arg(ds.bof())
+                .arg(show(ds.fieldValue(0)), show(ds.fieldValue(1)));
+        };
+        for (int step = 0; step < 3000; ++step) {
+            const int op = int(rng.bounded(100));
+            const int row = int(rng.bounded(450));
+            const int value = int(rng.bounded(500));
+            QString what;
+            if (op < 35) what = QStringLiteral("delete");
+            else if (op < 45) what = QStringLiteral("next");
+            else if (op < 50) what = QStringLiteral("prior");
+            else if (op < 60) what = QStringLiteral("move %1").arg(row);
+            else if (op < 65) what = QStringLiteral("locate Numero %1").arg(value);
+            else if (op < 75) what = QStringLiteral("edit|set Nome e%1|post").arg(step);
+            else if (op < 80) what = QStringLiteral("edit|set Numero %1|post").arg(value);
+            else if (op < 97) what = QStringLiteral("insert|set Numero %1|set Nome i%2|post").arg(value).arg(step);
+            else what = rng.bounded(2) ? QStringLiteral("first") : QStringLiteral("last");
+            bool plainFailed = false, batchFailed = false;
+            try { run(plain, what); } catch (const DataSetError &) { plainFailed = true; }
+            try { run(batched, what); } catch (const DataSetError &) { batchFailed = true; }
+            QCOMPARE(batchFailed, plainFailed);
+            QCOMPARE(state(batched), state(plain));
+            const int probe = int(rng.bounded(quint32(std::max(1, plain.recordCount()))));
+            QCOMPARE(batched.valueAt(probe, 1), plain.valueAt(probe, 1));
+        }
+        batch.finish();
+        QCOMPARE(state(batched), state(plain));
+        for (int r = 0; r < plain.recordCount(); ++r)
+            QCOMPARE(batched.valueAt(r, 1), plain.valueAt(r, 1));
     }
 
     // A write that fails at the end of a batch is told once, by finish(); the records
