@@ -329,14 +329,14 @@ void TFormSorteio::GridPremiosDblClick()
             ord->addFieldDef(QStringLiteral("Hora"), FieldType::String, 10);
             ord->addFieldDef(QStringLiteral("Dezena"), FieldType::String, 2);
             ord->createDataSet();
-            ord->setWriteThrough(false);
-            auto volta = qScopeGuard([ord] { ord->setWriteThrough(true); });
+            kvr::BatchScope lote(ord);
             for (int n : m_estado.ordem()) {
                 ord->insert();
                 ord->setFieldValue(QStringLiteral("Hora"), hora[n]);
                 ord->setFieldValue(QStringLiteral("Dezena"), dezena(n));
                 ord->post();
             }
+            lote.finish();
         }
         mostraFila();
         if (m_estado.quantidade() > 0)
@@ -598,8 +598,9 @@ void TFormSorteio::ConfereCartelas()
         const DezenasCartela *serie = Cartela(numero);
         for (int k = 0; k < 20; ++k)
             rec[1 + k] = dezenas[serie->Dezena(20 * g.cartao + k + 1)];
-        rec[21] = m_lista.textoLote(g.indice).toInt();
-        rec[22] = m_lista.textoLan(g.indice).toInt();
+        // The real batch and entry, not the cut texts of the list.
+        rec[21] = int(m_lista.lote(g.indice));
+        rec[22] = int(m_lista.lan(g.indice));
         const auto d = detalhes.constFind(texto);
         if (d != detalhes.constEnd())
             for (int k = 0; k < kDetalhes; ++k)

@@ -122,7 +122,7 @@ void TFormSorteio::criaComponentes()
     PanelPremios->setText(QStringLiteral("Prêmios"));
     setTextColour(PanelPremios, Qt::white);
     GridPremios = grade(this, QStringLiteral("GridPremios"), {400, 32, 300, 150}, 13);
-    kvr::bindGrid(GridPremios, DM->TablePre,
+    kvr::bindGrid(GridPremios, DM->DataPre->dataSet(),
                   {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 60, Qt::AlignRight},
                    {QStringLiteral("NomePremio"), QStringLiteral("Descrição")}});
     connect(GridPremios, &QTableView::doubleClicked, this, [this] { GridPremiosDblClick(); });
@@ -270,7 +270,7 @@ void TFormSorteio::criaPainelGanha()
     PanelGanha = popup(this, QStringLiteral("PanelGanha"), {560, 430}, kVermelho);
     rotulo(PanelGanha, QStringLiteral("Label1"), QStringLiteral("G A N H A D O R E S"), {150, 12}, 22, true);
     GridGanha = grade(PanelGanha, QStringLiteral("GridGanha"), {16, 50, 528, 190}, 20);
-    kvr::bindGrid(GridGanha, DM->TableGanha,
+    kvr::bindGrid(GridGanha, DM->DataGanha->dataSet(),
                   {{QStringLiteral("Numero"), QStringLiteral("Cartela"), 220, Qt::AlignCenter},
                    {QStringLiteral("Lote"), QStringLiteral("Lote"), 140, Qt::AlignCenter},
                    {QStringLiteral("Lan"), QStringLiteral("Ordem"), -1, Qt::AlignCenter}});
@@ -286,7 +286,7 @@ void TFormSorteio::criaPainelGanha()
         QPalette palette = e->palette();
         palette.setColor(QPalette::Base, kAmarelo);
         e->setPalette(palette);
-        kvr::bindEdit(e, DM->TableGanha, QStringLiteral("N%1").arg(k));
+        kvr::bindEdit(e, DM->DataGanha->dataSet(), QStringLiteral("N%1").arg(k));
         DBEdit[k] = e;
     }
     SaiGanha = botaoComFigura(PanelGanha, QStringLiteral("SaiGanha"), QStringLiteral("Sai"), {420, 380, 120, 34},
@@ -315,7 +315,7 @@ void TFormSorteio::criaPainelRod()
         LabelS[i] = l;
     }
     DBGrid1 = grade(PanelRod, QStringLiteral("DBGrid1"), {20, 160, 580, 230}, 18);
-    kvr::bindGrid(DBGrid1, DM->TableRod,
+    kvr::bindGrid(DBGrid1, DM->DataRod->dataSet(),
                   {{QStringLiteral("PremioRod"), QStringLiteral("No."), 90, Qt::AlignCenter},
                    {QStringLiteral("Numero"), QStringLiteral("Cartela"), 200, Qt::AlignCenter},
                    {QStringLiteral("Lote"), QStringLiteral("Lote"), 130, Qt::AlignCenter},

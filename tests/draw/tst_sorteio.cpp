@@ -112,7 +112,7 @@ void TestSorteio::umPremioInteiro()
 {
     QFETCH(QString, chances);
     QFETCH(QString, letra);
-    DrawFixture f(chances, 2, {{1234, 3, 15}, {7, 2, 5}, {99999, 1, 1}});
+    DrawFixture f(chances, 2, {{1234, 3, 15}, {7, 12345, 1000}, {99999, 1, 1}});
     TFormSorteio *w = f.w;
     f.abre();
     f.habilita(1);
@@ -168,13 +168,16 @@ void TestSorteio::umPremioInteiro()
     QVERIFY(!f.sounds->names().isEmpty());
     QCOMPARE(f.sounds->names().last(), QStringLiteral("fimjogo.wav"));
     QCOMPARE(f.sounds->names().count(QStringLiteral("fimjogo.wav")), 1);
-    // The winner record: numbers, real batch and entry.
+    // The winner records: numbers, the real batch and entry (not cut to 4 and 3 digits).
     for (const kvr::DataSetRecord &r : DrawFixture::ganhadores(1).records) {
         if (r[0].toString() == esperados[1]) {
             for (int k = 0; k < 20; ++k)
                 QCOMPARE(r[1 + k].toString(), QStringLiteral("%1").arg(a[k], 2, 10, QLatin1Char('0')));
             QCOMPARE(r[21].toInt(), 3);
             QCOMPARE(r[22].toInt(), 15);
+        } else if (r[0].toString() == esperados[0]) {
+            QCOMPARE(r[21].toInt(), 12345);
+            QCOMPARE(r[22].toInt(), 1000);
         }
     }
     // The winners grid and the edits show the file.
