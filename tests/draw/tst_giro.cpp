@@ -59,7 +59,6 @@ private slots:
     void nadaParaGirar_data();
     void nadaParaGirar();
     void cliqueDuranteOGiro();
-    void arquivoDoGiroDanificado();
     void relatorioEmDuasPaginas();
     void relatorioVazioTemUmaPagina();
     void imprimeMostraOsGirosNaPrevia_data();
@@ -161,29 +160,6 @@ void TestGiro::cliqueDuranteOGiro()
     DrawFixture::clica(f.w->PanelRS);
     QVERIFY(durante);
     QCOMPARE(girosNoArquivo().size(), 1);
-}
-
-void TestGiro::arquivoDoGiroDanificado()
-{
-    TempDataFolder pasta;
-    QVERIFY(pasta.write(QStringLiteral("RodaSorte.cds"), QByteArray("danificado")));
-    ScriptedDialogs dialogs;
-    DM = new TDM;
-    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
-    FormRelGiro = new TFormRelGiro;
-    FormSorteio = new TFormSorteio;
-    FormSorteio->LimpaSorteio(nullptr);
-    FormSorteio->show();
-    DrawFixture::clica(FormSorteio->PanelRS);
-    QVERIFY(dialogs.lastMessage().text.contains(QLatin1String("RodaSorte.cds")));
-    QVERIFY(!FormSorteio->PanelRod->isVisible());
-    QCOMPARE(QFile(pasta.filePath(QStringLiteral("RodaSorte.cds"))).size(), qint64(10));
-    delete FormSorteio;
-    FormSorteio = nullptr;
-    delete FormRelGiro;
-    FormRelGiro = nullptr;
-    delete DM;
-    DM = nullptr;
 }
 
 void TestGiro::relatorioEmDuasPaginas()

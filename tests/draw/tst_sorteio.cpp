@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -66,7 +67,9 @@ private slots:
     void sessentaChamadasSemFicarNumeroPendente();
     void conferenciaDeCartela_data();
     void conferenciaDeCartela();
-    void arquivosDanificados();
+    void arquivoDeDadosDanificado_data();
+    void arquivoDeDadosDanificado();
+    void arquivoDeGanhadoresDanificado();
     void validadasForaDaFaixa();
 };
 
@@ -482,32 +485,52 @@ void TestSorteio::conferenciaDeCartela()
     QVERIFY(f.componente<QLabel>(QStringLiteral("ca1"))->text().isEmpty());
 }
 
-// A data file refused as damaged: the window opens, the selection names the file
-// and does nothing else; a damaged winners file is kept under a new name.
-void TestSorteio::arquivosDanificados()
+void TestSorteio::arquivoDeDadosDanificado_data()
 {
-    {
-        TempDataFolder pasta;
-        QVERIFY(pasta.write(QStringLiteral("sorteio.cds"), QByteArray("isto não é um arquivo de dados")));
-        ScriptedDialogs dialogs;
-        DM = new TDM;
-        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
-        FormRelGiro = new TFormRelGiro;
-        FormSorteio = new TFormSorteio;
-        FormSorteio->LimpaSorteio(nullptr);
-        FormSorteio->show();
-        QVERIFY(FormSorteio->isVisible());
-        FormSorteio->GridPremiosDblClick();
-        QVERIFY(dialogs.lastMessage().text.contains(QLatin1String("sorteio.cds")));
-        QCOMPARE(FormSorteio->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
-        QCOMPARE(QFile(pasta.filePath(QStringLiteral("sorteio.cds"))).size(), qint64(QByteArray("isto não é um arquivo de dados").size()));
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("comando");
+    QTest::newRow("estados dos prêmios, seleção") << "sorteio.cds" << "seleciona";
+    QTest::newRow("giros da sorte, G.S.") << "RodaSorte.cds" << "G.S.";
+}
+
+// A data file refused as damaged: the window opens; what needs the file names it,
+// does nothing else and leaves the file as it is.
+void TestSorteio::arquivoDeDadosDanificado()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(QString, comando);
+    TempDataFolder pasta;
+    const QByteArray estragado("isto não é um arquivo de dados");
+    QVERIFY(pasta.write(arquivo, estragado));
+    ScriptedDialogs dialogs;
+    DM = new TDM;
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
+    FormRelGiro = new TFormRelGiro;
+    FormSorteio = new TFormSorteio;
+    auto fim = qScopeGuard([] {
         delete FormSorteio;
         FormSorteio = nullptr;
         delete FormRelGiro;
         FormRelGiro = nullptr;
         delete DM;
         DM = nullptr;
-    }
+    });
+    FormSorteio->LimpaSorteio(nullptr);
+    FormSorteio->show();
+    QVERIFY(FormSorteio->isVisible());
+    if (comando == QLatin1String("seleciona"))
+        FormSorteio->GridPremiosDblClick();
+    else
+        DrawFixture::clica(FormSorteio->PanelRS);
+    QVERIFY(dialogs.lastMessage().text.contains(arquivo));
+    QCOMPARE(FormSorteio->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+    QVERIFY(!FormSorteio->PanelRod->isVisible());
+    QCOMPARE(QFile(pasta.filePath(arquivo)).size(), qint64(estragado.size()));
+}
+
+// A damaged winners file is kept under a new name and a new one written.
+void TestSorteio::arquivoDeGanhadoresDanificado()
+{
     DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
     QVERIFY(f.folder->write(QStringLiteral("ganha1.cds"), QByteArray("estragado")));
     f.abre();
