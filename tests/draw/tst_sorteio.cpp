@@ -1,6 +1,7 @@
 // The draw window driven as the operator drives it: prizes, balls, cancels, the
 // automatic draw, the winner check and its file, the card check.
 #include "DrawFixture.h"
+#include "support/Files.h"
 
 #include "core/UnitProc.h"
 #include "draw/logic/Conferencia.h"
@@ -10,6 +11,9 @@
 #include <QGroupBox>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -70,6 +74,7 @@ private slots:
     void arquivoDeDadosDanificado_data();
     void arquivoDeDadosDanificado();
     void arquivoDeGanhadoresDanificado();
+    void gravacaoRecusadaDeixaOArquivoAnterior();
     void validadasForaDaFaixa();
 };
 
@@ -545,6 +550,39 @@ void TestSorteio::arquivoDeGanhadoresDanificado()
     for (const QString &m : f.dialogs->messageTexts())
         avisou = avisou || (m.contains(QLatin1String("ganha1.cds")) && m.contains(guardados[0]));
     QVERIFY(avisou);
+}
+
+// A winners file that cannot be written is reported; the previous one stays whole
+// and the next check writes again.
+void TestSorteio::gravacaoRecusadaDeixaOArquivoAnterior()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    f.abre();
+    f.habilita(1);
+    for (int n : numerosDoCartao(1234, 0))
+        f.chama(n);
+    const QString arquivo = f.folder->filePath(QStringLiteral("ganha1.cds"));
+    const QByteArray antes = fileBytes(arquivo);
+    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 1);
+
+    // Files may not grow past a few bytes: the write fails.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    const rlimit original = limite;
+    limite.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    f.w->ConfereCartelas();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &original), 0);
+
+    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("ganha1.cds")));
+    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("o anterior ficou como estava")));
+    QCOMPARE(fileBytes(arquivo), antes);
+    QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
+    // The next check writes again.
+    f.dialogs->answerYes();
+    DrawFixture::clica(f.w->PanelCan);
+    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 0);
 }
 
 void TestSorteio::validadasForaDaFaixa()
