@@ -494,6 +494,8 @@ void TestSorteio::arquivoDeDadosDanificado_data()
 {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QString>("comando");
+    QTest::newRow("dados do sorteio, seleção") << "dados.cds" << "seleciona";
+    QTest::newRow("prêmios, seleção") << "premios.cds" << "seleciona";
     QTest::newRow("estados dos prêmios, seleção") << "sorteio.cds" << "seleciona";
     QTest::newRow("giros da sorte, G.S.") << "RodaSorte.cds" << "G.S.";
 }
