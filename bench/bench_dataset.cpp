@@ -4,7 +4,8 @@
 //   - a ball call as the draw posts it: edit the prize-state record (155 fields) of one
 //     of 20 prizes, set its D and H fields, post;
 //   - the typed movement: a write-through insert into 10,000 validated cards (4 fields);
-//   - the import's delete walk over 100,000 records in a batch, file written once;
+//   - the import's delete walk over 100,000 records in a batch, file written once
+//     (and, for comparison, the same walk in memory without a batch);
 //   - a winners rebuild of 3,000 records x 30 fields in a batch, file written once;
 //   - the card sheets table, 99,999 records x 62 text fields: fill (time and memory)
 //     and opening its file.
@@ -151,6 +152,26 @@ void BM_DeleteWalk100kBatch(benchmark::State &state)
         batch.finish();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         QFile::remove(dir.filePath(QStringLiteral("Validadas.cds")));
+    }
+}
+
+// The same walk outside a batch, in memory (no write-through): a delete moves no
+// record here either.
+void BM_DeleteWalk100kNoBatch(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    DataFolder::init(dir.path());
+    for (auto _ : state) {
+        ClientDataSet ds(QStringLiteral("TableVal"));
+        buildValidadas(ds, 100000);
+        ds.setWriteThrough(false);
+        QElapsedTimer timer;
+        timer.start();
+        ds.first();
+        while (!ds.isEmpty())
+            ds.deleteRecord();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        ds.setFileName(QString());
     }
 }
 
@@ -307,6 +328,7 @@ BENCHMARK(BM_PostInMemory)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSorteio)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypedCardWriteThrough10k)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteWalk100kBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteWalk100kNoBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WinnersRebuild3000x30)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillCartelas99999x62)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenCartelas99999x62)->UseRealTime()->Unit(benchmark::kMillisecond);

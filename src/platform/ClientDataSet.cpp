@@ -15,9 +15,9 @@ namespace kvr {
 
 namespace {
 
-// Which stored records are still there while deletes inside a batch wait to be
-// dropped: a Fenwick tree over the slots (1 = live), so that the n-th live record
-// is found in O(log n) and a delete never moves the records after it.
+// Which stored records are still there while deleted ones wait to be dropped: a
+// Fenwick tree over the slots (1 = live), so that the n-th live record is found in
+// O(log n) and a delete never moves the records after it.
 class LiveIndex {
 public:
     void build(int count)
@@ -96,9 +96,9 @@ struct ClientDataSet::Impl {
     bool active = false;
     State state = State::Inactive;
     // The records, encoded as the file holds them (RecordLayout), in one arena; a
-    // slot per record in index order. Deletes inside a batch leave dead slots that
-    // the end of the batch drops at once; a record rewritten to another size leaves
-    // its old bytes behind until the arena is compacted.
+    // slot per record in index order. Deletes leave dead slots that are dropped
+    // many at a time (removeRow); a record rewritten to another size leaves its old
+    // bytes behind until the arena is compacted.
     PackedTable table;
     RecordLayout layout;
     std::vector<char> dead;         // per slot, only while deadCount > 0
@@ -587,17 +587,13 @@ struct ClientDataSet::Impl {
         return valueOf(cur, p);
     }
 
-    // Deletes the record at a row: inside a batch its slot is only marked, so no
-    // later record moves.
+    // Deletes the record at a row. Its slot is only marked, so no later record moves;
+    // the marked slots are dropped at once at the end of a batch, before a write or
+    // an insertion, and outside a batch when they make half of the table.
     void removeRow(int row)
     {
         const int slot = slotOf(row);
         forget(table.records[size_t(slot)]);
-        if (batchDepth == 0) {
-            table.records.erase(table.records.begin() + slot);
-            compactArena();
-            return;
-        }
         if (deadCount == 0) {
             dead.assign(table.records.size(), 0);
             live.build(int(table.records.size()));
@@ -605,6 +601,10 @@ struct ClientDataSet::Impl {
         dead[size_t(slot)] = 1;
         live.kill(slot);
         ++deadCount;
+        if (batchDepth == 0 && size_t(deadCount) * 2 >= table.records.size()) {
+            dropDead();
+            compactArena();
+        }
     }
 };
 

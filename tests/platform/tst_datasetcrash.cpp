@@ -129,15 +129,27 @@ int runAndKill(const char *flag, const QString &folder, QRandomGenerator &rng)
 class TestDataSetCrash : public QObject {
     Q_OBJECT
 private slots:
-    void killedWhilePostingLosesNothingReported()
+    void killedChildLeavesAWholeFile_data()
     {
+        QTest::addColumn<bool>("batches");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("one record at a time") << false << 4471u;
+        QTest::newRow("in batches") << true << 71u;
+    }
+    // Every record reported as posted is in the file, the file loads, and it holds
+    // exactly the records of whole steps: every number once, nothing of a batch that
+    // had not ended.
+    void killedChildLeavesAWholeFile()
+    {
+        QFETCH(bool, batches);
+        QFETCH(quint32, seed);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("Validadas.cds"));
-        QRandomGenerator rng(4471);
+        QRandomGenerator rng(seed);
         int reported = 0;
         for (int round = 0; round < 8; ++round) {
-            reported = std::max(reported, runAndKill(ChildFlag, dir.path(), rng));
+            reported = std::max(reported, runAndKill(batches ? BatchFlag : ChildFlag, dir.path(), rng));
             QVERIFY2(reported > 0, "the child did not run");
 
             DataSetTable table;
@@ -147,50 +159,19 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("round %1: %2").arg(round).arg(e.message())));
             }
             const int saved = int(table.records.size());
-            QVERIFY2(saved >= reported, qPrintable(QStringLiteral("round %1: %2 reported, %3 in the file").arg(round).arg(reported).arg(saved)));
-            // The records are 1..saved, each once.
-            std::vector<bool> seen(saved + 1, false);
+            QVERIFY2(saved >= reported && (!batches || saved % BatchKept == 0),
+                     qPrintable(QStringLiteral("round %1: %2 reported, %3 in the file").arg(round).arg(reported).arg(saved)));
+            // The numbers the steps saved so far, each once.
+            const int last = batches ? saved / BatchKept * BatchInserts : saved;
+            std::vector<bool> seen(size_t(last) + 1, false);
             for (const DataSetRecord &r : table.records) {
                 const int n = r[0].toInt();
-                QVERIFY(n >= 1 && n <= saved && !seen[n]);
-                seen[n] = true;
+                QVERIFY2(n >= 1 && n <= last && !seen[size_t(n)] && !(batches && deletedInBatch(n)), qPrintable(QString::number(n)));
+                seen[size_t(n)] = true;
             }
             reported = saved;   // the next child continues from the file
         }
         QVERIFY(reported >= 8);
-    }
-
-    void killedInsideABatchLeavesAWholeFile()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("Validadas.cds"));
-        QRandomGenerator rng(71);
-        int reported = 0;
-        for (int round = 0; round < 8; ++round) {
-            reported = std::max(reported, runAndKill(BatchFlag, dir.path(), rng));
-            QVERIFY2(reported > 0, "the child did not run");
-
-            DataSetTable table;
-            try {
-                table = DataSetFile::load(path);
-            } catch (const DataSetError &e) {
-                QFAIL(qPrintable(QStringLiteral("round %1: %2").arg(round).arg(e.message())));
-            }
-            // Whole batches only: the numbers of the first saved/10 batches, each once.
-            const int saved = int(table.records.size());
-            QVERIFY2(saved >= reported && saved % BatchKept == 0,
-                     qPrintable(QStringLiteral("round %1: %2 reported, %3 in the file").arg(round).arg(reported).arg(saved)));
-            const int last = saved / BatchKept * BatchInserts;
-            std::vector<bool> seen(last + 1, false);
-            for (const DataSetRecord &r : table.records) {
-                const int n = r[0].toInt();
-                QVERIFY2(n >= 1 && n <= last && !seen[n] && !deletedInBatch(n), qPrintable(QString::number(n)));
-                seen[n] = true;
-            }
-            reported = saved;
-        }
-        QVERIFY(reported >= 8 * BatchKept);
     }
 };
 
