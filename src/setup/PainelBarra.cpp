@@ -1,10 +1,7 @@
 #include "setup/PainelBarra.h"
 
-#include "platform/DataSetModel.h"
 #include "ui/Pictures.h"
 
-#include <QHeaderView>
-#include <QTableView>
 
 #include <QLabel>
 #include <QPixmap>
@@ -29,13 +26,3 @@ QLabel *poeBarra(QWidget *panel, const char *name, const QColor &colour)
     return image;
 }
 
-void ligaGrade(QTableView *view, kvr::DataSet *dataSet, const QList<ColunaGrade> &colunas)
-{
-    QList<kvr::GridColumn> columns;
-    for (const ColunaGrade &c : colunas)
-        columns.append({c.field, c.title});
-    kvr::bindGrid(view, dataSet, columns);
-    for (int i = 0; i < colunas.size(); ++i)
-        if (colunas[i].width > 0)
-            view->setColumnWidth(i, colunas[i].width);
-}

@@ -24,17 +24,3 @@ inline const QColor kBarraVerde(0, 140, 70);
 // of the colour stretched over it.
 QLabel *poeBarra(QWidget *panel, const char *name, const QColor &colour);
 
-namespace kvr {
-class DataSet;
-}
-class QTableView;
-
-// A grid column with its width in pixels and the alignment of its values.
-struct ColunaGrade {
-    QString field;
-    QString title;
-    int width = -1;
-    Qt::Alignment alignment = {};
-};
-// Binds the grid to the dataset with these columns.
-void ligaGrade(QTableView *view, kvr::DataSet *dataSet, const QList<ColunaGrade> &colunas);

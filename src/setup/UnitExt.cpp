@@ -46,7 +46,7 @@ void TFormExt::liga()
 {
     // The data module exists before this window.
     if (DM) {
-        ligaGrade(GridPremios, DM->TablePre,
+        kvr::bindGrid(GridPremios, DM->DataPre->dataSet(),
                       {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 80, Qt::AlignCenter},
                        {QStringLiteral("NomePremio"), QStringLiteral("Descrição"), 329}});
         connect(DM, &TDM::prizeShown, this, &TFormExt::MostraPremio);

@@ -148,17 +148,17 @@ void TFormVal::liga()
 {
     const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
     if (DM) {
-        ligaGrade(GridValidadas, DM->QueryVal,
+        kvr::bindGrid(GridValidadas, DM->DataVal->dataSet(),
                       {{QStringLiteral("LOTE"), QStringLiteral(" Lote"), 80, direita},
                        {QStringLiteral("LAN"), QStringLiteral("Lançamento"), 100, direita},
                        {QStringLiteral("NUMERO"), QStringLiteral("Cartela"), 100, direita},
                        {QStringLiteral("DIGITO"), QStringLiteral("Dígito"), 70, direita}});
-        ligaGrade(GridVal, DM->TableVal,
+        kvr::bindGrid(GridVal, DM->DataTableVal->dataSet(),
                       {{QStringLiteral("Lote"), QStringLiteral("Lote"), 80, direita},
                        {QStringLiteral("Lan"), QStringLiteral("Lançamento"), 100, direita},
                        {QStringLiteral("Numero"), QStringLiteral("Cartela"), 100, direita},
                        {QStringLiteral("Digito"), QStringLiteral("Dígito"), 70, direita}});
-        ligaGrade(DBGrid1, DM->TableImp,
+        kvr::bindGrid(DBGrid1, DM->DataImp->dataSet(),
                       {{QStringLiteral("Lote"), QStringLiteral("Lote"), 80, direita},
                        {QStringLiteral("Lan"), QStringLiteral("Ordem"), 80, direita},
                        {QStringLiteral("Numero"), QStringLiteral("Cartela"), 100, direita},

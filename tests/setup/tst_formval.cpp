@@ -31,6 +31,44 @@ QString atual()
 class TstFormVal : public QObject {
     Q_OBJECT
 private slots:
+    // The components other code and the tests reach by name, and the grids' columns.
+    void componentes()
+    {
+        SetupWindows env;
+        TFormVal *w = env.val();
+        QCOMPARE(w->size(), QSize(857, 687));
+        const char *nomes[] = {"Panel1", "Panel2", "PanelCV", "ImageCV", "GridValidadas", "BottonVF", "ButtonLoc",
+                               "ButtonRem", "ButtonImp", "PanelMV", "ImageMV", "EditLoteAt", "EditOrdem", "EditVal",
+                               "ButtonDigito", "GridVal", "ButtonSalva", "ButtonDelLote", "ButtonDelMov", "PanelDel",
+                               "LabelLote", "LabelLan", "EditDel", "PanelDelLote", "EditNumLote", "EditDelLote",
+                               "PanelDelMov", "EditDesc", "ButtonDescConfirma", "ButtonZeraDesiste", "PanelFaixa",
+                               "EditCI", "EditCF", "ButtonFaixaConfirma", "ButtonFaixaDesiste", "PanelLocaliza",
+                               "EditLocCartela", "ButtonLocaliza", "ButtonLocSai", "PanelDelVal", "LabelCartval",
+                               "LabelLoteVal", "LabelLanVal", "EditDelVal", "PanelImp", "PanelIV", "ImageIV",
+                               "ButtonSelImp", "ButtonSaiImp", "EditArquivo", "DBGrid1", "PanelImportar",
+                               "ImageImportar", "PBImp"};
+        for (const char *nome : nomes)
+            QVERIFY2(w->findChild<QWidget *>(QString::fromLatin1(nome)), nome);
+        auto titulos = [](QTableView *grid) {
+            QStringList t;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                t << grid->model()->headerData(c, Qt::Horizontal).toString();
+            return t;
+        };
+        QCOMPARE(titulos(w->GridValidadas), (QStringList{" Lote", "Lançamento", "Cartela", "Dígito"}));
+        QCOMPARE(titulos(w->GridVal), (QStringList{"Lote", "Lançamento", "Cartela", "Dígito"}));
+
+        TFormExt *e = env.ext();
+        QCOMPARE(e->size(), QSize(559, 689));
+        QCOMPARE(e->PanelZera->size(), QSize(443, 295));
+        QCOMPARE(titulos(e->GridPremios), (QStringList{"Prêmio", "Descrição"}));
+        QCOMPARE(e->GridPremios->columnWidth(0), 80);
+        QCOMPARE(e->GridPremios->columnWidth(1), 329);
+        for (const char *nome : {"ImageZT", "ImageNP", "ImageGP", "ImageEP", "ImageData", "ImageChance", "ImagePremio",
+                                 "ImageDes", "ImageHint", "ImagePre", "PanelHint", "Label1", "Label6"})
+            QVERIFY2(e->findChild<QWidget *>(QString::fromLatin1(nome)), nome);
+    }
+
     void noiteDeDigitacao()
     {
         SetupWindows env;
