@@ -247,7 +247,7 @@ void BM_GradeCheia(benchmark::State &state)
     for (auto _ : state) {
         if (qual == 0) {
             w->show();
-            w->repaint();
+            benchmark::DoNotOptimize(w->grab());   // every pixel painted
             state.PauseTiming();
             w->hide();
             QApplication::processEvents();
@@ -259,7 +259,7 @@ void BM_GradeCheia(benchmark::State &state)
             w->EditLocCartela->setText(QString::number(++card));
             state.ResumeTiming();
             w->ButtonLocaliza->click();
-            w->GridValidadas->repaint();
+            benchmark::DoNotOptimize(w->GridValidadas->grab());
         } else {
             state.PauseTiming();
             if (!w->isVisible())
@@ -269,7 +269,7 @@ void BM_GradeCheia(benchmark::State &state)
             w->EditDelVal->setText(QStringLiteral("EXCLUI"));
             state.ResumeTiming();
             w->EditDelValExit();
-            w->GridValidadas->repaint();
+            benchmark::DoNotOptimize(w->GridValidadas->grab());
         }
     }
 }

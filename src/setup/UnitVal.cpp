@@ -79,16 +79,20 @@ std::vector<setup::RegistroMovimento> registros(ClientDataSet *tabela)
     return lista;
 }
 
-// The saved validations as last fetched.
-QHash<int, setup::ValidacaoSalva> salvas()
+// The saved validations as last fetched, of the cards the records name.
+QHash<int, setup::ValidacaoSalva> salvas(const std::vector<setup::RegistroMovimento> &regs)
 {
+    QSet<int> procuradas;
+    procuradas.reserve(int(regs.size()));
+    for (const setup::RegistroMovimento &r : regs)
+        if (r.numero)
+            procuradas.insert(*r.numero);
     kvr::Query *q = DM->QueryVal;
     QHash<int, setup::ValidacaoSalva> mapa;
     const int n = q->recordCount();
-    mapa.reserve(n);
     for (int row = 0; row < n; ++row) {
         const std::optional<int> numero = inteiro(q->valueAt(row, QStringLiteral("NUMERO")));
-        if (numero)
+        if (numero && procuradas.contains(*numero))
             mapa.insert(*numero, {inteiro(q->valueAt(row, QStringLiteral("DIGITO"))).value_or(-1),
                                   inteiro(q->valueAt(row, QStringLiteral("LOTE"))).value_or(0),
                                   inteiro(q->valueAt(row, QStringLiteral("LAN"))).value_or(0)});
@@ -399,7 +403,7 @@ void TFormVal::ButtonSalvaClick()
 {
     ClientDataSet *val = DM->TableVal;
     const std::vector<setup::RegistroMovimento> regs = registros(val);
-    const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas());
+    const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas(regs));
     const std::vector<bool> sai = gravaNoBanco(regs, destinos, [](int) {});
 
     // Saved: now the records leave the movement, and its file is written once.
@@ -658,7 +662,7 @@ void TFormVal::PanelImportarClick()
     ClientDataSet *imp = DM->TableImp;
     const int total = imp->recordCount();   // a closed set refuses here
     const std::vector<setup::RegistroMovimento> regs = registros(imp);
-    const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas());
+    const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas(regs));
     int ultimo = -1;
     auto progresso = [this, total, &ultimo](int visitados) {
         const int valor = int(qint64(visitados) * 100 / total);
