@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -108,7 +109,9 @@ void TFormVal::criaControles()
         palette.setColor(QPalette::Base, kBtnShadow);
         e->setPalette(palette);
     }
-    ButtonDigito = botao(Panel1, "ButtonDigito", QStringLiteral("?"), {362, 140, 50, 50});
+    ButtonDigito = botao(Panel1, "ButtonDigito", QString(), {362, 140, 50, 50});
+    ButtonDigito->setIcon(ButtonDigito->style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    ButtonDigito->setIconSize(QSize(32, 32));
     ButtonDigito->setToolTip(QStringLiteral("Calcula o dígito da cartela"));
     GridVal = grade(Panel1, "GridVal", {8, 198, 404, 326});
     ButtonSalva = botao(Panel1, "ButtonSalva", QStringLiteral("Salvar o movimento"), {8, 532, 404, 40});

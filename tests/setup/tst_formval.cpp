@@ -8,19 +8,6 @@
 
 namespace {
 
-QStringList movimento()
-{
-    QStringList rows;
-    kvr::ClientDataSet *val = DM->TableVal;
-    for (int row = 0; row < val->recordCount(); ++row)
-        rows << QStringLiteral("%1/%2/%3/%4")
-                    .arg(val->valueAt(row, "Numero").toInt())
-                    .arg(val->valueAt(row, "Digito").toInt())
-                    .arg(val->valueAt(row, "Lote").toInt())
-                    .arg(val->valueAt(row, "Lan").toInt());
-    return rows;
-}
-
 QString atual()
 {
     return QStringLiteral("%1/%2").arg(DM->TableVal->fieldValue("Lote").toInt()).arg(DM->TableVal->fieldValue("Lan").toInt());

@@ -6,19 +6,6 @@
 
 namespace {
 
-QStringList movimento()
-{
-    QStringList rows;
-    kvr::ClientDataSet *val = DM->TableVal;
-    for (int row = 0; row < val->recordCount(); ++row)
-        rows << QStringLiteral("%1/%2/%3/%4")
-                    .arg(val->valueAt(row, "Numero").toInt())
-                    .arg(val->valueAt(row, "Digito").toInt())
-                    .arg(val->valueAt(row, "Lote").toInt())
-                    .arg(val->valueAt(row, "Lan").toInt());
-    return rows;
-}
-
 // A trigger that refuses one card, as a failing disk or a broken database would.
 void falhaNasCartelas(const QString &numeros)
 {

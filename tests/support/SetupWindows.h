@@ -122,6 +122,20 @@ inline QStringList salvasNoBanco()
     return rows;
 }
 
+// The typed movement in memory, "Numero/Digito/Lote/Lan" per record in index order.
+inline QStringList movimento()
+{
+    QStringList rows;
+    kvr::ClientDataSet *val = DM->TableVal;
+    for (int row = 0; row < val->recordCount(); ++row)
+        rows << QStringLiteral("%1/%2/%3/%4")
+                    .arg(val->valueAt(row, "Numero").toInt())
+                    .arg(val->valueAt(row, "Digito").toInt())
+                    .arg(val->valueAt(row, "Lote").toInt())
+                    .arg(val->valueAt(row, "Lan").toInt());
+    return rows;
+}
+
 // Adds a card to the typed movement as the typed entry would.
 inline void poeNoMovimento(int numero, int digito, int lote, int lan)
 {
