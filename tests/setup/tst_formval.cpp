@@ -199,6 +199,31 @@ private slots:
         QCOMPARE(w->focusWidget(), w->EditVal);
     }
 
+    // A closed dataset gives the error box, never a crash.
+    void conjuntoFechado()
+    {
+        SetupWindows env;
+        TFormVal *w = env.val();
+        DM->TableVal->close();
+        DM->QueryVal->close();
+        digitaEnter(w->EditVal, "1236");
+        clica(w->ButtonSalva);
+        clica(w->BottonVF);
+        digitaEnter(w->EditCI, "1");
+        digitaEnter(w->EditCF, "2");
+        clica(w->ButtonFaixaConfirma);
+        clica(w->ButtonImp);
+        clica(w->PanelImportar);
+        QCOMPARE(env.dialogs.messages().size(), 4);
+        for (const kvr::MessageRequest &m : env.dialogs.messages())
+            QCOMPARE(m.icon, kvr::MsgIcon::Error);
+        TFormExt *e = env.ext();
+        DM->TablePre->close();
+        env.dialogs.clearRequests();
+        clica(e->PanelNP);
+        QCOMPARE(env.dialogs.messages().size(), 1);
+    }
+
     void descartaLote()
     {
         SetupWindows env;
