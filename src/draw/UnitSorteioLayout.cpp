@@ -51,7 +51,7 @@ ClickableLabel *botao(QWidget *pai, const QString &name, const QString &texto, c
     auto *p = nome(new ClickableLabel(texto, pai), name);
     p->setGeometry(geo);
     p->setAlignment(Qt::AlignCenter);
-    p->setFont(fonte(15, true));
+    p->setFont(fonte(13, true));
     setTextColour(p, Qt::white);
     return p;
 }
@@ -131,15 +131,15 @@ void TFormSorteio::criaComponentes()
     LabelPremio->setGeometry(710, 6, 322, 24);
     LabelPremio->setFont(fonte(16, true));
     ImagePremio = nome(new QLabel(this), QStringLiteral("ImagePremio"));
-    ImagePremio->setGeometry(710, 34, 180, 148);
+    ImagePremio->setGeometry(710, 34, 166, 148);
     ImagePremio->setScaledContents(true);
     ImagePremio->setFrameShape(QFrame::Box);
 
     auto *grupoChances = new QGroupBox(QStringLiteral("Layout da chamada"), this);
-    grupoChances->setGeometry(898, 34, 134, 60);
-    PanelChances = painel(grupoChances, QStringLiteral("PanelChances"), {6, 22, 122, 30}, kAzulBarra, 12);
+    grupoChances->setGeometry(884, 34, 148, 60);
+    PanelChances = painel(grupoChances, QStringLiteral("PanelChances"), {4, 22, 140, 30}, kAzulBarra, 10);
     setTextColour(PanelChances, Qt::white);
-    PanelSituacao = painel(this, QStringLiteral("PanelSituacao"), {898, 102, 134, 36}, kRoxo, 14);
+    PanelSituacao = painel(this, QStringLiteral("PanelSituacao"), {884, 102, 148, 36}, kRoxo, 14);
     setTextColour(PanelSituacao, Qt::white);
 
     // The board: ten columns of six, numbered down the columns.
@@ -181,7 +181,7 @@ void TFormSorteio::criaComponentes()
         setTextColour(c.panel, Qt::white);
     }
     rotulo(this, QString(), QStringLiteral("Cartelas ganhadoras"), {520, 276}, 16, true);
-    PanelGanhou = painel(this, QStringLiteral("PanelGanhou"), {700, 268, 100, 38}, kAmarelo, 24);
+    PanelGanhou = painel(this, QStringLiteral("PanelGanhou"), {730, 268, 100, 38}, kAmarelo, 24);
 
     // The row of last numbers.
     LabelUltima = nome(new QLabel(this), QStringLiteral("LabelUltima"));
@@ -285,6 +285,8 @@ void TFormSorteio::criaPainelGanha()
         e->setEnabled(false);
         QPalette palette = e->palette();
         palette.setColor(QPalette::Base, kAmarelo);
+        palette.setColor(QPalette::Disabled, QPalette::Base, kAmarelo);
+        palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
         e->setPalette(palette);
         kvr::bindEdit(e, DM->DataGanha->dataSet(), QStringLiteral("N%1").arg(k));
         DBEdit[k] = e;
