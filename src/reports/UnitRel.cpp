@@ -115,11 +115,13 @@ void TFormRel::FormActivate()
 {
     fechaGanha();
     TableSort->close();
+    semGanhador();
+    if (!kvr::DataFolder::exists(kArquivoSorteio))
+        return;   // no prize drawn yet: nothing to show
     try {
         TableSort->open();
     } catch (const kvr::DataSetError &e) {
         kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
-        semGanhador();
         return;
     }
     if (!TableSort->isEmpty())
@@ -229,7 +231,7 @@ void TFormRel::FormClose()
 void TFormRel::montaTodosG()
 {
     QList<relatorio::GanhadoresDoPremio> premios;
-    const int total = TableSort->recordCount();
+    const int total = TableSort->active() ? TableSort->recordCount() : 0;
     for (int r = 0; r < total; ++r) {
         const int n = TableSort->valueAt(r, QStringLiteral("Premio")).toInt();
         premios.append({n, leGanhadores(n)});
@@ -276,7 +278,7 @@ void TFormRel::ButtonEmiteClick()
     if (kvr::previewOpen())
         return;
     postaGanhador();
-    if (!TableSort->active()) {
+    if (!TableSort->active() && kvr::DataFolder::exists(kArquivoSorteio)) {
         try {
             TableSort->open();
         } catch (const kvr::DataSetError &e) {
@@ -310,7 +312,8 @@ void TFormRel::ButtonEmiteClick()
     }
     TableTodosG->close();
 
-    for (int r = 0; r < TableSort->recordCount(); ++r) {
+    const int premios = TableSort->active() ? TableSort->recordCount() : 0;
+    for (int r = 0; r < premios; ++r) {
         const relatorio::EstadoPremio estado = estadoDe(TableSort, r);
         const QStringList chamadas = relatorio::ChamadasEmOrdem(estado);
         dados.grupos.insert(estado.premio, {estado.nomePremio, int(chamadas.size()), relatorio::LinhasDeChamadas(chamadas)});

@@ -136,6 +136,7 @@ class TestReportWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { kvr::installFontSubstitutions(); }
+    void semPremio_data();
     void semPremio();
     void salvaEOutroGanhador();
     void outroPremioOuFechar_data();
@@ -150,17 +151,35 @@ private slots:
     void cabecalhoDoSorteio();
 };
 
+void TestReportWindow::semPremio_data()
+{
+    QTest::addColumn<bool>("arquivo");
+    QTest::newRow("no prize record") << true;
+    QTest::newRow("no prize-state file") << false;
+}
+
 void TestReportWindow::semPremio()
 {
+    QFETCH(bool, arquivo);
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
-    gravaSorteio({});
+    if (arquivo)
+        gravaSorteio({});
     Janela j;
     QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores"));
     QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do"));
     QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela "));
     QVERIFY(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
     QCOMPARE(j.form->size(), QSize(1014, 606));
+    // The report of nothing: one page, an empty all-winners file.
+    QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    QVERIFY(dialogos.messages().isEmpty());
+    QCOMPARE(dialogos.previews().size(), 1);
+    QCOMPARE(dialogos.previews().first().pageCount, 1);
+    kvr::ClientDataSet todos;
+    todos.setFileName(QStringLiteral("c:TodosG.cds"));
+    todos.open();
+    QCOMPARE(todos.recordCount(), 0);
 }
 
 void TestReportWindow::salvaEOutroGanhador()
