@@ -68,12 +68,8 @@ RelatorioCartelas::RelatorioCartelas(const folha::ConfigFolha &config, const QIm
 
 kvr::ReportLayout RelatorioCartelas::layout() const
 {
-    kvr::ReportLayout l;
-    l.pageSize = QPageSize(QPageSize::A4);
-    l.orientation = QPageLayout::Portrait;
-    l.margins = QMarginsF(0, 0, 0, 0);
-    l.unit = kvr::ReportLayout::Unit::Pixel96;
-    return l;
+    // A4 portrait without margins: the sheet is placed from the paper's edge.
+    return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), kvr::ReportLayout::Unit::Pixel96};
 }
 
 int RelatorioCartelas::pageCount() const

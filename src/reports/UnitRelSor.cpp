@@ -64,12 +64,9 @@ RelatorioSorteio::RelatorioSorteio(DadosRelatorioSorteio dados)
 
 kvr::ReportLayout RelatorioSorteio::layout() const
 {
-    kvr::ReportLayout l;
-    l.pageSize = QPageSize(QPageSize::Letter);
-    l.orientation = QPageLayout::Portrait;
-    l.margins = QMarginsF(10, 10, 10, 10);
-    l.unit = kvr::ReportLayout::Unit::Millimetre;
-    return l;
+    // Letter, kept on A4 paper too: it fits at 100 %.
+    return {QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+            kvr::ReportLayout::Unit::Millimetre};
 }
 
 void RelatorioSorteio::paintPage(QPainter &p, int page) const
