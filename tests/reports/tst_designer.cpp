@@ -113,6 +113,7 @@ private slots:
     void recusas();
     void emissao();
     void imagemSumiuNaEmissao();
+    void todasAsCartelas();
 };
 
 void TestDesigner::initTestCase()
@@ -478,6 +479,29 @@ void TestDesigner::imagemSumiuNaEmissao()
     QVERIFY(dialogos.previews().last().status.contains(jpeg));
     QCOMPARE(dialogos.previews().last().pages.first().pixel(25, 20), qRgb(255, 255, 255));
     QVERIFY(dialogos.messages().isEmpty());
+}
+
+void TestDesigner::todasAsCartelas()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    dialogos.setPreviewPageLimit(1);
+    Designer d;
+    TFormVar *f = d.form;
+    clica(component(f, QStringLiteral("RB2A4")));
+    digita(component<QLineEdit>(f, QStringLiteral("EditCI")), QStringLiteral("1"));
+    digita(component<QLineEdit>(f, QStringLiteral("EditQT")), QStringLiteral("99999"));
+    clica(component(f, QStringLiteral("ButtonEmite")));
+    QVERIFY(dialogos.messages().isEmpty());
+    QCOMPARE(dialogos.previews().size(), 1);
+    QCOMPARE(dialogos.previews().first().pageCount, 50000);
+    QCOMPARE(f->TableCart->recordCount(), 99999);
+    QCOMPARE(f->TableCart->valueAt(99998, QStringLiteral("Numero")).toString(), QStringLiteral("99999"));
+    // Written once, whole: the file holds every card.
+    kvr::ClientDataSet arquivo;
+    arquivo.setFileName(QStringLiteral("Cartelas.cds"));
+    arquivo.open();
+    QCOMPARE(arquivo.recordCount(), 99999);
 }
 
 QTEST_MAIN(TestDesigner)
