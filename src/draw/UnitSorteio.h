@@ -60,6 +60,7 @@ public:
     const sorteio::ListaValidadas &listaValidadas() const { return m_lista; }
     bool sorteioAutomaticoAtivo() const { return m_automatico; }
     bool girando() const { return m_girando; }
+    bool conferindoCartelas() const { return ConferindoCartelas; }
 
     static const QColor kPrata;
     static const QColor kAmarelo;

@@ -1,7 +1,6 @@
 // The draw window driven as the operator drives it: prizes, balls, cancels, the
 // automatic draw, the winner check and its file, the card check.
 #include "DrawFixture.h"
-#include "support/Files.h"
 
 #include "core/UnitProc.h"
 #include "draw/logic/Conferencia.h"
@@ -9,11 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QScopeGuard>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -63,6 +58,7 @@ private slots:
     void entradaDaPedra_data();
     void entradaDaPedra();
     void cliquesNoQuadro();
+    void limpaSorteioDeixaOQueNaoLimpa();
     void filaECancelamentos();
     void reselecaoRefazQuadroFilaEInicio_data();
     void reselecaoRefazQuadroFilaEInicio();
@@ -71,11 +67,6 @@ private slots:
     void sessentaChamadasSemFicarNumeroPendente();
     void conferenciaDeCartela_data();
     void conferenciaDeCartela();
-    void arquivoDeDadosDanificado_data();
-    void arquivoDeDadosDanificado();
-    void arquivoDeGanhadoresDanificado();
-    void gravacaoRecusadaDeixaOArquivoAnterior();
-    void validadasForaDaFaixa();
 };
 
 void TestSorteio::aberturaMostraOEstadoInicial()
@@ -288,6 +279,34 @@ void TestSorteio::cliquesNoQuadro()
     QCOMPARE(f.w->estado().quantidade(), 1);
 }
 
+// "Sorteio" from the main window clears the board, counters and row, closes the
+// winners file, and leaves the prize caption and the start line.
+void TestSorteio::limpaSorteioDeixaOQueNaoLimpa()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    f.abre();
+    f.habilita(1);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    for (int i = 0; i < 19; ++i)
+        f.chama(a[i]);
+    QVERIFY(DM->TableGanha->active());
+    const QString inicio = f.w->PanelInicio->text();
+    f.w->LimpaSorteio(nullptr);
+    for (int n = 1; n <= 60; ++n)
+        QCOMPARE(f.cor(QStringLiteral("P%1").arg(n)), TFormSorteio::kPrata);
+    for (QLabel *l : {f.w->PanelTC, f.w->PanelF1, f.w->PanelGanhou, f.w->PanelChances, f.w->PanelSituacao, f.w->LabelUltima})
+        QVERIFY(l->text().isEmpty());
+    QCOMPARE(fila(f.w), QStringList(7, QString()));
+    QVERIFY(!f.w->PanelPedras->isEnabled() && !f.w->EditNumSort->isEnabled());
+    QVERIFY(!f.w->PanelCC->isEnabled() && !f.w->PanelCG->isEnabled() && !f.w->PanelCan->isEnabled());
+    QCOMPARE(f.w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+    QVERIFY(!DM->TableGanha->active());
+    QCOMPARE(f.w->LabelPremio->text(), QStringLiteral("  1o. prêmio: Prêmio número 1"));
+    QCOMPARE(f.w->PanelInicio->text(), inicio);
+    // The prize's calls stay on file for its next selection.
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Pedras")).toString().size(), 19 * 3);
+}
+
 void TestSorteio::filaECancelamentos()
 {
     DrawFixture f;
@@ -488,119 +507,6 @@ void TestSorteio::conferenciaDeCartela()
     DrawFixture::clica(f.w->PanelCC);
     QVERIFY(f.w->LabelVal->text().isEmpty());
     QVERIFY(f.componente<QLabel>(QStringLiteral("ca1"))->text().isEmpty());
-}
-
-void TestSorteio::arquivoDeDadosDanificado_data()
-{
-    QTest::addColumn<QString>("arquivo");
-    QTest::addColumn<QString>("comando");
-    QTest::newRow("dados do sorteio, seleção") << "dados.cds" << "seleciona";
-    QTest::newRow("prêmios, seleção") << "premios.cds" << "seleciona";
-    QTest::newRow("estados dos prêmios, seleção") << "sorteio.cds" << "seleciona";
-    QTest::newRow("giros da sorte, G.S.") << "RodaSorte.cds" << "G.S.";
-}
-
-// A data file refused as damaged: the window opens; what needs the file names it,
-// does nothing else and leaves the file as it is.
-void TestSorteio::arquivoDeDadosDanificado()
-{
-    QFETCH(QString, arquivo);
-    QFETCH(QString, comando);
-    TempDataFolder pasta;
-    const QByteArray estragado("isto não é um arquivo de dados");
-    QVERIFY(pasta.write(arquivo, estragado));
-    ScriptedDialogs dialogs;
-    DM = new TDM;
-    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
-    FormRelGiro = new TFormRelGiro;
-    FormSorteio = new TFormSorteio;
-    auto fim = qScopeGuard([] {
-        delete FormSorteio;
-        FormSorteio = nullptr;
-        delete FormRelGiro;
-        FormRelGiro = nullptr;
-        delete DM;
-        DM = nullptr;
-    });
-    FormSorteio->LimpaSorteio(nullptr);
-    FormSorteio->show();
-    QVERIFY(FormSorteio->isVisible());
-    if (comando == QLatin1String("seleciona"))
-        FormSorteio->GridPremiosDblClick();
-    else
-        DrawFixture::clica(FormSorteio->PanelRS);
-    QVERIFY(dialogs.lastMessage().text.contains(arquivo));
-    QCOMPARE(FormSorteio->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
-    QVERIFY(!FormSorteio->PanelRod->isVisible());
-    QCOMPARE(QFile(pasta.filePath(arquivo)).size(), qint64(estragado.size()));
-}
-
-// A damaged winners file is kept under a new name and a new one written.
-void TestSorteio::arquivoDeGanhadoresDanificado()
-{
-    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
-    QVERIFY(f.folder->write(QStringLiteral("ganha1.cds"), QByteArray("estragado")));
-    f.abre();
-    f.habilita(1);
-    for (int n : numerosDoCartao(1234, 0))
-        f.chama(n);
-    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("001234-3 ")});
-    const QStringList guardados = QDir(f.folder->path()).entryList({QStringLiteral("ganha1-danificado-*.cds")});
-    QCOMPARE(guardados.size(), 1);
-    QCOMPARE(QFile(f.folder->filePath(guardados[0])).size(), qint64(9));
-    bool avisou = false;
-    for (const QString &m : f.dialogs->messageTexts())
-        avisou = avisou || (m.contains(QLatin1String("ganha1.cds")) && m.contains(guardados[0]));
-    QVERIFY(avisou);
-}
-
-// A winners file that cannot be written is reported; the previous one stays whole
-// and the next check writes again.
-void TestSorteio::gravacaoRecusadaDeixaOArquivoAnterior()
-{
-    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
-    f.abre();
-    f.habilita(1);
-    for (int n : numerosDoCartao(1234, 0))
-        f.chama(n);
-    const QString arquivo = f.folder->filePath(QStringLiteral("ganha1.cds"));
-    const QByteArray antes = fileBytes(arquivo);
-    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 1);
-
-    // Files may not grow past a few bytes: the write fails.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limite{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
-    const rlimit original = limite;
-    limite.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    f.w->ConfereCartelas();
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &original), 0);
-
-    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("ganha1.cds")));
-    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("o anterior ficou como estava")));
-    QCOMPARE(fileBytes(arquivo), antes);
-    QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
-    // The next check writes again.
-    f.dialogs->answerYes();
-    DrawFixture::clica(f.w->PanelCan);
-    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 0);
-}
-
-void TestSorteio::validadasForaDaFaixa()
-{
-    DrawFixture f(QStringLiteral("Única"), 1, {{0, 1, 1}, {100000, 1, 2}, {150000, 1, 3}, {7, 1, 4}});
-    f.abre();
-    QCOMPARE(f.w->listaValidadas().quantidade(), 1);
-    QCOMPARE(f.dialogs->messages().size(), 1);
-    QVERIFY(f.dialogs->lastMessage().text.startsWith(QLatin1String("3 cartela(s)")));
-    // Nothing is deleted.
-    QCOMPARE(DM->QueryVal->recordCount(), 4);
-    // At 60 calls only the card with a series wins.
-    f.habilita(1);
-    for (int n = 1; n <= 60 && f.w->PanelGanhou->text().isEmpty(); ++n)
-        f.chama(n);
-    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("000007-8 ")});
 }
 
 QTEST_MAIN(TestSorteio)

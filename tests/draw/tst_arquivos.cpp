@@ -1,0 +1,141 @@
+// The draw's files when they fail: damaged data files, a damaged or unwritable
+// winners file, and saved validations without a series.
+#include "DrawFixture.h"
+#include "support/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+
+#include <csignal>
+#include <sys/resource.h>
+
+class TestArquivos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CarregaTodasCartelas(); }
+
+    void arquivoDeDadosDanificado_data();
+    void arquivoDeDadosDanificado();
+    void arquivoDeGanhadoresDanificado();
+    void gravacaoRecusadaDeixaOArquivoAnterior();
+    void validadasForaDaFaixa();
+};
+
+void TestArquivos::arquivoDeDadosDanificado_data()
+{
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("comando");
+    QTest::newRow("dados do sorteio, seleção") << "dados.cds" << "seleciona";
+    QTest::newRow("prêmios, seleção") << "premios.cds" << "seleciona";
+    QTest::newRow("estados dos prêmios, seleção") << "sorteio.cds" << "seleciona";
+    QTest::newRow("giros da sorte, G.S.") << "RodaSorte.cds" << "G.S.";
+}
+
+// A data file refused as damaged: the window opens; what needs the file names it,
+// does nothing else and leaves the file as it is.
+void TestArquivos::arquivoDeDadosDanificado()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(QString, comando);
+    TempDataFolder pasta;
+    const QByteArray estragado("isto não é um arquivo de dados");
+    QVERIFY(pasta.write(arquivo, estragado));
+    ScriptedDialogs dialogs;
+    DM = new TDM;
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
+    FormRelGiro = new TFormRelGiro;
+    FormSorteio = new TFormSorteio;
+    auto fim = qScopeGuard([] {
+        delete FormSorteio;
+        FormSorteio = nullptr;
+        delete FormRelGiro;
+        FormRelGiro = nullptr;
+        delete DM;
+        DM = nullptr;
+    });
+    FormSorteio->LimpaSorteio(nullptr);
+    FormSorteio->show();
+    QVERIFY(FormSorteio->isVisible());
+    if (comando == QLatin1String("seleciona"))
+        FormSorteio->GridPremiosDblClick();
+    else
+        DrawFixture::clica(FormSorteio->PanelRS);
+    QVERIFY(dialogs.lastMessage().text.contains(arquivo));
+    QCOMPARE(FormSorteio->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+    QVERIFY(!FormSorteio->PanelRod->isVisible());
+    QCOMPARE(QFile(pasta.filePath(arquivo)).size(), qint64(estragado.size()));
+}
+
+// A damaged winners file is kept under a new name and a new one written.
+void TestArquivos::arquivoDeGanhadoresDanificado()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    QVERIFY(f.folder->write(QStringLiteral("ganha1.cds"), QByteArray("estragado")));
+    f.abre();
+    f.habilita(1);
+    for (int n : numerosDoCartao(1234, 0))
+        f.chama(n);
+    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("001234-3 ")});
+    const QStringList guardados = QDir(f.folder->path()).entryList({QStringLiteral("ganha1-danificado-*.cds")});
+    QCOMPARE(guardados.size(), 1);
+    QCOMPARE(QFile(f.folder->filePath(guardados[0])).size(), qint64(9));
+    bool avisou = false;
+    for (const QString &m : f.dialogs->messageTexts())
+        avisou = avisou || (m.contains(QLatin1String("ganha1.cds")) && m.contains(guardados[0]));
+    QVERIFY(avisou);
+}
+
+// A winners file that cannot be written is reported; the previous one stays whole
+// and the next check writes again.
+void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    f.abre();
+    f.habilita(1);
+    for (int n : numerosDoCartao(1234, 0))
+        f.chama(n);
+    const QString arquivo = f.folder->filePath(QStringLiteral("ganha1.cds"));
+    const QByteArray antes = fileBytes(arquivo);
+    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 1);
+
+    // Files may not grow past a few bytes: the write fails.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    const rlimit original = limite;
+    limite.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    f.w->ConfereCartelas();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &original), 0);
+
+    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("ganha1.cds")));
+    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("o anterior ficou como estava")));
+    QCOMPARE(fileBytes(arquivo), antes);
+    QVERIFY(!f.w->conferindoCartelas());
+    QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
+    // The next check writes again.
+    f.dialogs->answerYes();
+    DrawFixture::clica(f.w->PanelCan);
+    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 0);
+}
+
+void TestArquivos::validadasForaDaFaixa()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{0, 1, 1}, {100000, 1, 2}, {150000, 1, 3}, {7, 1, 4}});
+    f.abre();
+    QCOMPARE(f.w->listaValidadas().quantidade(), 1);
+    QCOMPARE(f.dialogs->messages().size(), 1);
+    QVERIFY(f.dialogs->lastMessage().text.startsWith(QLatin1String("3 cartela(s)")));
+    // Nothing is deleted.
+    QCOMPARE(DM->QueryVal->recordCount(), 4);
+    // At 60 calls only the card with a series wins.
+    f.habilita(1);
+    for (int n = 1; n <= 60 && f.w->PanelGanhou->text().isEmpty(); ++n)
+        f.chama(n);
+    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("000007-8 ")});
+}
+
+QTEST_MAIN(TestArquivos)
+#include "tst_arquivos.moc"
