@@ -817,9 +817,11 @@ void TFormSorteio::MostraGiro()
     LabelS[7]->setText(DigitoGiro[0]);
 }
 
+// Stops turning when the window is closed meanwhile: the card drawn is recorded all
+// the same.
 void TFormSorteio::GiraDigito(int posicao)
 {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10 && isVisible(); ++i) {
         Aguarda(sorteio::pausas().passoGiro);
         LabelS[posicao]->setText(QString::number(kvr::randomBelow(10)));
     }

@@ -58,6 +58,7 @@ private slots:
     void giraAteUsarTodas();
     void nadaParaGirar_data();
     void nadaParaGirar();
+    void cliqueDuranteOGiro_data();
     void cliqueDuranteOGiro();
     void relatorioEmDuasPaginas();
     void relatorioVazioTemUmaPagina();
@@ -146,8 +147,18 @@ void TestGiro::nadaParaGirar()
     QCOMPARE(DM->TableRod->recordCount(), 0);
 }
 
+void TestGiro::cliqueDuranteOGiro_data()
+{
+    QTest::addColumn<bool>("fecha");
+    QTest::newRow("G.S. outra vez") << false;
+    QTest::newRow("janela fechada") << true;
+}
+
+// During a spin another "G.S." is ignored; closing the window cuts the animation
+// short and the card drawn is still recorded.
 void TestGiro::cliqueDuranteOGiro()
 {
+    QFETCH(bool, fecha);
     DrawFixture f(QStringLiteral("Única"), 1, {{7, 2, 5}, {8, 2, 6}});
     sorteio::pausas().passoGiro = 5;
     f.abre();
@@ -155,10 +166,14 @@ void TestGiro::cliqueDuranteOGiro()
     bool durante = false;
     QTimer::singleShot(20, [&] {
         durante = f.w->girando();
-        DrawFixture::clica(f.w->PanelRS);
+        if (fecha)
+            f.w->close();
+        else
+            DrawFixture::clica(f.w->PanelRS);
     });
     DrawFixture::clica(f.w->PanelRS);
     QVERIFY(durante);
+    QVERIFY(!f.w->girando());
     QCOMPARE(girosNoArquivo().size(), 1);
 }
 
