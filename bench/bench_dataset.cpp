@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace kvr;
@@ -134,46 +135,34 @@ void BM_TypedCardWriteThrough10k(benchmark::State &state)
     }
 }
 
-// The import's walk: every record deleted from the first on, in one batch; the file
-// (written through) is written once at the end.
-void BM_DeleteWalk100kBatch(benchmark::State &state)
+// The import's walk: every record deleted from the first on. In a batch the file
+// (written through) is written once at the end; without one (in memory, no
+// write-through, for comparison) a delete moves no record either.
+void deleteWalk(benchmark::State &state, bool batched)
 {
     QTemporaryDir dir;
     DataFolder::init(dir.path());
     for (auto _ : state) {
         ClientDataSet ds(QStringLiteral("TableVal"));
         buildValidadas(ds, 100000);
+        ds.setWriteThrough(batched);
         QElapsedTimer timer;
         timer.start();
-        BatchScope batch(&ds);
+        std::optional<BatchScope> batch;
+        if (batched)
+            batch.emplace(&ds);
         ds.first();
         while (!ds.isEmpty())
             ds.deleteRecord();
-        batch.finish();
+        if (batch)
+            batch->finish();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        QFile::remove(dir.filePath(QStringLiteral("Validadas.cds")));
+        ds.setFileName(QString());   // nothing more to write
     }
 }
 
-// The same walk outside a batch, in memory (no write-through): a delete moves no
-// record here either.
-void BM_DeleteWalk100kNoBatch(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    DataFolder::init(dir.path());
-    for (auto _ : state) {
-        ClientDataSet ds(QStringLiteral("TableVal"));
-        buildValidadas(ds, 100000);
-        ds.setWriteThrough(false);
-        QElapsedTimer timer;
-        timer.start();
-        ds.first();
-        while (!ds.isEmpty())
-            ds.deleteRecord();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        ds.setFileName(QString());
-    }
-}
+void BM_DeleteWalk100kBatch(benchmark::State &state) { deleteWalk(state, true); }
+void BM_DeleteWalk100kNoBatch(benchmark::State &state) { deleteWalk(state, false); }
 
 // A prize's winners file rebuilt after a ball: the 3,000 old records deleted and
 // 3,000 new ones (30 fields) inserted in one batch, written through once.

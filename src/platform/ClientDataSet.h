@@ -57,7 +57,8 @@ public:
     QString fileName() const;
     void setIndexFieldNames(const QString &names);  // "Lote;Lan;Numero"; empty = insertion order
     QString indexFieldNames() const;
-    // Write the file after every post and delete, not only when closed.
+    // Write the file after every post and delete, not only when closed (inside a
+    // BatchScope: once, when the batch ends).
     void setWriteThrough(bool on);
 
     // Field definitions and building a table from them.
@@ -70,8 +71,10 @@ public:
 
     // Opening loads the whole file (cursor on the first record, afterScroll when there is
     // one); an open dataset is left as it is. No file name, a missing file or a bad file:
-    // DataSetError naming it, and the dataset stays closed. The file's fields are used;
-    // the dataset's own index field list orders the records.
+    // DataSetError naming it, and the dataset stays closed; so does a file without a
+    // field of the dataset's index field list. The file's fields are used; the
+    // dataset's own index field list orders the records. Temporary files that an
+    // interrupted write left beside the file are removed.
     // Closing drops a pending edit and writes the file when the data changed since it
     // was loaded or the file does not exist; when that write fails it throws and the
     // dataset stays open, so nothing is lost. Closing a closed dataset does nothing.
