@@ -107,6 +107,7 @@ struct ClientDataSet::Impl {
     qint64 liveBytes = 0;           // bytes of the live records in the arena
     QByteArray scratch;             // the encoding of a record being stored
     QHash<QString, int> fieldPos;   // lower-case name -> position
+    QHash<QString, int> exactPos;   // name as defined -> position: the usual spelling, no folding
     std::vector<int> keyFields;     // positions of the index fields
     int cur = -1;
     bool eofFlag = true;
@@ -191,6 +192,15 @@ struct ClientDataSet::Impl {
         table.arena = std::move(packed);
     }
 
+    int find(const QString &field) const
+    {
+        const auto exact = exactPos.constFind(field);
+        if (exact != exactPos.constEnd())
+            return exact.value();
+        const auto it = fieldPos.constFind(field.trimmed().toLower());
+        return it == fieldPos.constEnd() ? -1 : it.value();
+    }
+
     int position(int index) const
     {
         if (index < 0 || index >= table.fields.size())
@@ -200,10 +210,10 @@ struct ClientDataSet::Impl {
 
     int position(const QString &field) const
     {
-        const auto it = fieldPos.constFind(field.trimmed().toLower());
-        if (it == fieldPos.constEnd())
+        const int p = find(field);
+        if (p < 0)
             throw DataSetError(QStringLiteral("Campo '%1' não encontrado.").arg(field));
-        return it.value();
+        return p;
     }
 
     std::vector<int> positions(const QString &list) const
@@ -277,21 +287,26 @@ struct ClientDataSet::Impl {
         deadCount = 0;
         liveBytes = 0;
         fieldPos.clear();
+        exactPos.clear();
         keyFields.clear();
     }
 
     void loadTable(PackedTable &&t)
     {
-        QHash<QString, int> pos;
+        QHash<QString, int> pos, exact;
         pos.reserve(t.fields.size());
-        for (int i = 0; i < t.fields.size(); ++i)
+        exact.reserve(t.fields.size());
+        for (int i = 0; i < t.fields.size(); ++i) {
             pos.insert(t.fields[i].name.toLower(), i);
+            exact.insert(t.fields[i].name, i);
+        }
         resetStorage();
         table = std::move(t);
         layout = RecordLayout(table.fields);
         for (const RecordSpan &span : table.records)
             liveBytes += span.size;
         fieldPos = std::move(pos);
+        exactPos = std::move(exact);
         cur = table.records.empty() ? -1 : 0;
         try {
             applyIndex();
@@ -944,8 +959,7 @@ void ClientDataSet::setAfterScrollHandler(std::function<void(ClientDataSet *)> h
 int ClientDataSet::fieldIndex(const QString &name) const
 {
     if (d->active) {
-        const auto it = d->fieldPos.constFind(name.trimmed().toLower());
-        return it == d->fieldPos.constEnd() ? -1 : it.value();
+        return d->find(name);
     }
     for (int i = 0; i < d->defs.size(); ++i)
         if (d->defs[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
@@ -1026,7 +1040,7 @@ void BatchScope::finish()
 bool ClientDataSet::hasField(const QString &field) const
 {
     if (d->active)
-        return d->fieldPos.contains(field.trimmed().toLower());
+        return d->find(field) >= 0;
     for (const FieldDef &f : d->defs)
         if (f.name.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
             return true;
