@@ -2,7 +2,7 @@
 
 #include "ui/Pictures.h"
 
-
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 
@@ -26,3 +26,22 @@ QLabel *poeBarra(QWidget *panel, const char *name, const QColor &colour)
     return image;
 }
 
+
+void cabeNoPainel(QWidget *panel)
+{
+    auto *label = qobject_cast<QLabel *>(panel);
+    if (!label)
+        return;
+    const int largura = panel->width() - 8;
+    QFont font = panel->font();
+    auto cabe = [&] {
+        const QFontMetrics metrics(font);
+        for (const QString &palavra : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(palavra) > largura)
+                return false;
+        return true;
+    };
+    while (font.pixelSize() > 8 && !cabe())
+        font.setPixelSize(font.pixelSize() - 1);
+    panel->setFont(font);
+}

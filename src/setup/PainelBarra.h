@@ -20,6 +20,10 @@ inline const QColor kBarraLaranja(255, 128, 0);
 inline const QColor kBarraAmarela(240, 200, 40);
 inline const QColor kBarraVerde(0, 140, 70);
 
+// Makes the panel's font smaller, where needed, until each word of its caption fits
+// its width (a font without Tahoma's narrow letters would cut a word).
+void cabeNoPainel(QWidget *panel);
+
 // Makes the picture label `name` under the panel, with the panel's bounds and a bar
 // of the colour stretched over it.
 QLabel *poeBarra(QWidget *panel, const char *name, const QColor &colour);

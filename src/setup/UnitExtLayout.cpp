@@ -34,6 +34,7 @@ PainelBarra *painel(const char *name, const QString &caption, QWidget *parent, c
     auto *panel = new PainelBarra(name, caption, parent);
     panel->setGeometry(bounds);
     panel->setFont(pixelFont(QStringLiteral("Tahoma"), pixels, true));
+    cabeNoPainel(panel);
     poeBarra(panel, imageName, bar);
     return panel;
 }
@@ -106,6 +107,7 @@ void TFormExt::criaControles()
     GridPremios->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridPremios->verticalHeader()->setDefaultSectionSize(28);
     GridPremios->verticalHeader()->hide();
+    GridPremios->horizontalHeader()->setHighlightSections(false);   // titles stay plain and fit
 
     PanelNP = painel("PanelNP", QStringLiteral("Novo prêmio"), Panel1, {12, 584, 173, 46}, 19, "ImageNP",
                      kBarraLaranja);

@@ -68,6 +68,7 @@ QTableView *grade(QWidget *parent, const char *name, const QRect &bounds)
     view->verticalHeader()->setDefaultSectionSize(22);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setHighlightSections(false);   // titles stay plain and fit
     return view;
 }
 
@@ -131,7 +132,7 @@ void TFormVal::criaControles()
     EditDel = edit(PanelDel, "EditDel", {16, 124, 356, 46}, 28);
 
     // Discarding one batch.
-    PanelDelLote = painelCreme(this, "PanelDelLote", {24, 150, 397, 250});
+    PanelDelLote = painelCreme(this, "PanelDelLote", {16, 150, 397, 250});
     titulo(PanelDelLote, QStringLiteral("Deleção de lote"), 397);
     rotulo(PanelDelLote, QStringLiteral("Lote:"), {16, 52, 60, 30}, 17, true);
     EditNumLote = edit(PanelDelLote, "EditNumLote", {80, 46, 200, 42}, 24);
@@ -139,16 +140,17 @@ void TFormVal::criaControles()
     EditDelLote = edit(PanelDelLote, "EditDelLote", {16, 136, 365, 46}, 28);
 
     // Discarding the whole movement.
-    PanelDelMov = painelCreme(this, "PanelDelMov", {228, 200, 400, 270});
-    titulo(PanelDelMov, QStringLiteral("Descartar o movimento"), 400);
-    rotulo(PanelDelMov, QStringLiteral("Quer mesmo apagar todo o movimento digitado? "), {16, 48, 368, 26}, 16);
-    rotulo(PanelDelMov, QStringLiteral("Digite DESCARTAR para confirmar:"), {16, 80, 368, 26}, 16);
-    EditDesc = edit(PanelDelMov, "EditDesc", {16, 112, 368, 46}, 28);
-    ButtonDescConfirma = botao(PanelDelMov, "ButtonDescConfirma", QStringLiteral("Confirma"), {30, 190, 150, 44});
-    ButtonZeraDesiste = botao(PanelDelMov, "ButtonZeraDesiste", QStringLiteral("Desiste"), {220, 190, 150, 44});
+    PanelDelMov = painelCreme(this, "PanelDelMov", {198, 200, 460, 270});
+    titulo(PanelDelMov, QStringLiteral("Descartar o movimento"), 460);
+    rotulo(PanelDelMov, QStringLiteral("Quer mesmo apagar todo o movimento digitado? "), {16, 48, 428, 26}, 16)
+        ->setWordWrap(true);
+    rotulo(PanelDelMov, QStringLiteral("Digite DESCARTAR para confirmar:"), {16, 80, 428, 26}, 16);
+    EditDesc = edit(PanelDelMov, "EditDesc", {16, 112, 428, 46}, 28);
+    ButtonDescConfirma = botao(PanelDelMov, "ButtonDescConfirma", QStringLiteral("Confirma"), {50, 190, 150, 44});
+    ButtonZeraDesiste = botao(PanelDelMov, "ButtonZeraDesiste", QStringLiteral("Desiste"), {260, 190, 150, 44});
 
     // Validation by range.
-    PanelFaixa = painelCreme(this, "PanelFaixa", {24, 100, 397, 300});
+    PanelFaixa = painelCreme(this, "PanelFaixa", {16, 100, 397, 300});
     titulo(PanelFaixa, QStringLiteral("Validação por faixa"), 397);
     rotulo(PanelFaixa, QStringLiteral("(Não coloque o dígito da cartela)"), {8, 38, 381, 22}, 14)
         ->setAlignment(Qt::AlignCenter);
@@ -161,16 +163,16 @@ void TFormVal::criaControles()
     ButtonFaixaConfirma = botao(PanelFaixa, "ButtonFaixaConfirma", QStringLiteral("Confirma"), {30, 220, 150, 44});
     ButtonFaixaDesiste = botao(PanelFaixa, "ButtonFaixaDesiste", QStringLiteral("Desiste"), {216, 220, 150, 44});
 
-    // Look-up of a saved card.
-    PanelLocaliza = painelCreme(this, "PanelLocaliza", {24, 120, 397, 230});
+    // Look-up of a saved card: over the buttons, so the row it finds shows in the grid.
+    PanelLocaliza = painelCreme(this, "PanelLocaliza", {16, 496, 397, 175});
     titulo(PanelLocaliza, QStringLiteral("Localizar cartela"), 397);
-    rotulo(PanelLocaliza, QStringLiteral("Digite o código da cartela sem o dígito"), {16, 44, 365, 26}, 16);
-    EditLocCartela = edit(PanelLocaliza, "EditLocCartela", {16, 76, 365, 46}, 28);
-    ButtonLocaliza = botao(PanelLocaliza, "ButtonLocaliza", QStringLiteral("Localiza"), {30, 160, 150, 44});
-    ButtonLocSai = botao(PanelLocaliza, "ButtonLocSai", QStringLiteral("Sai"), {216, 160, 150, 44});
+    rotulo(PanelLocaliza, QStringLiteral("Digite o código da cartela sem o dígito"), {16, 38, 365, 24}, 16);
+    EditLocCartela = edit(PanelLocaliza, "EditLocCartela", {16, 66, 365, 46}, 28);
+    ButtonLocaliza = botao(PanelLocaliza, "ButtonLocaliza", QStringLiteral("Localiza"), {30, 122, 150, 42});
+    ButtonLocSai = botao(PanelLocaliza, "ButtonLocSai", QStringLiteral("Sai"), {216, 122, 150, 42});
 
     // Removal of a saved card.
-    PanelDelVal = painelCreme(this, "PanelDelVal", {24, 120, 397, 270});
+    PanelDelVal = painelCreme(this, "PanelDelVal", {16, 120, 397, 270});
     titulo(PanelDelVal, QStringLiteral("Retirar cartela da validação"), 397);
     rotulo(PanelDelVal, QStringLiteral("Cartela:"), {16, 48, 90, 26}, 17, true);
     LabelCartval = named(rotulo(PanelDelVal, QString(), {110, 48, 200, 26}, 17, true), "LabelCartval");
@@ -181,24 +183,27 @@ void TFormVal::criaControles()
     rotulo(PanelDelVal, QStringLiteral("Digite EXCLUI para concluir"), {16, 150, 365, 26}, 17);
     EditDelVal = edit(PanelDelVal, "EditDelVal", {16, 182, 365, 46}, 28);
 
-    // Import of an external movement.
-    PanelImp = painelCreme(this, "PanelImp", {16, 40, 405, 620});
+    // Import of an external movement: under the count caption, which shows its result.
+    PanelImp = painelCreme(this, "PanelImp", {16, 64, 397, 607});
     PanelIV = new PainelBarra("PanelIV", QStringLiteral("Importar validação externa"), PanelImp);
-    PanelIV->setGeometry(8, 8, 389, 44);
+    PanelIV->setGeometry(8, 8, 381, 44);
     PanelIV->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
     PanelIV->setEnabled(false);
+    QPalette tituloIV = PanelIV->palette();   // a title: readable although disabled
+    tituloIV.setColor(QPalette::Disabled, QPalette::WindowText, tituloIV.color(QPalette::Active, QPalette::WindowText));
+    PanelIV->setPalette(tituloIV);
     poeBarra(PanelIV, "ImageIV", kBarraAmarela);
-    ButtonSelImp = botao(PanelImp, "ButtonSelImp", QStringLiteral("Selecionar arquivo"), {8, 60, 190, 38});
-    ButtonSaiImp = botao(PanelImp, "ButtonSaiImp", QStringLiteral("Sai"), {207, 60, 190, 38});
-    EditArquivo = edit(PanelImp, "EditArquivo", {8, 106, 389, 32}, 14);
+    ButtonSelImp = botao(PanelImp, "ButtonSelImp", QStringLiteral("Selecionar arquivo"), {8, 60, 186, 38});
+    ButtonSaiImp = botao(PanelImp, "ButtonSaiImp", QStringLiteral("Sai"), {203, 60, 186, 38});
+    EditArquivo = edit(PanelImp, "EditArquivo", {8, 106, 381, 32}, 14);
     EditArquivo->setAlignment(Qt::AlignCenter);
-    DBGrid1 = grade(PanelImp, "DBGrid1", {8, 146, 389, 350});
+    DBGrid1 = grade(PanelImp, "DBGrid1", {8, 146, 381, 362});
     PanelImportar = new PainelBarra("PanelImportar", QStringLiteral("Salvar cartelas importadas"), PanelImp);
-    PanelImportar->setGeometry(8, 504, 389, 50);
+    PanelImportar->setGeometry(8, 516, 381, 50);
     PanelImportar->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
     poeBarra(PanelImportar, "ImageImportar", kBarraLaranja);
     PBImp = named(new QProgressBar(PanelImp), "PBImp");
-    PBImp->setGeometry(8, 564, 389, 24);
+    PBImp->setGeometry(8, 574, 381, 24);
     PBImp->setRange(0, 100);
     PBImp->setValue(0);
 
