@@ -210,17 +210,34 @@ private slots:
         QCOMPARE(w->EditNomePremio->text(), QString());
     }
 
+    // The status line as the focus walks the window with Tab, and as a click puts it
+    // into the description.
     void dicas()
     {
         SetupWindows env;
         TFormExt *w = env.ext();
+        QCOMPARE(w->focusWidget(), w->EditData);
+        QCOMPARE(w->PanelHint->text(), QStringLiteral("Entre com a data do sorteio"));
+        const std::pair<QWidget *, QString> passos[] = {
+            {w->ComboChances, "Entre com o número de chances: Única, Dupla Chance ou Tripla Chance"},
+            {w->EditNomePremio, "Entre com a descrição(nome) do prêmio"},
+            {w->GridPremios, ""},
+            {w->PanelNP, "Inserir um novo prêmio para sorteio"},
+            {w->PanelGP, "Salvar os dados editados do prêmio"},
+            {w->PanelEP, "Excluir o prêmio marcado na tabela dos prêmios"},
+        };
+        for (const auto &[onde, dica] : passos) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QVERIFY2(w->focusWidget() == onde || onde->isAncestorOf(w->focusWidget()), qPrintable(onde->objectName()));
+            QCOMPARE(w->PanelHint->text(), dica);
+        }
         QTest::mouseClick(w->EditNomePremio, Qt::LeftButton);
         QCOMPARE(w->PanelHint->text(), QStringLiteral("Entre com a descrição(nome) do prêmio"));
-        QTest::keyClick(w->EditNomePremio, Qt::Key_Tab);   // to the grid
+        // The reset panel clears it.
+        env.dialogs.answerYes();
+        clica(w->PanelZT);
+        QTest::mouseClick(w->EditZera, Qt::LeftButton);
         QCOMPARE(w->PanelHint->text(), QString());
-        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
-        QCOMPARE(w->focusWidget(), w->PanelNP);
-        QCOMPARE(w->PanelHint->text(), QStringLiteral("Inserir um novo prêmio para sorteio"));
     }
 };
 

@@ -85,6 +85,9 @@ private slots:
         QCOMPARE(conjunto(), (QStringList{"30/2/1/2", "100000/4/1/4", "40//1/5"}));
         QCOMPARE(registrosDoArquivo(arquivo), (QStringList{"30/2/1/2", "100000/4/1/4", "40//1/5"}));
         QCOMPARE(w->PanelCV->text(), QStringLiteral("Cartelas validadas: 4"));
+        // The count shows beside the open import panel, not under it.
+        QVERIFY(w->PanelImp->isVisible());
+        QVERIFY(!w->PanelImp->geometry().intersects(QRect(w->PanelCV->mapTo(w, QPoint()), w->PanelCV->size())));
         const QString aviso = env.dialogs.lastMessage().text;
         QVERIFY2(aviso.startsWith("2 cartelas não foram salvas e continuam no arquivo"), qPrintable(aviso));
 
@@ -201,6 +204,36 @@ private slots:
         escolhe(env, w, QString());
         QCOMPARE(w->EditArquivo->text(), arquivo);
         QVERIFY(DM->TableImp->active());
+    }
+
+    // One insert fails mid-run (a trigger stands for a full disk): the import saves
+    // nothing, the set and its file keep every record, the operator reads the reason,
+    // and a second run after the cause is gone imports them all.
+    void falhaNoMeioNaoImportaNada()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        const QString arquivo =
+            gravaMovimento(outro.filePath("m.cds"), {{1, 9, 1, 1}, {2, 7, 1, 2}, {3, 5, 1, 3}});
+        const QByteArray antes = fileBytes(arquivo);
+        DM->DBRegLoc->exec(QStringLiteral("CREATE TRIGGER FALHA BEFORE INSERT ON VALIDADAS WHEN NEW.NUMERO = 2 "
+                                          "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END;"));
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        env.dialogs.clearRequests();
+        clica(w->PanelImportar);
+        QVERIFY2(env.dialogs.messageTexts().join('|').contains("disco cheio"),
+                 qPrintable(env.dialogs.messageTexts().join('|')));
+        QVERIFY(salvasNoBanco().isEmpty());
+        QCOMPARE(conjunto().size(), 3);
+        QCOMPARE(fileBytes(arquivo), antes);
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 0"));
+
+        DM->DBRegLoc->exec(QStringLiteral("DROP TRIGGER FALHA;"));
+        clica(w->PanelImportar);
+        QCOMPARE(salvasNoBanco(), (QStringList{"1/9/1/1", "2/7/1/2", "3/5/1/3"}));
+        QVERIFY(conjunto().isEmpty());
+        QVERIFY(registrosDoArquivo(arquivo).isEmpty());
     }
 
     // The leftovers cannot be written back (the file's folder is gone, as a removed

@@ -21,6 +21,20 @@ void clicaLinha(QTableView *grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+// The row is in the grid's sight and no open panel of the window lies over it.
+bool linhaAVista(TFormVal *w, QTableView *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    if (!grid->viewport()->rect().contains(cell))
+        return false;
+    const QRect naJanela(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
+    for (QWidget *panel : {w->PanelDel, w->PanelDelLote, w->PanelDelMov, w->PanelFaixa, w->PanelLocaliza,
+                           w->PanelDelVal, w->PanelImp})
+        if (panel->isVisible() && panel->geometry().intersects(naJanela))
+            return false;
+    return true;
+}
+
 void faixa(TFormVal *w, const QString &de, const QString &ate)
 {
     clica(w->BottonVF);
@@ -188,7 +202,7 @@ private slots:
     void localiza()
     {
         SetupWindows env;
-        for (int n = 1; n <= 5; ++n)
+        for (int n = 1; n <= 60; ++n)
             salvaNoBanco(n * 100, 0, 1, n);
         DM->QueryVal->close();
         DM->QueryVal->open();
@@ -209,6 +223,15 @@ private slots:
         QCOMPARE(DM->QueryVal->fieldValue("NUMERO").toInt(), 400);
         QCOMPARE(w->GridValidadas->currentIndex().row(), 3);
         QVERIFY(w->PanelLocaliza->isVisible());
+        // The grid shows the row found, and the panel, still open, does not hide it:
+        // a row already in sight, and one far down the list.
+        for (const int row : {10, 49}) {
+            digita(w->EditLocCartela, QString::number((row + 1) * 100));
+            clica(w->ButtonLocaliza);
+            QCOMPARE(w->GridValidadas->currentIndex().row(), row);
+            QVERIFY(w->PanelLocaliza->isVisible());
+            QVERIFY2(linhaAVista(w, w->GridValidadas, row), qPrintable(QString::number(row)));
+        }
         clica(w->ButtonLocSai);
         QVERIFY(!w->PanelLocaliza->isVisible());
     }
