@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -147,6 +148,8 @@ void TFormExt::criaControles()
     ButtonZeraDesiste->setGeometry(243, 220, 160, 48);
     for (QPushButton *button : {ButtonZeraConfirma, ButtonZeraDesiste})
         button->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
+    ButtonZeraConfirma->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ButtonZeraDesiste->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     PanelZera->hide();
 
     setTabOrder(EditData, ComboChances);

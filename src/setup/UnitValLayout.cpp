@@ -50,6 +50,13 @@ QPushButton *botao(QWidget *parent, const char *name, const QString &text, const
     return button;
 }
 
+// A picture beside the button's caption, from the style's own set.
+void figura(QPushButton *button, QStyle::StandardPixmap picture)
+{
+    button->setIcon(button->style()->standardIcon(picture));
+    button->setIconSize(QSize(20, 20));
+}
+
 QLineEdit *edit(QWidget *parent, const char *name, const QRect &bounds, int pixels = 24)
 {
     auto *e = named(new QLineEdit(parent), name);
@@ -92,6 +99,12 @@ void TFormVal::criaControles()
     ButtonRem = botao(Panel2, "ButtonRem", QStringLiteral("Retirar cartela"), {8, 576, 397, 40});
     ButtonImp = botao(Panel2, "ButtonImp", QStringLiteral("Importar movimento de validação externa"), {8, 620, 397, 40});
 
+    figura(BottonVF, QStyle::SP_DialogApplyButton);
+    figura(ButtonLoc, QStyle::SP_FileDialogContentsView);
+    figura(ButtonRem, QStyle::SP_TrashIcon);
+    figura(ButtonImp, QStyle::SP_DialogOpenButton);
+    ButtonImp->setFont(pixelFont(QStringLiteral("Tahoma"), 15, true));   // the longest caption, with its picture
+
     // Right: the movement.
     Panel1 = painelCreme(this, "Panel1", {429, 8, 420, 671});
     PanelMV = new PainelBarra("PanelMV", QStringLiteral("Movimento de validação de cartelas"), Panel1);
@@ -118,6 +131,10 @@ void TFormVal::criaControles()
     ButtonSalva = botao(Panel1, "ButtonSalva", QStringLiteral("Salvar o movimento"), {8, 532, 404, 40});
     ButtonDelLote = botao(Panel1, "ButtonDelLote", QStringLiteral("descartar um lote"), {8, 576, 404, 40});
     ButtonDelMov = botao(Panel1, "ButtonDelMov", QStringLiteral("descartar o movimento"), {8, 620, 404, 40});
+
+    figura(ButtonSalva, QStyle::SP_DialogSaveButton);
+    figura(ButtonDelLote, QStyle::SP_TrashIcon);
+    figura(ButtonDelMov, QStyle::SP_TrashIcon);
 
     // A card typed a second time.
     PanelDel = painelCreme(this, "PanelDel", {445, 210, 388, 230});
@@ -206,6 +223,15 @@ void TFormVal::criaControles()
     PBImp->setGeometry(8, 574, 381, 24);
     PBImp->setRange(0, 100);
     PBImp->setValue(0);
+
+    for (QPushButton *b : {ButtonDescConfirma, ButtonFaixaConfirma})
+        figura(b, QStyle::SP_DialogApplyButton);
+    figura(ButtonZeraDesiste, QStyle::SP_DialogCancelButton);
+    figura(ButtonFaixaDesiste, QStyle::SP_DialogCancelButton);
+    figura(ButtonLocaliza, QStyle::SP_FileDialogContentsView);
+    figura(ButtonSelImp, QStyle::SP_DialogOpenButton);
+    for (QPushButton *b : {ButtonLocSai, ButtonSaiImp})
+        figura(b, QStyle::SP_DialogCloseButton);
 
     for (QWidget *panel : {PanelDel, PanelDelLote, PanelDelMov, PanelFaixa, PanelLocaliza, PanelDelVal, PanelImp})
         panel->hide();
