@@ -61,6 +61,7 @@ private slots:
         SetupWindows env;
         TFormVal *w = env.val();
         QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 0"));
+        QCOMPARE(w->focusWidget(), w->EditLoteAt);   // the movement side comes first
 
         // Batch and first entry, then cards.
         digitaEnter(w->EditLoteAt, "7");
