@@ -28,18 +28,38 @@ QFont consolas()
     return fonte(QStringLiteral("Consolas"), 12, true);
 }
 
-// A text at (left, top), clipped to its width when it has one.
+// A text at (left, top), clipped to its width when it has one, squeezed across by
+// `aperto` (1: as the font is). Drawn on the layer's fine grid: a plain drawText
+// would round the font to whole millimetres (12 pt would print as 4 mm, not 4.23).
 void texto(QPainter &p, const QFont &f, double left, double top, double largura, const QString &t,
-           Qt::Alignment alinhamento = Qt::AlignLeft)
+           Qt::Alignment alinhamento = Qt::AlignLeft, double aperto = 1.0)
 {
     kvr::setPageFont(p, f);
     // Room for the ascent and descent of the font, in millimetres.
     const double alturaCaixa = f.pointSizeF() * 25.4 / 72.0 * 1.5;
+    p.save();
     p.setPen(Qt::black);
+    p.translate(left, top);
+    p.scale(aperto, 1.0);
     if (largura > 0)
-        p.drawText(QRectF(left, top, largura, alturaCaixa), int(alinhamento | Qt::AlignTop), t);
+        kvr::drawPageText(p, QRectF(0, 0, largura / aperto, alturaCaixa), int(alinhamento | Qt::AlignTop), t);
     else
-        p.drawText(QRectF(left, top, 400, alturaCaixa), int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextDontClip, t);
+        kvr::drawPageText(p, QRectF(0, 0, kvr::pageTextWidth(p, t), alturaCaixa),
+                          int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextDontClip, t);
+    p.restore();
+}
+
+// The winners' blocks stand in the columns of Consolas, whose letters are 0.55 em
+// wide. Where it is printed with a wider substitute (Liberation Mono: 0.60 em),
+// "o. ganhador:" and "Cartela:" would run into the next column: the text is
+// squeezed across to Consolas' width, its height kept.
+double apertoConsolas(QPainter &p)
+{
+    const QFont f = consolas();
+    kvr::setPageFont(p, f);
+    const double largura = kvr::pageTextWidth(p, QStringLiteral("0"));
+    const double consolasLargura = 1126.0 / 2048.0 * f.pointSizeF() * 25.4 / 72.0;
+    return largura > consolasLargura ? consolasLargura / largura : 1.0;
 }
 
 void linha(QPainter &p, double top, double pixels)
@@ -122,8 +142,9 @@ void RelatorioSorteio::detalhe(QPainter &p, double topo, const relatorio::LinhaT
     p.translate(0, topo);
     moldura(p, 0, relatorio::kAlturaDetalhe);
     const QFont f = consolas();
-    texto(p, f, 0.8, 1.6, 7.9, QString::number(l.ordem), Qt::AlignRight);
-    texto(p, f, 8.7, 1.6, 0, QStringLiteral("o. ganhador:"));
+    const double a = apertoConsolas(p);
+    texto(p, f, 0.8, 1.6, 7.9, QString::number(l.ordem), Qt::AlignRight, a);
+    texto(p, f, 8.7, 1.6, 0, QStringLiteral("o. ganhador:"), Qt::AlignLeft, a);
     const struct {
         const char *rotulo;
         const QString &valor;
@@ -133,13 +154,13 @@ void RelatorioSorteio::detalhe(QPainter &p, double topo, const relatorio::LinhaT
         {"Bairro  :", l.bairro, 18.0},   {"Cidade  :", l.cidade, 23.5},  {"Vendedor:", l.vendedor, 29.1},
     };
     for (const auto &c : campos) {
-        texto(p, f, 38.1, c.topo, 22.8, QString::fromUtf8(c.rotulo));
-        texto(p, f, 62.7, c.topo, 132.3, c.valor);
+        texto(p, f, 38.1, c.topo, 22.8, QString::fromUtf8(c.rotulo), Qt::AlignLeft, a);
+        texto(p, f, 62.7, c.topo, 132.3, c.valor, Qt::AlignLeft, a);
     }
-    texto(p, f, 17.7, 34.7, 19.3, QStringLiteral("Cartela:"));
-    texto(p, f, 38.1, 34.7, 132.3, l.numero);
-    texto(p, f, 19.8, 40.2, 16.9, QStringLiteral("Pedras:"));
-    texto(p, f, 37.8, 40.2, 157.2, l.pedras);
+    texto(p, f, 17.7, 34.7, 19.3, QStringLiteral("Cartela:"), Qt::AlignLeft, a);
+    texto(p, f, 38.1, 34.7, 132.3, l.numero, Qt::AlignLeft, a);
+    texto(p, f, 19.8, 40.2, 16.9, QStringLiteral("Pedras:"), Qt::AlignLeft, a);
+    texto(p, f, 37.8, 40.2, 157.2, l.pedras, Qt::AlignLeft, a);
     p.restore();
 }
 

@@ -405,7 +405,35 @@ void TestReportWindow::relatorioEmPdf()
     const PdfWord vendedor = doc.find(QStringLiteral("Vendedor:"), 0);
     QVERIFY(vendedor.page == 0);
     QVERIFY(qAbs(pointsToMillimetres(vendedor.box.left()) - (10 + 38.1)) < 1.0);
-    QVERIFY(vendedor.box.height() > 10 && vendedor.box.height() < 16);
+    // 12-pt words print 12 pt high (a word's box is the font's ascent + descent),
+    // not rounded to whole millimetres (4 mm would be 5.5 % short).
+    const struct {
+        const char *palavra;
+        const char *familia;
+    } doze[] = {{"Vendedor:", "Consolas"}, {"Bolas", "Arial"}};
+    for (const auto &d : doze) {
+        const PdfWord w = doc.find(QString::fromUtf8(d.palavra), 0);
+        QFont f(QString::fromLatin1(d.familia));
+        f.setBold(true);
+        f.setPixelSize(1000);
+        const QFontMetricsF m(f);
+        const double altura = 12 * (m.ascent() + m.descent()) / 1000;
+        QVERIFY2(w.page == 0 && qAbs(w.box.height() - altura) < 0.25,
+                 qPrintable(QStringLiteral("%1: %2 pt high, %3 expected").arg(w.text).arg(w.box.height()).arg(altura)));
+    }
+    // The block's columns are Consolas' (0.55 em a letter), whatever font prints it:
+    // "1o. ganhador:" and "Cartela:" end before the next column begins.
+    QVERIFY(qAbs(vendedor.box.width() - 9 * 12 * 1126.0 / 2048) < 0.5);
+    for (const char *par : {"ganhador:|Nome", "Cartela:|000100-1"}) {
+        const QStringList p = QString::fromUtf8(par).split(u'|');
+        const PdfWord rotulo = doc.find(p[0], 0);
+        const PdfWord seguinte = doc.find(p[1], 0);
+        QVERIFY(rotulo.page == 0 && seguinte.page == 0);
+        QVERIFY(qAbs(rotulo.box.top() - seguinte.box.top()) < 1);
+        QVERIFY2(seguinte.box.left() - rotulo.box.right() > 2,
+                 qPrintable(QStringLiteral("%1 ends at %2, %3 begins at %4").arg(p[0]).arg(rotulo.box.right())
+                                .arg(p[1]).arg(seguinte.box.left())));
+    }
 }
 
 void TestReportWindow::cabecalhoDoSorteio()
