@@ -166,19 +166,19 @@ void TFormVal::criaControles()
     ButtonDescConfirma = botao(PanelDelMov, "ButtonDescConfirma", QStringLiteral("Confirma"), {50, 190, 150, 44});
     ButtonZeraDesiste = botao(PanelDelMov, "ButtonZeraDesiste", QStringLiteral("Desiste"), {260, 190, 150, 44});
 
-    // Validation by range.
-    PanelFaixa = painelCreme(this, "PanelFaixa", {16, 100, 397, 300});
-    titulo(PanelFaixa, QStringLiteral("Validação por faixa"), 397);
-    rotulo(PanelFaixa, QStringLiteral("(Não coloque o dígito da cartela)"), {8, 38, 381, 22}, 14)
+    // Validation by range: over the buttons, so a saved card it stops at shows in the grid.
+    PanelFaixa = painelCreme(this, "PanelFaixa", {16, 496, 397, 175});
+    titulo(PanelFaixa, QStringLiteral("Validação por faixa"), 397)->move(8, 4);
+    rotulo(PanelFaixa, QStringLiteral("(Não coloque o dígito da cartela)"), {8, 30, 381, 20}, 14)
         ->setAlignment(Qt::AlignCenter);
-    rotulo(PanelFaixa, QStringLiteral("Cartela inicial"), {16, 76, 160, 40}, 17, true);
-    EditCI = edit(PanelFaixa, "EditCI", {180, 72, 200, 46}, 28);
-    rotulo(PanelFaixa, QStringLiteral("Cartela final"), {16, 132, 160, 40}, 17, true);
-    EditCF = edit(PanelFaixa, "EditCF", {180, 128, 200, 46}, 28);
+    rotulo(PanelFaixa, QStringLiteral("Cartela inicial"), {16, 52, 176, 22}, 17, true);
+    EditCI = edit(PanelFaixa, "EditCI", {16, 74, 176, 44}, 28);
+    rotulo(PanelFaixa, QStringLiteral("Cartela final"), {205, 52, 176, 22}, 17, true);
+    EditCF = edit(PanelFaixa, "EditCF", {205, 74, 176, 44}, 28);
     for (QLineEdit *e : {EditCI, EditCF})
         e->setToolTip(QStringLiteral("Não coloque o dígito"));
-    ButtonFaixaConfirma = botao(PanelFaixa, "ButtonFaixaConfirma", QStringLiteral("Confirma"), {30, 220, 150, 44});
-    ButtonFaixaDesiste = botao(PanelFaixa, "ButtonFaixaDesiste", QStringLiteral("Desiste"), {216, 220, 150, 44});
+    ButtonFaixaConfirma = botao(PanelFaixa, "ButtonFaixaConfirma", QStringLiteral("Confirma"), {30, 126, 150, 40});
+    ButtonFaixaDesiste = botao(PanelFaixa, "ButtonFaixaDesiste", QStringLiteral("Desiste"), {216, 126, 150, 40});
 
     // Look-up of a saved card: over the buttons, so the row it finds shows in the grid.
     PanelLocaliza = painelCreme(this, "PanelLocaliza", {16, 496, 397, 175});

@@ -171,6 +171,7 @@ private slots:
         QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 6"));
         QCOMPARE(DM->QueryVal->fieldValue("NUMERO").toInt(), 15);
         QCOMPARE(w->GridValidadas->currentIndex().row(), DM->QueryVal->currentRow());
+        QVERIFY(linhaAVista(w, w->GridValidadas, DM->QueryVal->currentRow()));   // the panel stays open beside it
     }
 
     // A card saved since the list was fetched stops the range at that card, with the
