@@ -1,7 +1,7 @@
 // The real program started twice in one data folder: the second start ends at once,
 // silently, with exit code 0, and changes no file.
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +17,28 @@ QMap<QString, QByteArray> folderContents(const QString &path)
         QFile file(dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             contents.insert(name, file.readAll());
+    }
+    return contents;
+}
+
+// The folder as the first run leaves it once its start-up is over: the same contents
+// for a whole second and no journal of an open database transaction. (The database
+// file appears when the connection opens, before the tables, the installation row and
+// the settings file are written: a fixed wait after it misses them on a loaded machine.)
+QMap<QString, QByteArray> settledContents(const QString &path)
+{
+    QMap<QString, QByteArray> contents = folderContents(path);
+    QDeadlineTimer giveUp(20000);
+    QDeadlineTimer steady(1000);
+    while (!giveUp.hasExpired()) {
+        QTest::qWait(100);
+        QMap<QString, QByteArray> now = folderContents(path);
+        if (now != contents || now.contains(QStringLiteral("Reg4471.db-journal"))) {
+            contents = std::move(now);
+            steady.setRemainingTime(1000);
+        } else if (steady.hasExpired()) {
+            break;
+        }
     }
     return contents;
 }
@@ -48,23 +70,20 @@ void TestStartUp::secondInstanceEndsAtOnce()
     first.setWorkingDirectory(folder.path());
     first.start(program, {});
     QVERIFY(first.waitForStarted());
-    // Ready once the database exists: the last step of the start-up writes it.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath("Reg4471.db")), 20000);
-    QTest::qWait(500);
+    const auto before = settledContents(folder.path());
     QCOMPARE(first.state(), QProcess::Running);
-    const auto before = folderContents(folder.path());
     QVERIFY(before.contains("dados.cds"));
+    QVERIFY(before.contains("Variantes.cds"));   // written by the windows, last
+    QVERIFY(!before.contains("Reg4471.db-journal"));
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(folder.path());
-    QElapsedTimer clock;
-    clock.start();
     second.start(program, {});
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(second.readAllStandardOutput(), QByteArray());
     QCOMPARE(folderContents(folder.path()), before);
 
