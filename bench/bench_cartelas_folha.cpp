@@ -2,6 +2,7 @@
 // a far page shown, pages leafed through, a closed PDF. Peak memory (VmHWM) is a
 // per-process figure: run one benchmark per process for it
 // (--benchmark_filter=BM_Emissao99999).
+#include "BenchMain.h"
 #include "cards/UnitCart.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
@@ -114,14 +115,8 @@ BENCHMARK(BM_Emissao)->Name("BM_Emissao99999")->Arg(99999)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kvr::installFontSubstitutions();
-    CarregaTodasCartelas();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        kvr::installFontSubstitutions();
+        CarregaTodasCartelas();
+    });
 }

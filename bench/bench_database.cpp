@@ -2,6 +2,7 @@
 // (one transaction with a prepared statement, against one commit per statement),
 // opening the query, walking it as the draw does (with and without a grid bound to
 // it), and locating a card. The database is the encrypted file, on disk.
+#include "BenchMain.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetModel.h"
 #include "platform/Database.h"
@@ -165,10 +166,5 @@ BENCHMARK(BM_FirstLocateAfterOpening)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

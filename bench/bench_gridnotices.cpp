@@ -3,6 +3,7 @@
 // inserted, changed, or moved by a post; beside it the whole reset every change
 // cost before, and the model's own share (no view). The painting that follows in
 // the event loop is measured apart ("_painted"), as it is the same for both.
+#include "BenchMain.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataSetModel.h"
 
@@ -181,11 +182,5 @@ BENCHMARK_CAPTURE(notice, reset_painted, Change::Reset, true, true)->UseManualTi
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // text and a ruled frame a page, every page painted from its number alone): the first
 // page shown at actual size, a jump to the last page, and the memory 500 pages viewed
 // add; and the same pages written to a PDF.
+#include "BenchMain.h"
 #include "platform/Fonts.h"
 #include "platform/Report.h"
 #include "platform/ReportPreview.h"
@@ -166,12 +167,7 @@ BENCHMARK(BM_WritePdf1000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kvr::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        kvr::installFontSubstitutions();
+    });
 }

@@ -1,5 +1,6 @@
 // The validation window on an encrypted database: range, save, import, typed entry,
 // and the saved grid of a full draw. Each figure is click to result shown.
+#include "BenchMain.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "platform/DataFolder.h"
@@ -279,11 +280,5 @@ BENCHMARK(BM_GradeCheia)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The live draw with 99,999 validated cards and three chances: the winner check
 // against the same check written out character by character, one ball from Enter
 // to the winners file, showing the window, and a check where every card wins.
+#include "BenchMain.h"
 #include "cards/UnitCart.h"
 #include "core/UnitDM.h"
 #include "draw/UnitRelGiro.h"
@@ -214,12 +215,7 @@ BENCHMARK(BM_TodasGanham)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CarregaTodasCartelas();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        CarregaTodasCartelas();
+    });
 }

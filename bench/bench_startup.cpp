@@ -1,6 +1,7 @@
 // Start-up to the main window shown, with the data files present: the data module,
 // the nine windows (the draw window's creation fills the card series table), the main
 // window's first paint.
+#include "BenchMain.h"
 #include "app/KVR4471.h"
 #include "app/UnitMenu.h"
 #include "platform/DataFolder.h"
@@ -31,11 +32,5 @@ BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,12 +1,13 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
+#include "support/Files.h"
+#include "support/TempDataFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -86,12 +87,6 @@ void run(ClientDataSet &ds, const QString &ops)
     }
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // What the views of a dataset hear.
 struct NoticeLog {
     explicit NoticeLog(DataSet *ds)
@@ -131,9 +126,8 @@ class TestClientDataSet : public QObject {
 private slots:
     void init()
     {
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(m_dir->isValid());
-        DataFolder::init(m_dir->path());
+        m_dir.reset();   // the previous folder restored before the next is made
+        m_dir.emplace();
     }
 
     // Cursor, flags, pending edits and after-scroll over a sequence of operations on
@@ -417,7 +411,7 @@ private slots:
     {
         writePrizes({"1:A", "2:B", "3:C"});
         const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
-        const QByteArray original = readAll(path);
+        const QByteArray original = fileBytes(path);
         ClientDataSet ds;
         ds.setFileName(QStringLiteral("c:premios.cds"));
         ds.setIndexFieldNames(QStringLiteral("Premio"));
@@ -435,7 +429,7 @@ private slots:
             QVERIFY(ds.inBatch());
             QCOMPARE(log.rows, QStringList());
             QCOMPARE(log.resets, 0);
-            QCOMPARE(readAll(path), original);
+            QCOMPARE(fileBytes(path), original);
             outer.finish();
             QVERIFY(!ds.inBatch());
             QCOMPARE(log.resets, 1);
@@ -631,7 +625,7 @@ private slots:
         ds.close();
 
         const QString path = m_dir->filePath(QStringLiteral("config.cds"));
-        QCOMPARE(readAll(path).at(8), char(2));   // the version that has Boolean fields
+        QCOMPARE(fileBytes(path).at(8), char(2));   // the version that has Boolean fields
         ds.open();
         QStringList order;
         for (int r = 0; r < ds.recordCount(); ++r)
@@ -835,7 +829,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TempDataFolder> m_dir;
 };
 
 QTEST_GUILESS_MAIN(TestClientDataSet)

@@ -1,12 +1,13 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
+#include "support/TempDataFolder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <climits>
+#include <optional>
 
 using namespace kvr;
 
@@ -111,9 +112,8 @@ class TestDataSetFile : public QObject {
 private slots:
     void init()
     {
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(m_dir->isValid());
-        DataFolder::init(m_dir->path());
+        m_dir.reset();   // the previous folder restored before the next is made
+        m_dir.emplace();
     }
 
     void crcMatchesTheStandard()
@@ -274,7 +274,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TempDataFolder> m_dir;
 };
 
 QTEST_GUILESS_MAIN(TestDataSetFile)

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/Report.h"
 #include "platform/ReportPrint.h"
+#include "support/Files.h"
 #include "support/PdfReader.h"
 #include "support/TestReports.h"
 
@@ -56,12 +57,6 @@ QRect inkBox(const QImage &image)
                 box |= QRect(x, y, 1, 1);
     }
     return box;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -288,7 +283,7 @@ private slots:
         }
         QCOMPARE(after, expected);   // no temporary file left
         if (target == QLatin1String("velho.pdf") && !replaced)
-            QCOMPARE(contents(path), old);
+            QCOMPARE(fileBytes(path), old);
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pasta.pdf"))).isDir());
     }
 

@@ -3,6 +3,7 @@
 #include "platform/Fonts.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportPrint.h"
+#include "support/Modal.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestReports.h"
@@ -128,11 +129,9 @@ private slots:
         QString shownTitle;
         QString shownStatus;
         bool modal = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *window = QApplication::activeModalWidget();
-            if (!window || window->objectName() != QLatin1String("ReportPreview")) {
-                if (window)
-                    window->close();
+        onModal([&](QWidget *window) {
+            if (window->objectName() != QLatin1String("ReportPreview")) {
+                window->close();
                 return;
             }
             modal = true;
