@@ -144,14 +144,18 @@ void RelatorioCartelas::pintaCartela(QPainter &p, int linha) const
             }
             kvr::setPageFont(p, fonteDe(e.fonte));
             QRect caixa = e.caixa;
+            int flags = int(e.alinhamento);
             if (e.ajustaAoTexto) {
+                // A label sized to its text never cuts it (the metrics of a scaled
+                // painter can come out a little short on a coarse screen).
                 const QFontMetrics fm = p.fontMetrics();
                 caixa.setSize(QSize(fm.horizontalAdvance(texto) + 1, fm.height()));
+                flags |= Qt::TextDontClip;
             }
             if (e.preenchimento.isValid())
                 p.fillRect(caixa, e.preenchimento);
             p.setPen(e.cor);
-            p.drawText(caixa, int(e.alinhamento), texto);
+            p.drawText(caixa, flags, texto);
             break;
         }
         }

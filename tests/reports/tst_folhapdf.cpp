@@ -109,6 +109,8 @@ private slots:
     void textos_data();
     void textos();
     void fundoGuardadoUmaVez();
+    void linhasDoCanhotoNaTela_data();
+    void linhasDoCanhotoNaTela();
     void codigos_data();
     void codigos();
 };
@@ -211,6 +213,36 @@ void TestFolhaPdf::fundoGuardadoUmaVez()
     QVERIFY2(tamanho[1] - tamanho[0] < 18 * 40000,
              qPrintable(QStringLiteral("2 sheets %1 bytes, 20 sheets %2").arg(tamanho[0]).arg(tamanho[1])));
     QVERIFY2(tamanho[1] < 2 * tamanho[0], qPrintable(QStringLiteral("%1 / %2").arg(tamanho[0]).arg(tamanho[1])));
+}
+
+void TestFolhaPdf::linhasDoCanhotoNaTela_data()
+{
+    QTest::addColumn<int>("dpi");
+    for (int dpi : {30, 45, 60, 96})
+        QTest::addRow("%d dpi", dpi) << dpi;
+}
+
+// The stub's write-in lines ("Nome:____...") show whole at every zoom of the
+// preview: a label sized to its text never cuts it.
+void TestFolhaPdf::linhasDoCanhotoNaTela()
+{
+    QFETCH(int, dpi);
+    TempDataFolder pasta;
+    Emitidas emitidas(1, 1);
+    const RelatorioCartelas relatorio(config(1), {}, &emitidas.tabela);
+    const QImage pagina = kvr::renderPage(relatorio, 0, dpi);
+    const double escala = dpi / 96.0;
+    for (int topo : {1006, 1034, 1058}) {
+        // Some row under the label's text is dark from x 155 to 475 (the underscores).
+        bool linha = false;
+        for (int y = int((topo + 8) * escala); y <= int((topo + 24) * escala) && !linha; ++y) {
+            int escuros = 0, total = 0;
+            for (int x = int(155 * escala); x < int(475 * escala); ++x, ++total)
+                escuros += qGray(pagina.pixel(x, y)) < 230;
+            linha = escuros >= total * 9 / 10;
+        }
+        QVERIFY2(linha, qPrintable(QStringLiteral("no line under the label at %1").arg(topo)));
+    }
 }
 
 void TestFolhaPdf::codigos_data()
