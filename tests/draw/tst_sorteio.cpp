@@ -55,6 +55,8 @@ private slots:
     void aberturaMostraOEstadoInicial();
     void umPremioInteiro_data();
     void umPremioInteiro();
+    void contagensESonsDaSelecao();
+    void inicioGravadoEFiguraDoPremio();
     void entradaDaPedra_data();
     void entradaDaPedra();
     void cliquesNoQuadro();
@@ -209,6 +211,99 @@ void TestSorteio::umPremioInteiro()
     // "Cartelas ganhadoras" with no winner does nothing.
     DrawFixture::clica(w->PanelCG);
     QVERIFY(!w->PanelGanha->isVisible());
+}
+
+// The counts start at the 17th call; each sound plays once per selection of the
+// prize, even when the count falls back to zero, and a check that finds both due
+// starts "fimjogo.wav" last.
+void TestSorteio::contagensESonsDaSelecao()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}, {7, 1, 2}});
+    TFormSorteio *w = f.w;
+    f.abre();
+    f.habilita(1);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    const QList<int> b = numerosDoCartao(7, 0);
+    int fora = 0;   // a number of card 7 that card 1234 lacks: never called
+    for (int n : b)
+        if (!a.contains(n))
+            fora = n;
+    QVERIFY(fora);
+    QList<int> deB = b;
+    deB.removeOne(fora);
+    auto contagens = [w] {
+        return QStringList{w->PanelF3->text(), w->PanelF2->text(), w->PanelF1->text(), w->PanelGanhou->text()};
+    };
+
+    for (int i = 0; i < 16; ++i)
+        f.chama(deB[i]);
+    QCOMPARE(contagens(), QStringList(4, QString()));
+    f.chama(deB[16]);
+    QCOMPARE(contagens(), (QStringList{"1", "", "", ""}));
+    f.chama(deB[17]);
+    QCOMPARE(contagens(), (QStringList{"", "1", "", ""}));
+    QVERIFY(f.sounds->names().isEmpty());
+    f.chama(deB[18]);
+    QCOMPARE(contagens(), (QStringList{"", "", "1", ""}));
+    QCOMPARE(f.sounds->names(), QStringList{"sompedra.wav"});
+
+    // Back to no card missing one, then missing one again: no second sound.
+    f.dialogs->answerYes();
+    DrawFixture::clica(w->PanelCan);
+    QCOMPARE(contagens(), (QStringList{"", "1", "", ""}));
+    f.chama(deB[18]);
+    QCOMPARE(contagens(), (QStringList{"", "", "1", ""}));
+    QCOMPARE(f.sounds->names(), QStringList{"sompedra.wav"});
+
+    for (int n : a)
+        if (!w->estado().chamado(n))
+            f.chama(n);
+    QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("001234-3 ")});
+    QCOMPARE(f.sounds->names(), (QStringList{"sompedra.wav", "fimjogo.wav"}));
+
+    // Selected again: one check finds card 7 missing one and card 1234 winning.
+    f.sounds->clear();
+    f.dialogs->answerNo();
+    f.seleciona(1);
+    QCOMPARE(w->PanelF1->text(), QStringLiteral("1"));
+    QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+    QCOMPARE(f.sounds->names(), (QStringList{"sompedra.wav", "fimjogo.wav"}));
+}
+
+// "Sorteio iniciado" reaches the file when the draw is enabled; a prize picture
+// that does not load leaves its place empty and the selection goes on; a ball is
+// written to the selected prize's record wherever the prize states stand.
+void TestSorteio::inicioGravadoEFiguraDoPremio()
+{
+    DrawFixture f(QStringLiteral("Única"), 2);
+    TFormSorteio *w = f.w;
+    QVERIFY(f.folder->write(QStringLiteral("PrimeiroPremio.jpg"), QByteArray("não é uma figura")));
+    QImage png(40, 30, QImage::Format_RGB32);
+    png.fill(Qt::darkGreen);
+    QVERIFY(png.save(f.folder->filePath(QStringLiteral("SegundoPremio.jpg")), "PNG"));
+    f.abre();
+    f.habilita(1);
+    QVERIFY(f.dialogs->messages().isEmpty());
+    QVERIFY(w->ImagePremio->pixmap().isNull());
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Situacao")).toString(), QStringLiteral("Sorteio iniciado"));
+
+    // Closed before any ball, the report opened: the prize is still started.
+    w->close();
+    DM->ReabreParaRelatorio();
+    f.abre();
+    f.dialogs->answerNo();
+    f.seleciona(1);
+    QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Sorteio iniciado"));
+
+    f.seleciona(2);
+    QVERIFY(!w->ImagePremio->pixmap().isNull());
+    f.habilita(1, true);
+    QVERIFY(DM->TableSort->locate(QStringLiteral("Premio"), {2}));
+    f.chama(7);
+    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("D7")).toString(), QStringLiteral("S"));
+    QCOMPARE(DrawFixture::campoPremio(2, QStringLiteral("D7")).toString(), QStringLiteral("N"));
+    QCOMPARE(DrawFixture::campoPremio(2, QStringLiteral("Situacao")).toString(), QStringLiteral("Aguardando"));
 }
 
 void TestSorteio::entradaDaPedra_data()
