@@ -53,6 +53,10 @@ ClickableLabel *botao(QWidget *pai, const QString &name, const QString &texto, c
     p->setAlignment(Qt::AlignCenter);
     p->setFont(fonte(13, true));
     setTextColour(p, Qt::white);
+    // A disabled panel-button shows a muted caption, so the operator sees it is off.
+    QPalette palette = p->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 160, 170));
+    p->setPalette(palette);
     return p;
 }
 
@@ -161,6 +165,11 @@ void TFormSorteio::criaComponentes()
             p->setLineWidth(1);
             p->setFont(fonte(22, true, QStringLiteral("Arial")));
             setBackground(p, kPrata);
+            // Readable on silver and yellow while the board is disabled (no prize,
+            // or a prize closed by a winner).
+            QPalette palette = p->palette();
+            palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(64, 64, 64));
+            p->setPalette(palette);
             connect(p, &ClickableLabel::clicked, this, [this, p] { P1Click(p); });
             P[n] = p;
         }
@@ -332,20 +341,20 @@ void TFormSorteio::criaPainelRod()
 
 void TFormSorteio::criaPainelApresenta()
 {
-    PanelApresenta = popup(this, QStringLiteral("PanelApresenta"), {420, 200}, QColor(0, 0, 128));
+    PanelApresenta = popup(this, QStringLiteral("PanelApresenta"), {500, 200}, QColor(0, 0, 128));
     rotulo(PanelApresenta, QStringLiteral("Label18"), QStringLiteral("Carregar a imagem do título da cartela"),
            {16, 14}, 15, true);
     rotulo(PanelApresenta, QStringLiteral("Label20"),
            QStringLiteral("Procure colocar uma imagem com dimensões proporcionas a 38 x 18"), {16, 42}, 12);
     ButtonFilesApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonFilesApresenta"),
-                                          QStringLiteral("Selecionar arquivo de imagem"), {16, 80, 388, 34},
+                                          QStringLiteral("Selecionar arquivo de imagem"), {16, 80, 468, 34},
                                           Pictures::iconContinua());
     connect(ButtonFilesApresenta, &QPushButton::clicked, this, [this] { ButtonFilesApresentaClick(); });
     ButtonLimpaApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonLimpaApresenta"),
                                           QStringLiteral("Limpar imagem"), {16, 140, 180, 34});
     connect(ButtonLimpaApresenta, &QPushButton::clicked, this, [this] { ButtonLimpaApresentaClick(); });
     ButtonSaiApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonSaiApresenta"), QStringLiteral("Sai"),
-                                        {284, 140, 120, 34}, Pictures::iconSai());
+                                        {364, 140, 120, 34}, Pictures::iconSai());
     connect(ButtonSaiApresenta, &QPushButton::clicked, this, [this] { ButtonSaiApresentaClick(); });
     EditImagemTitulo = nome(new QLineEdit(PanelApresenta), QStringLiteral("EditImagemTitulo"));
     EditImagemTitulo->setGeometry(16, 120, 10, 10);
@@ -373,8 +382,12 @@ void TFormSorteio::colocaDecoracao()
         if (!imagem)
             imagem = nome(new QLabel(d.panel->parentWidget()), QString::fromLatin1(d.imagem));
         imagem->setGeometry(d.panel->geometry());
-        imagem->setScaledContents(true);
-        imagem->setPixmap(QPixmap::fromImage(Pictures::bevelBar(d.panel->size(), d.cor)));
+        // Painted as the background, which keeps its colours when the container is
+        // disabled (the start line stays red over a disabled board).
+        QPalette palette = imagem->palette();
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(Pictures::bevelBar(d.panel->size(), d.cor))));
+        imagem->setPalette(palette);
+        imagem->setAutoFillBackground(true);
         imagem->stackUnder(d.panel);
         d.panel->setAutoFillBackground(false);
     }

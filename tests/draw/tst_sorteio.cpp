@@ -96,6 +96,19 @@ void TestSorteio::aberturaMostraOEstadoInicial()
     QVERIFY(!f.componente<QLabel>(QStringLiteral("LabelF"))->isVisible());
     for (const char *name : {"PanelConf", "PanelGanha", "PanelRod", "PanelApresenta"})
         QVERIFY(!f.componente<QWidget>(QString::fromLatin1(name))->isVisible());
+
+    // The disabled board still reads: dark numbers on silver, the start line on red.
+    const QImage p1 = w->P[1]->grab().toImage();
+    int tinta = 0;
+    for (int y = 4; y < p1.height() - 4; ++y)
+        for (int x = 4; x < p1.width() - 4; ++x)
+            tinta += p1.pixelColor(x, y).lightness() < 100;
+    QVERIFY2(tinta > 20, "the numbers of the disabled board are not readable");
+    const QImage quadro = w->PanelPedras->grab().toImage();
+    const QColor inicio = quadro.pixelColor(w->PanelInicio->geometry().topLeft() + QPoint(4, 4));
+    QVERIFY2(inicio.red() > 150 && inicio.green() < 100, qPrintable(inicio.name()));
+    // The title panel's hint fits in it.
+    QVERIFY(w->PanelApresenta->rect().contains(f.componente<QLabel>(QStringLiteral("Label20"))->geometry()));
 }
 
 void TestSorteio::umPremioInteiro_data()
