@@ -136,17 +136,18 @@ void TFormVal::criaControles()
     figura(ButtonDelLote, QStyle::SP_TrashIcon);
     figura(ButtonDelMov, QStyle::SP_TrashIcon);
 
-    // A card typed a second time.
-    PanelDel = painelCreme(this, "PanelDel", {445, 210, 388, 230});
-    titulo(PanelDel, QStringLiteral("Cartela já incluída para salvar"), 388);
-    rotulo(PanelDel, QStringLiteral("Lote:"), {16, 48, 60, 26}, 17, true);
-    LabelLote = named(rotulo(PanelDel, QString(), {80, 48, 100, 26}, 17, true), "LabelLote");
-    rotulo(PanelDel, QStringLiteral("Ordem:"), {190, 48, 70, 26}, 17, true);
-    LabelLan = named(rotulo(PanelDel, QString(), {264, 48, 100, 26}, 17, true), "LabelLan");
+    // A card typed a second time: over the movement's buttons, so its first entry,
+    // selected in the grid, stays in sight.
+    PanelDel = painelCreme(this, "PanelDel", {437, 536, 404, 138});
+    titulo(PanelDel, QStringLiteral("Cartela já incluída para salvar"), 404)->move(8, 4);
+    rotulo(PanelDel, QStringLiteral("Lote:"), {16, 38, 60, 26}, 17, true);
+    LabelLote = named(rotulo(PanelDel, QString(), {80, 38, 110, 26}, 17, true), "LabelLote");
+    rotulo(PanelDel, QStringLiteral("Ordem:"), {200, 38, 70, 26}, 17, true);
+    LabelLan = named(rotulo(PanelDel, QString(), {274, 38, 110, 26}, 17, true), "LabelLan");
     setTextColour(LabelLote, Qt::blue);
     setTextColour(LabelLan, Qt::blue);
-    rotulo(PanelDel, QStringLiteral("Digite EXCLUI para concluir"), {16, 90, 356, 26}, 17);
-    EditDel = edit(PanelDel, "EditDel", {16, 124, 356, 46}, 28);
+    rotulo(PanelDel, QStringLiteral("Digite EXCLUI para concluir"), {16, 74, 220, 44}, 17)->setWordWrap(true);
+    EditDel = edit(PanelDel, "EditDel", {240, 74, 148, 44}, 28);
 
     // Discarding one batch.
     PanelDelLote = painelCreme(this, "PanelDelLote", {16, 150, 397, 250});

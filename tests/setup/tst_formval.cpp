@@ -104,6 +104,7 @@ private slots:
         QCOMPARE(w->LabelLote->text(), QStringLiteral("7"));
         QCOMPARE(w->LabelLan->text(), QStringLiteral("1"));
         QCOMPARE(w->focusWidget(), w->EditDel);
+        QVERIFY(linhaAVista(w, w->GridVal, w->GridVal->currentIndex().row()));   // its first entry, selected
         QTest::keyClicks(w->EditDel, "nada");
         QTest::keyClick(w->EditDel, Qt::Key_Return);   // any other word only closes
         QVERIFY(!w->PanelDel->isVisible());

@@ -21,20 +21,6 @@ void clicaLinha(QTableView *grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-// The row is in the grid's sight and no open panel of the window lies over it.
-bool linhaAVista(TFormVal *w, QTableView *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
-    if (!grid->viewport()->rect().contains(cell))
-        return false;
-    const QRect naJanela(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
-    for (QWidget *panel : {w->PanelDel, w->PanelDelLote, w->PanelDelMov, w->PanelFaixa, w->PanelLocaliza,
-                           w->PanelDelVal, w->PanelImp})
-        if (panel->isVisible() && panel->geometry().intersects(naJanela))
-            return false;
-    return true;
-}
-
 void faixa(TFormVal *w, const QString &de, const QString &ate)
 {
     clica(w->BottonVF);

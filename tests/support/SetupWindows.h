@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -134,6 +135,20 @@ inline QStringList movimento()
                     .arg(val->valueAt(row, "Lote").toInt())
                     .arg(val->valueAt(row, "Lan").toInt());
     return rows;
+}
+
+// The row is in the grid's sight and no open panel of the window lies over it.
+inline bool linhaAVista(TFormVal *w, QTableView *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    if (!grid->viewport()->rect().contains(cell))
+        return false;
+    const QRect naJanela(grid->viewport()->mapTo(w, cell.topLeft()), cell.size());
+    for (QWidget *panel : {w->PanelDel, w->PanelDelLote, w->PanelDelMov, w->PanelFaixa, w->PanelLocaliza,
+                           w->PanelDelVal, w->PanelImp})
+        if (panel->isVisible() && panel->geometry().intersects(naJanela))
+            return false;
+    return true;
 }
 
 // Adds a card to the typed movement as the typed entry would.
