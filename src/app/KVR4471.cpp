@@ -1,7 +1,7 @@
 #include "app/KVR4471.h"
 
-#include "core/UnitDM.h"
 #include "app/UnitMenu.h"
+#include "core/UnitDM.h"
 #include "draw/UnitRelGiro.h"
 #include "draw/UnitSorteio.h"
 #include "reports/UnitRel.h"
@@ -13,13 +13,12 @@
 #include "platform/Fonts.h"
 #include "ui/Guarded.h"
 
-
 namespace {
 
 // Creates one of the application's windows and runs its creation handler (a window's
-// public FormCreate(), where it has one). A failure
-// of the handler is shown in the standard error box and start-up goes on: the window
-// exists, and what the handler had not done yet stays undone.
+// public FormCreate(), where it has one). A failure of the handler is shown in the
+// standard error box and start-up goes on: the window exists, and what the handler had
+// not done yet stays undone.
 template <typename Window>
 Window *cria(QWidget *parent)
 {
