@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Sound.h"
 #include "setup/UnitVal.h"
+#include "support/AnsweringDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,26 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every box with OK / No and records nothing: the runs must not stop.
-class SilentDialogs : public kvr::DialogProvider {
-public:
-    kvr::MsgResult message(QWidget *, const kvr::MessageRequest &r) override
-    {
-        ++messages;
-        last = r.text;
-        return r.buttons == kvr::MsgButtons::Ok ? kvr::MsgResult::Ok : kvr::MsgResult::No;
-    }
-    QString typedConfirmation(QWidget *, const kvr::TypedConfirmation &) override { return {}; }
-    QString openFileName(QWidget *, const kvr::FileRequest &) override { return file; }
-    QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return std::nullopt; }
-    void preview(QWidget *, const kvr::PreviewRequest &) override {}
-    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
-    int messages = 0;
-    QString last;
-    QString file;
-};
 
 // A data folder with the data module and the validation window shown.
 struct Ambiente {
@@ -109,7 +90,10 @@ struct Ambiente {
     }
 
     QTemporaryDir folder;
-    SilentDialogs dialogs;
+    // OK to every notice, No to every question, and nothing recorded: the runs must not stop.
+    AnsweringDialogs dialogs{[](const kvr::MessageRequest &r) {
+        return r.buttons == kvr::MsgButtons::Ok ? kvr::MsgResult::Ok : kvr::MsgResult::No;
+    }};
 };
 
 void BM_Faixa(benchmark::State &state)

@@ -10,6 +10,7 @@
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
+#include "support/AnsweringDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,21 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Answers Yes to every question and OK to every notice.
-class Sim : public kvr::DialogProvider {
-public:
-    kvr::MsgResult message(QWidget *, const kvr::MessageRequest &r) override
-    {
-        return r.buttons == kvr::MsgButtons::YesNo ? kvr::MsgResult::Yes : kvr::MsgResult::Ok;
-    }
-    QString typedConfirmation(QWidget *, const kvr::TypedConfirmation &) override { return {}; }
-    QString openFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
-    QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return {}; }
-    void preview(QWidget *, const kvr::PreviewRequest &) override {}
-    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
-};
 
 std::vector<sorteio::Validacao> todasAsCartelas()
 {
@@ -109,7 +95,7 @@ BENCHMARK(BM_ConferenciaLiteral)->Unit(benchmark::kMillisecond);
 // The program with 99,999 saved validations and prize 1, three chances.
 struct Programa {
     QTemporaryDir pasta;
-    Sim sim;
+    AnsweringDialogs sim;   // Yes to every question, OK to every notice
     Programa()
     {
         kvr::DataFolder::init(pasta.path());

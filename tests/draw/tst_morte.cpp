@@ -10,6 +10,7 @@
 #include "platform/DataSetFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
+#include "support/AnsweringDialogs.h"
 #include "support/TempDataFolder.h"
 #include "ui/Widgets.h"
 
@@ -25,23 +26,6 @@ namespace {
 
 const char *const kFilho = "KVR4471_SORTEIO_FILHO";
 
-// The child's answers: No to restarting the prize, Yes to every other question.
-class Respostas : public kvr::DialogProvider {
-public:
-    kvr::MsgResult message(QWidget *, const kvr::MessageRequest &r) override
-    {
-        if (r.buttons != kvr::MsgButtons::YesNo)
-            return kvr::MsgResult::Ok;
-        return r.text.contains(QLatin1String("Reinicia")) ? kvr::MsgResult::No : kvr::MsgResult::Yes;
-    }
-    QString typedConfirmation(QWidget *, const kvr::TypedConfirmation &) override { return {}; }
-    QString openFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
-    QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return {}; }
-    void preview(QWidget *, const kvr::PreviewRequest &) override {}
-    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
-};
-
 void relata(const QString &linha)
 {
     std::fputs(qPrintable(linha + QLatin1Char('\n')), stdout);
@@ -53,7 +37,12 @@ int filho(int argc, char **argv)
 {
     QApplication app(argc, argv);
     kvr::DataFolder::init(qEnvironmentVariable(kFilho));
-    Respostas respostas;
+    // No to restarting the prize, Yes to every other question.
+    AnsweringDialogs respostas([](const kvr::MessageRequest &r) {
+        if (r.buttons != kvr::MsgButtons::YesNo)
+            return kvr::MsgResult::Ok;
+        return r.text.contains(QLatin1String("Reinicia")) ? kvr::MsgResult::No : kvr::MsgResult::Yes;
+    });
     kvr::installDialogProvider(&respostas);
     CarregaTodasCartelas();
     DM = new TDM;

@@ -2,6 +2,7 @@
 // every card is saved once or still waits in the movement or the file, never both,
 // never neither.
 #include "platform/DataFolder.h"
+#include "support/AnsweringDialogs.h"
 #include "support/SetupWindows.h"
 
 #include <QProcess>
@@ -11,25 +12,14 @@
 
 namespace {
 
-// Answers every box in the child, which has no one to click.
-class Silencio : public kvr::DialogProvider {
-public:
-    kvr::MsgResult message(QWidget *, const kvr::MessageRequest &) override { return kvr::MsgResult::Ok; }
-    QString typedConfirmation(QWidget *, const kvr::TypedConfirmation &) override { return {}; }
-    QString openFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
-    QString saveFileName(QWidget *, const kvr::FileRequest &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const kvr::ColorRequest &) override { return std::nullopt; }
-    void preview(QWidget *, const kvr::PreviewRequest &) override {}
-    kvr::PrintChoice printDialog(QWidget *, QPrinter &, int) override { return kvr::PrintChoice::Cancel; }
-};
-
 // The child: saves the movement or imports the file, and dies at the step named.
 int filho(const QStringList &args)
 {
     const QString pasta = args.value(2), operacao = args.value(3), morreEm = args.value(4), arquivo = args.value(5);
     kvr::DataFolder::init(pasta);
     QDir::setCurrent(pasta);
-    Silencio silencio;
+    // The child has no one to click: OK to every box.
+    AnsweringDialogs silencio([](const kvr::MessageRequest &) { return kvr::MsgResult::Ok; });
     kvr::installDialogProvider(&silencio);
     DM = new TDM;
     DM->DataModuleCreate(DM);
