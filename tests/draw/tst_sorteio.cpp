@@ -1,5 +1,6 @@
 // The draw window driven as the operator drives it: prizes, balls, cancels, the
 // automatic draw, the winner check and its file, the card check.
+#include "ConferenciaLiteral.h"
 #include "DrawFixture.h"
 
 #include "core/UnitProc.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QRandomGenerator>
 #include <QTimer>
 
 namespace {
@@ -56,6 +58,8 @@ private slots:
     void umPremioInteiro_data();
     void umPremioInteiro();
     void contagensESonsDaSelecao();
+    void janelaIgualALiteral_data();
+    void janelaIgualALiteral();
     void inicioGravadoEFiguraDoPremio();
     void entradaDaPedra_data();
     void entradaDaPedra();
@@ -287,6 +291,86 @@ void TestSorteio::contagensESonsDaSelecao()
 // "Sorteio iniciado" reaches the file when the draw is enabled; a prize picture
 // that does not load leaves its place empty and the selection goes on; a ball is
 // written to the selected prize's record wherever the prize states stand.
+void TestSorteio::janelaIgualALiteral_data()
+{
+    QTest::addColumn<QString>("chances");
+    QTest::addColumn<quint32>("semente");
+    QTest::newRow("Única") << "Única" << 5u;
+    QTest::newRow("Dupla chance") << "Dupla chance" << 61u;
+    QTest::newRow("Tripla chance") << "Tripla chance" << 907u;
+}
+
+// Random validated cards (with numbers that have no series) and a random walk of
+// balls typed and cancelled up to all 60: after every step the counts shown and the
+// winners file on disk are those of the literal check.
+void TestSorteio::janelaIgualALiteral()
+{
+    QFETCH(QString, chances);
+    QFETCH(quint32, semente);
+    const int numChances = chances == QStringLiteral("Única") ? 1 : chances == QStringLiteral("Dupla chance") ? 2 : 3;
+    QRandomGenerator rng(semente);
+    QList<Validada> validadas{{0, 1, 1}, {100000, 1, 2}, {150000, 1, 3}};
+    std::vector<sorteio::Validacao> linhas;
+    QSet<int> numeros;
+    while (numeros.size() < 300) {
+        const int n = int(rng.bounded(1, 100000));
+        if (!numeros.contains(n)) {
+            numeros.insert(n);
+            validadas.append({n, int(rng.bounded(0, 10000)), int(rng.bounded(0, 1000))});
+        }
+    }
+    for (const Validada &v : validadas)
+        linhas.push_back({v.numero, v.lote, v.lan});
+    DrawFixture f(chances, 1, validadas);
+    TFormSorteio *w = f.w;
+    f.abre();
+    f.habilita(1);
+
+    std::array<bool, 61> pedras{};
+    std::vector<int> chamadas;
+    bool cancelou = false;
+    while (chamadas.size() < 60) {
+        if (w->PanelSel->text().startsWith(QLatin1String("Habilitar")))
+            DrawFixture::clica(w->PanelSel);   // closed by a winner: enabled again
+        if (!chamadas.empty() && !cancelou && rng.bounded(5) == 0) {
+            f.dialogs->answerYes();
+            DrawFixture::clica(w->PanelCan);
+            pedras[chamadas.back()] = false;
+            chamadas.pop_back();
+            cancelou = true;
+        } else {
+            int n;
+            do
+                n = int(rng.bounded(1, 61));
+            while (pedras[n]);
+            f.chama(n);
+            pedras[n] = true;
+            chamadas.push_back(n);
+            cancelou = false;
+        }
+        const literal::Contagem esperado = literal::conferenciaLiteral(linhas, pedras, int(chamadas.size()), numChances);
+        auto texto = [](int n) { return n ? QString::number(n) : QString(); };
+        QCOMPARE(w->PanelTC->text(), QString::number(chamadas.size()));
+        QCOMPARE(w->PanelF3->text(), texto(esperado.f3));
+        QCOMPARE(w->PanelF2->text(), texto(esperado.f2));
+        QCOMPARE(w->PanelF1->text(), texto(esperado.f1));
+        QCOMPARE(w->PanelGanhou->text(), texto(int(esperado.ganhadores.size())));
+        const kvr::DataSetTable arquivo = DrawFixture::ganhadores(1);
+        QCOMPARE(int(arquivo.records.size()), int(esperado.ganhadores.size()));
+        for (qsizetype i = 0; i < esperado.ganhadores.size(); ++i) {
+            const kvr::DataSetRecord &r = arquivo.records[size_t(i)];
+            const literal::Registro &e = esperado.ganhadores[i];
+            QCOMPARE(r[0].toString(), e.numero);
+            for (int k = 0; k < 20; ++k)
+                QCOMPARE(r[1 + k].toString(), e.dezenas[k]);
+            QCOMPARE(r[21].toInt(), e.lote);
+            QCOMPARE(r[22].toInt(), e.lan);
+        }
+    }
+    // At 60 calls every card in play wins.
+    QCOMPARE(w->PanelGanhou->text(), QString::number(300 * numChances));
+}
+
 void TestSorteio::inicioGravadoEFiguraDoPremio()
 {
     DrawFixture f(QStringLiteral("Única"), 2);
