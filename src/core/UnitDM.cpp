@@ -1,6 +1,7 @@
 #include "core/UnitDM.h"
 
 #include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
 
 #include <QDate>
 #include <exception>
@@ -95,6 +96,11 @@ TDM::~TDM()
 
 void TDM::DataModuleCreate(QObject *)
 {
+    // What writes cut short by a crash or a power cut left in the folder goes first
+    // (the tables clean their own again when they open; this reaches the files no
+    // table opens now: other prizes' winners, the emitted cards, the report's data).
+    kvr::DataSetFile::removeStaleTemporariesIn(kvr::DataFolder::dir());
+
     abreOuCria(
         TableDados, "c:dados.cds",
         [](ClientDataSet *t) {

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -680,25 +681,17 @@ QByteArray temporaryPrefix(const QFileInfo &info)
 
 } // namespace
 
-int DataSetFile::removeStaleTemporaries(const QString &path)
+namespace {
+
+// Removes the regular files of the folder whose names `stale` accepts.
+template <typename Stale>
+int removeTemporaries(const QDir &dir, const QString &pattern, Stale stale)
 {
-    const QFileInfo info(path);
-    const QByteArray prefix = temporaryPrefix(info);
-    const QDir dir = info.absoluteDir();
     int removed = 0;
-    const QStringList names = dir.entryList({QFile::decodeName(prefix) + QLatin1Char('*')},
-                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names) {
         const QByteArray encoded = QFile::encodeName(name);
-        if (!encoded.startsWith(prefix))
-            continue;
-        const QByteArray suffix = encoded.mid(prefix.size());
-        if (suffix.isEmpty() || suffix.size() > 8)
-            continue;
-        bool hex = true;
-        for (char c : suffix)
-            hex = hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
-        if (!hex)
+        if (!stale(encoded))
             continue;
         const QByteArray full = QFile::encodeName(dir.absolutePath()) + '/' + encoded;
         struct stat st {};
@@ -706,6 +699,37 @@ int DataSetFile::removeStaleTemporaries(const QString &path)
             ++removed;
     }
     return removed;
+}
+
+// The random part of a temporary's name: 1 to 8 lower-case hex digits.
+bool isTemporarySuffix(const QByteArray &suffix)
+{
+    if (suffix.isEmpty() || suffix.size() > 8)
+        return false;
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+} // namespace
+
+int DataSetFile::removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray prefix = temporaryPrefix(info);
+    return removeTemporaries(info.absoluteDir(), QFile::decodeName(prefix) + QLatin1Char('*'),
+                             [&prefix](const QByteArray &name) {
+                                 return name.startsWith(prefix) && isTemporarySuffix(name.mid(prefix.size()));
+                             });
+}
+
+int DataSetFile::removeStaleTemporariesIn(const QString &folder)
+{
+    return removeTemporaries(QDir(folder), QStringLiteral(".*.tmp*"), [](const QByteArray &name) {
+        const qsizetype tmp = name.lastIndexOf(".tmp");
+        // ".<name>.cds" before ".tmp", a data file's name of one character at least.
+        return tmp >= 6 && name.startsWith('.') && name.mid(tmp - 4, 4).toLower() == ".cds"
+            && isTemporarySuffix(name.mid(tmp + 4));
+    });
 }
 
 void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)

@@ -120,6 +120,9 @@ public:
     // (".<name>.tmp<hex>", regular files only); nothing else is touched. Returns how
     // many went.
     static int removeStaleTemporaries(const QString &path);
+    // The same for every data file of a folder (".<name>.cds.tmp<hex>"): what writes
+    // cut short left beside files that no dataset opens at start.
+    static int removeStaleTemporariesIn(const QString &folder);
 
     // Field definitions the format can hold: 1 to MaxFields fields, names of 1 to
     // MaxFieldNameBytes UTF-8 bytes without ';' or control characters or blanks at the

@@ -5,6 +5,7 @@
 #include "setup/UnitExt.h"
 #include "support/TempDataFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -71,6 +72,7 @@ private slots:
     void emptyFolderBuildsTheFiles();
     void emptyFolderCreatesTheDatabase();
     void existingFilesAreKept();
+    void startRemovesWhatInterruptedWritesLeft();
     void onlyAMissingDrawSettingsFileIsRebuilt();
     void secondRunAfterReset();
     void databaseThatCannotBeOpenedIsNotWritten();
@@ -195,6 +197,25 @@ void TestDataModule::existingFilesAreKept()
     QCOMPARE(column(dm->QueryVal, "Numero"), (QVariantList{200, 300}));   // by batch, then entry
     QCOMPARE(dm->QueryMST->recordCount(), 1);
     QCOMPARE(dm->QueryMST->fieldValue("Cliente").toString(), QStringLiteral("Paróquia São José"));
+}
+
+// Temporaries of data files that no table opens at start (another prize's winners,
+// the emitted cards) go at start; every other file of the folder stays.
+void TestDataModule::startRemovesWhatInterruptedWritesLeft()
+{
+    TempDataFolder folder;
+    const QStringList stale{".ganha5.cds.tmp1a2b3c4d", ".Cartelas.cds.tmp0", ".TodosG.CDS.tmpff"};
+    const QStringList kept{".ganha5.cds.tmpxyz", ".ganha5.cds.tmp123456789", ".notas.txt.tmp1f",
+                           "ganha5.cds.tmp1f", ".cds.tmp1f", ".ganha5.cds.tmp", "ganha5.cds"};
+    for (const QString &name : stale + kept)
+        QVERIFY(folder.write(name, "x"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral(".ganha6.cds.tmp99")));   // not a file
+    auto dm = startedModule();
+    const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : stale)
+        QVERIFY2(!left.contains(name), qPrintable(name));
+    for (const QString &name : kept + QStringList{".ganha6.cds.tmp99"})
+        QVERIFY2(left.contains(name), qPrintable(name));
 }
 
 void TestDataModule::onlyAMissingDrawSettingsFileIsRebuilt()
