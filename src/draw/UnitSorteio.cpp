@@ -646,6 +646,9 @@ void TFormSorteio::ConfereCartelas()
             DM->TableSort->post();
         });
         PanelSituacao->setText(kEncerrado);
+        // A winner ends the automatic draw, also when the prize is enabled again
+        // during the pause after the winning ball.
+        encerraAutomatico();
         PanelGanha->show();
         PanelGanha->raise();
         PanelPedras->setEnabled(false);

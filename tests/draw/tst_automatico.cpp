@@ -14,6 +14,7 @@ private slots:
 
     void automaticoSemCartelasSorteiaAs60();
     void automaticoParaNoGanhador();
+    void automaticoNaoVoltaDepoisDoGanhador();
     void automaticoPara_data();
     void automaticoPara();
     void automaticoRespeitaPedraManual();
@@ -65,6 +66,38 @@ void TestAutomatico::automaticoParaNoGanhador()
     f.dialogs->answerYes();
     f.chama(99);
     QCOMPARE(f.w->estado().ordem(), ordem);
+}
+
+// The winner ends the automatic draw: enabling the prize again and cancelling the
+// winning ball during the pause that follows it does not bring the draw back.
+void TestAutomatico::automaticoNaoVoltaDepoisDoGanhador()
+{
+    QList<Validada> cartelas;
+    for (int n = 1; n <= 50; ++n)
+        cartelas.append({n * 1000 + 7, 1, n});
+    DrawFixture f(QStringLiteral("Tripla chance"), 1, cartelas);
+    sorteio::pausas().entreBolas = 40;
+    f.abre();
+    f.habilita(1);
+    kvr::seedRandomForTests(7);
+    f.dialogs->answerYes();
+    std::vector<int> depoisDoCancelamento;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!depoisDoCancelamento.empty() || f.w->PanelGanhou->text().isEmpty() || !f.w->sorteioAutomaticoAtivo())
+            return;
+        DrawFixture::clica(f.w->PanelSel);   // "Habilitar o sorteio do 1o. prêmio: "
+        f.dialogs->answerYes();
+        DrawFixture::clica(f.w->PanelCan);
+        depoisDoCancelamento = f.w->estado().ordem();
+    });
+    timer.start();
+    f.chama(99);
+    timer.stop();
+    QVERIFY(!depoisDoCancelamento.empty());
+    QVERIFY(f.w->PanelGanhou->text().isEmpty());
+    QCOMPARE(f.w->estado().ordem(), depoisDoCancelamento);
 }
 
 void TestAutomatico::automaticoPara_data()
