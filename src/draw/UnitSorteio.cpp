@@ -271,8 +271,14 @@ void TFormSorteio::GridPremiosDblClick()
         PanelChances->setText(QStringLiteral(" 60x20 - ") + chances);
 
         const QVariant premio = DM->TablePre->fieldValue(QStringLiteral("Premio"));
-        if (premio.isNull())
-            throw kvr::ConversionError(QString());
+        if (premio.isNull()) {
+            // An empty prize list: nothing to select; the window stays cleared.
+            kvr::showInfo(this,
+                          QStringLiteral("Não há prêmio para selecionar: cadastre os prêmios em \"Cadastro da "
+                                         "extração\"."),
+                          QStringLiteral("Prêmios"));
+            return;
+        }
         PremioAtual = premio.toInt();
         NomePremioAtual = DM->TablePre->fieldValue(QStringLiteral("NomePremio")).toString();
         LabelPremio->setText(QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 
@@ -109,6 +110,29 @@ QTableView *grade(QWidget *pai, const QString &name, const QRect &geo, int pixel
     return g;
 }
 
+// Runs a handler on a double click where a grid shows no row (below the last one,
+// or on an empty grid); the grid's own signal covers the rows.
+class DuploCliqueForaDasLinhas final : public QObject {
+public:
+    DuploCliqueForaDasLinhas(QTableView *grid, std::function<void()> handler)
+        : QObject(grid), m_grid(grid), m_handler(std::move(handler))
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick
+            && !m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid())
+            m_handler();
+        return false;
+    }
+
+private:
+    QTableView *m_grid;
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 void TFormSorteio::criaComponentes()
@@ -130,6 +154,7 @@ void TFormSorteio::criaComponentes()
                   {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 60, Qt::AlignRight},
                    {QStringLiteral("NomePremio"), QStringLiteral("Descrição")}});
     connect(GridPremios, &QTableView::doubleClicked, this, [this] { GridPremiosDblClick(); });
+    new DuploCliqueForaDasLinhas(GridPremios, [this] { GridPremiosDblClick(); });
 
     LabelPremio = nome(new QLabel(QStringLiteral(" PRÊMIO"), this), QStringLiteral("LabelPremio"));
     LabelPremio->setGeometry(710, 6, 322, 24);

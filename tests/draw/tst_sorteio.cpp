@@ -70,6 +70,7 @@ private slots:
     void reselecaoRefazQuadroFilaEInicio();
     void reinicioDoPremio();
     void chancesInvalidas();
+    void duploCliqueForaDasLinhas();
     void sessentaChamadasSemFicarNumeroPendente();
     void conferenciaDeCartela_data();
     void conferenciaDeCartela();
@@ -619,6 +620,36 @@ void TestSorteio::chancesInvalidas()
 
 // With 60 calls a typed number is refused and leaves nothing behind: after a
 // cancel, a click calls the clicked number.
+// A double click on the prize grid below its rows selects the current prize; on an
+// empty prize list it says there is nothing to select.
+void TestSorteio::duploCliqueForaDasLinhas()
+{
+    DrawFixture f(QStringLiteral("Única"), 0);
+    TFormSorteio *w = f.w;
+    f.abre();
+    QWidget *grade = w->GridPremios->viewport();
+    const QPoint abaixo(grade->width() / 2, grade->height() - 4);
+    QTest::mouseDClick(grade, Qt::LeftButton, {}, abaixo);
+    QCOMPARE(f.dialogs->lastMessage().text,
+             QStringLiteral("Não há prêmio para selecionar: cadastre os prêmios em \"Cadastro da extração\"."));
+    QCOMPARE(f.dialogs->lastMessage().caption, QStringLiteral("Prêmios"));
+    QCOMPARE(w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+    QVERIFY(!w->PanelCC->isEnabled());
+    QVERIFY(!DM->TableSort->locate(QStringLiteral("Premio"), {0}));
+
+    for (int p = 1; p <= 2; ++p) {
+        DM->TablePre->insert();
+        DM->TablePre->setFieldValue(QStringLiteral("Premio"), p);
+        DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Prêmio %1").arg(p));
+        DM->TablePre->post();
+    }
+    QVERIFY(w->GridPremios->visualRect(w->GridPremios->model()->index(1, 0)).bottom() < abaixo.y());
+    QTest::mouseClick(grade, Qt::LeftButton, {}, w->GridPremios->visualRect(w->GridPremios->model()->index(0, 1)).center());
+    QTest::mouseDClick(grade, Qt::LeftButton, {}, abaixo);
+    QCOMPARE(w->LabelPremio->text(), QStringLiteral("  1o. prêmio: Prêmio 1"));
+    QCOMPARE(w->PanelSel->text(), QStringLiteral("Habilitar o sorteio do 1o. prêmio: "));
+}
+
 void TestSorteio::sessentaChamadasSemFicarNumeroPendente()
 {
     DrawFixture f;
