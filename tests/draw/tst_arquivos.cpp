@@ -20,6 +20,7 @@ private slots:
     void arquivoDeDadosDanificado();
     void arquivoDeGanhadoresDanificado();
     void gravacaoRecusadaDeixaOArquivoAnterior();
+    void pedraNaoGravadaAindaEConferida();
     void validadasForaDaFaixa();
 };
 
@@ -119,6 +120,37 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
     f.dialogs->answerYes();
     DrawFixture::clica(f.w->PanelCan);
     QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 0);
+}
+
+// A ball whose record cannot be written is still shown and checked; the failure is
+// shown after the check and the prize states on disk stay as they were.
+void TestArquivos::pedraNaoGravadaAindaEConferida()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    f.abre();
+    f.habilita(1);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    for (int i = 0; i < 19; ++i)
+        f.chama(a[i]);
+    const QString estados = f.folder->filePath(QStringLiteral("sorteio.cds"));
+    const QByteArray antes = fileBytes(estados);
+    QVERIFY(antes.size() > 1000);
+
+    // The prize states no longer fit; the small winners file still does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    const rlimit original = limite;
+    limite.rlim_cur = 1000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    f.chama(a[19]);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &original), 0);
+
+    QCOMPARE(f.cor(QStringLiteral("P%1").arg(a[19])), TFormSorteio::kAmarelo);
+    QCOMPARE(f.w->PanelGanhou->text(), QStringLiteral("1"));
+    QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("001234-3 ")});
+    QCOMPARE(f.dialogs->lastMessage().caption, QString::fromLatin1(kvr::kApplicationTitle));
+    QCOMPARE(fileBytes(estados), antes);
 }
 
 void TestArquivos::validadasForaDaFaixa()
