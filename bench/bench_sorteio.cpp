@@ -3,9 +3,7 @@
 // to the winners file, showing the window, and a check where every card wins.
 #include "BenchMain.h"
 #include "cards/UnitCart.h"
-#include "core/UnitDM.h"
-#include "draw/UnitRelGiro.h"
-#include "draw/UnitSorteio.h"
+#include "draw/DrawWindows.h"   // tests/draw, header only
 #include "draw/logic/Conferencia.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
@@ -96,36 +94,20 @@ BENCHMARK(BM_ConferenciaLiteral)->Unit(benchmark::kMillisecond);
 struct Programa {
     QTemporaryDir pasta;
     AnsweringDialogs sim;   // Yes to every question, OK to every notice
+    DrawWindows janelas;
     Programa()
     {
         kvr::DataFolder::init(pasta.path());
         kvr::installDialogProvider(&sim);
-        DM = new TDM;
-        DM->DataModuleCreate(DM);
-        DM->TableDados->edit();
-        DM->TableDados->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Tripla chance"));
-        DM->TableDados->post();
-        DM->TablePre->insert();
-        DM->TablePre->setFieldValue(QStringLiteral("Premio"), 1);
-        DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Carro"));
-        DM->TablePre->post();
-        DM->DBRegLoc->exec(QStringLiteral(
-            "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 99999) "
-            "INSERT INTO VALIDADAS (NUMERO, DIGITO, LOTE, LAN) SELECT n, 0, n / 1000, n % 1000 FROM c;"));
-        DM->QueryVal->close();
-        DM->QueryVal->open();
-        FormRelGiro = new TFormRelGiro;
-        FormSorteio = new TFormSorteio;
-        FormSorteio->FormCreate();
+        janelas.criaDados();
+        DrawWindows::defineChances(QStringLiteral("Tripla chance"));
+        DrawWindows::inserePremio(1, QStringLiteral("Carro"));
+        DrawWindows::validaSequencia(99999, 1, 1000);
+        janelas.criaJanelas();
     }
     ~Programa()
     {
-        delete FormSorteio;
-        FormSorteio = nullptr;
-        delete FormRelGiro;
-        FormRelGiro = nullptr;
-        delete DM;
-        DM = nullptr;
+        janelas.fecha();
         kvr::installDialogProvider(nullptr);
     }
     void abre()

@@ -1,9 +1,7 @@
 #pragma once
 // The draw window on a fresh data folder, driven by its components' names.
+#include "DrawWindows.h"
 #include "cards/UnitCart.h"
-#include "core/UnitDM.h"
-#include "draw/UnitRelGiro.h"
-#include "draw/UnitSorteio.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
@@ -35,43 +33,24 @@ public:
         folder = std::make_unique<TempDataFolder>();
         dialogs = std::make_unique<ScriptedDialogs>();
         sounds = std::make_unique<RecordedSounds>();
-        DM = new TDM;
-        DM->DataModuleCreate(DM);
-        defineChances(chances);
-        for (int p = 1; p <= premios; ++p) {
-            DM->TablePre->insert();
-            DM->TablePre->setFieldValue(QStringLiteral("Premio"), p);
-            DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Prêmio número %1").arg(p));
-            DM->TablePre->post();
-        }
+        janelas.criaDados();
+        DrawWindows::defineChances(chances);
+        for (int p = 1; p <= premios; ++p)
+            DrawWindows::inserePremio(p, QStringLiteral("Prêmio número %1").arg(p));
         valida(validadas);
-        FormRelGiro = new TFormRelGiro;
-        FormSorteio = w = new TFormSorteio;
-        w->FormCreate();
+        janelas.criaJanelas();
+        w = FormSorteio;
         sorteio::pausas() = {1, 1, 1};
     }
     ~DrawFixture()
     {
-        delete FormSorteio;
-        FormSorteio = nullptr;
-        delete FormRelGiro;
-        FormRelGiro = nullptr;
-        delete DM;
-        DM = nullptr;
+        janelas.fecha();
         sorteio::pausas() = {};
         sorteio::setRelogio({});
         kvr::useSystemRandom();
     }
     DrawFixture(const DrawFixture &) = delete;
     DrawFixture &operator=(const DrawFixture &) = delete;
-
-    void defineChances(const QString &chances)
-    {
-        DM->TableDados->first();
-        DM->TableDados->edit();
-        DM->TableDados->setFieldValue(QStringLiteral("Chances"), chances);
-        DM->TableDados->post();
-    }
 
     void valida(const QList<Validada> &validadas)
     {
@@ -166,6 +145,7 @@ public:
     std::unique_ptr<TempDataFolder> folder;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<RecordedSounds> sounds;
+    DrawWindows janelas;
     TFormSorteio *w = nullptr;
 };
 

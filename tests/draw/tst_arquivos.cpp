@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -44,18 +43,9 @@ void TestArquivos::arquivoDeDadosDanificado()
     const QByteArray estragado("isto não é um arquivo de dados");
     QVERIFY(pasta.write(arquivo, estragado));
     ScriptedDialogs dialogs;
-    DM = new TDM;
-    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
-    FormRelGiro = new TFormRelGiro;
-    FormSorteio = new TFormSorteio;
-    auto fim = qScopeGuard([] {
-        delete FormSorteio;
-        FormSorteio = nullptr;
-        delete FormRelGiro;
-        FormRelGiro = nullptr;
-        delete DM;
-        DM = nullptr;
-    });
+    DrawWindows janelas;
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, janelas.criaDados());
+    janelas.criaJanelas(false);
     FormSorteio->LimpaSorteio(nullptr);
     FormSorteio->show();
     QVERIFY(FormSorteio->isVisible());

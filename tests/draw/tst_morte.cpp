@@ -1,10 +1,8 @@
 // A draw killed at any moment loses nothing it reported: a child process calls,
 // cancels and spins, reporting each step once it is done, until it is killed at a
 // random moment; every file then loads and holds every reported step, in order.
+#include "DrawWindows.h"
 #include "cards/UnitCart.h"
-#include "core/UnitDM.h"
-#include "draw/UnitRelGiro.h"
-#include "draw/UnitSorteio.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
@@ -45,11 +43,9 @@ int filho(int argc, char **argv)
     });
     kvr::installDialogProvider(&respostas);
     CarregaTodasCartelas();
-    DM = new TDM;
-    DM->DataModuleCreate(DM);
-    FormRelGiro = new TFormRelGiro;
-    FormSorteio = new TFormSorteio;
-    FormSorteio->FormCreate();
+    DrawWindows janelas;   // never deleted: the process is killed
+    janelas.criaDados();
+    janelas.criaJanelas();
     sorteio::pausas() = {1, 1, 1};
     TFormSorteio *w = FormSorteio;
     w->LimpaSorteio(nullptr);
@@ -112,20 +108,11 @@ void TestMorte::mortoAQualquerMomento()
     TempDataFolder pasta;
     {
         // The draw settings, one prize and 300 validated cards.
-        DM = new TDM;
-        DM->DataModuleCreate(DM);
-        DM->TableDados->edit();
-        DM->TableDados->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Tripla chance"));
-        DM->TableDados->post();
-        DM->TablePre->insert();
-        DM->TablePre->setFieldValue(QStringLiteral("Premio"), 1);
-        DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), QStringLiteral("Carro"));
-        DM->TablePre->post();
-        DM->DBRegLoc->exec(QStringLiteral(
-            "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 300) "
-            "INSERT INTO VALIDADAS (NUMERO, DIGITO, LOTE, LAN) SELECT n * 311, 0, n / 10, n FROM c;"));
-        delete DM;
-        DM = nullptr;
+        DrawWindows dados;
+        dados.criaDados();
+        DrawWindows::defineChances(QStringLiteral("Tripla chance"));
+        DrawWindows::inserePremio(1, QStringLiteral("Carro"));
+        DrawWindows::validaSequencia(300, 311, 10);
     }
 
     sorteio::EstadoSorteio esperado;   // what the child reported, all rounds together
