@@ -25,10 +25,12 @@ QImage failed(QString *error, const QString &message)
 
 } // namespace
 
-QImage loadPicture(const QString &nameOrPath, QString *error)
+QImage loadPicture(const QString &nameOrPath, QString *error, QByteArray *format)
 {
     if (error)
         error->clear();
+    if (format)
+        format->clear();
     if (nameOrPath.trimmed().isEmpty())
         return failed(error, QStringLiteral("Nenhuma figura foi indicada."));
     const QString path = DataFolder::resolve(nameOrPath);
@@ -59,9 +61,12 @@ QImage loadPicture(const QString &nameOrPath, QString *error)
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(PictureAllocationLimitMB);
+    const QByteArray readAs = reader.format();   // told by the content, from this open file
     QImage image = reader.read();
     if (image.isNull())
         return failed(error, QStringLiteral("Não foi possível ler a figura %1: %2").arg(path, reader.errorString()));
+    if (format)
+        *format = readAs;
     return image;
 }
 

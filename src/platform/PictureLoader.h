@@ -1,5 +1,6 @@
 #pragma once
 // The one way pictures are read from disk.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -14,7 +15,9 @@ inline constexpr int PictureAllocationLimitMB = 256;
 // told by the content, whatever the file's extension. Only regular files are read:
 // a directory, a device or a named pipe is refused without being opened for
 // reading, so nothing can block. On failure the image is null and, when asked, the
-// error says which file and why (in Portuguese, for the operator).
-QImage loadPicture(const QString &nameOrPath, QString *error = nullptr);
+// error says which file and why (in Portuguese, for the operator). When asked,
+// format receives the format the content was read as ("jpeg", "png", ...), empty on
+// failure: the file is not to be opened again to find it out.
+QImage loadPicture(const QString &nameOrPath, QString *error = nullptr, QByteArray *format = nullptr);
 
 } // namespace kvr

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -58,10 +57,8 @@ QString nomeParaGuardar(const QString &caminho)
 // picture loader; a null image for anything else.
 QImage carregaFundo(const QString &nome)
 {
-    QImage imagem = kvr::loadPicture(nome);
-    if (imagem.isNull())
-        return {};
-    const QByteArray formato = QImageReader::imageFormat(kvr::DataFolder::resolve(nome));
+    QByteArray formato;
+    const QImage imagem = kvr::loadPicture(nome, nullptr, &formato);
     return (formato == "jpeg" || formato == "png") ? imagem : QImage();
 }
 

@@ -83,28 +83,32 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QString>("reason");   // words the error must hold
-        QTest::newRow("JPEG by bare name") << "logo.jpg" << true << "";
-        QTest::newRow("name in other letter case") << "LOGO.JPG" << true << "";
-        QTest::newRow("drive-relative name") << "c:logo.jpg" << true << "";
-        QTest::newRow("PNG named .jpg") << "fundo.jpg" << true << "";
-        QTest::newRow("path elsewhere") << "@elsewhere/foto.bmp" << true << "";
-        QTest::newRow("text file") << "leia.jpg" << false << "Não foi possível ler a figura";
-        QTest::newRow("huge declared size") << "enorme.png" << false << "Não foi possível ler a figura";
-        QTest::newRow("directory") << "pasta.jpg" << false << "não é um arquivo de figura";
-        QTest::newRow("named pipe") << "cano.jpg" << false << "não é um arquivo de figura";
-        QTest::newRow("device") << "/dev/zero" << false << "não é um arquivo de figura";
-        QTest::newRow("missing") << "premio.jpg" << false << "Figura não encontrada";
-        QTest::newRow("no name") << "" << false << "Nenhuma figura";
+        QTest::addColumn<QByteArray>("format");   // what the content was read as
+        QTest::newRow("JPEG by bare name") << "logo.jpg" << true << "" << QByteArray("jpeg");
+        QTest::newRow("name in other letter case") << "LOGO.JPG" << true << "" << QByteArray("jpeg");
+        QTest::newRow("drive-relative name") << "c:logo.jpg" << true << "" << QByteArray("jpeg");
+        QTest::newRow("PNG named .jpg") << "fundo.jpg" << true << "" << QByteArray("png");
+        QTest::newRow("path elsewhere") << "@elsewhere/foto.bmp" << true << "" << QByteArray("bmp");
+        QTest::newRow("text file") << "leia.jpg" << false << "Não foi possível ler a figura" << QByteArray();
+        QTest::newRow("huge declared size") << "enorme.png" << false << "Não foi possível ler a figura" << QByteArray();
+        QTest::newRow("directory") << "pasta.jpg" << false << "não é um arquivo de figura" << QByteArray();
+        QTest::newRow("named pipe") << "cano.jpg" << false << "não é um arquivo de figura" << QByteArray();
+        QTest::newRow("device") << "/dev/zero" << false << "não é um arquivo de figura" << QByteArray();
+        QTest::newRow("missing") << "premio.jpg" << false << "Figura não encontrada" << QByteArray();
+        QTest::newRow("no name") << "" << false << "Nenhuma figura" << QByteArray();
     }
     void loads()
     {
         QFETCH(QString, name);
         QFETCH(bool, loaded);
         QFETCH(QString, reason);
+        QFETCH(QByteArray, format);
         name.replace(QStringLiteral("@elsewhere"), m_elsewhere.path());
         QString error = QStringLiteral("left over");
-        const QImage image = loadPicture(name, &error);
+        QByteArray readAs("left over");
+        const QImage image = loadPicture(name, &error, &readAs);
         QCOMPARE(!image.isNull(), loaded);
+        QCOMPARE(readAs, format);
         if (loaded) {
             QCOMPARE(image.size(), QSize(40, 30));
             QVERIFY(error.isEmpty());
