@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "setup/PainelBarra.h"
 #include "ui/Guarded.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -234,11 +235,7 @@ void TFormExt::PanelZTClick()
 
 void TFormExt::EditZeraChange()
 {
-    QPalette palette = EditZera->palette();
-    palette.setColor(QPalette::Base, EditZera->text() == QLatin1String("ZERA TUDO")
-                                         ? QColor(255, 0, 0)
-                                         : QApplication::palette().color(QPalette::Base));
-    EditZera->setPalette(palette);
+    markConfirmationWord(EditZera, QStringLiteral("ZERA TUDO"));
 }
 
 void TFormExt::ButtonZeraDesisteClick()

@@ -12,6 +12,7 @@
 #include "setup/logic/EntradaDigitada.h"
 #include "setup/logic/PlanoFaixa.h"
 #include "ui/Guarded.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -365,11 +366,7 @@ void TFormVal::ButtonDelMovClick()
 
 void TFormVal::EditDescChange()
 {
-    QPalette palette = EditDesc->palette();
-    palette.setColor(QPalette::Base, EditDesc->text() == QLatin1String("DESCARTAR")
-                                         ? QColor(255, 0, 0)
-                                         : QApplication::palette().color(QPalette::Base));
-    EditDesc->setPalette(palette);
+    markConfirmationWord(EditDesc, QStringLiteral("DESCARTAR"));
 }
 
 void TFormVal::ButtonDescConfirmaClick()

@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 QFont pixelFont(const QString &family, int pixels, bool bold)
@@ -23,6 +25,14 @@ void setTextColour(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
+}
+
+void markConfirmationWord(QLineEdit *edit, const QString &word)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, edit->text() == word ? QColor(255, 0, 0)
+                                                          : QApplication::palette().color(QPalette::Base));
+    edit->setPalette(palette);
 }
 
 ClickableLabel::ClickableLabel(const QString &text, QWidget *parent)

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QLabel>
 
+class QLineEdit;
+
 // A font of the given family and size in pixels.
 QFont pixelFont(const QString &family, int pixels, bool bold = false);
 
@@ -19,6 +21,9 @@ W *named(W *widget, const char *name)
 void setBackground(QWidget *widget, const QColor &colour);
 // The colour of the widget's text.
 void setTextColour(QWidget *widget, const QColor &colour);
+// Turns the edit red while its text is exactly the confirmation word of a dangerous
+// action, back to the normal edit colour otherwise.
+void markConfirmationWord(QLineEdit *edit, const QString &word);
 
 // A label that reacts to a single click and reports the mouse passing over it and
 // leaving it. It takes no keyboard focus.
