@@ -131,17 +131,13 @@ void TFormRelGiro::Prepara(const QString &nome, const QString &sorteio)
 
 RelatorioGiro TFormRelGiro::relatorio() const
 {
-    std::vector<LinhaGiro> linhas;
-    kvr::ClientDataSet *t = DM->TableRod;
-    if (t->active()) {
-        const int n = t->recordCount();
-        linhas.reserve(n);
-        for (int r = 0; r < n; ++r)
-            linhas.push_back({t->valueAt(r, QStringLiteral("PremioRod")).toInt(),
-                              t->valueAt(r, QStringLiteral("Numero")).toString(),
-                              t->valueAt(r, QStringLiteral("Lote")).toString(),
-                              t->valueAt(r, QStringLiteral("Lan")).toString()});
-    }
+    const kvr::ClientDataSet *t = DM->TableRod;
+    std::vector<LinhaGiro> linhas = kvr::readRows(t, [t](int r) {
+        return LinhaGiro{t->valueAt(r, QStringLiteral("PremioRod")).toInt(),
+                         t->valueAt(r, QStringLiteral("Numero")).toString(),
+                         t->valueAt(r, QStringLiteral("Lote")).toString(),
+                         t->valueAt(r, QStringLiteral("Lan")).toString()};
+    });
     return RelatorioGiro(LabelNome->text(), LabelSor->text(), QDate::currentDate(), std::move(linhas));
 }
 

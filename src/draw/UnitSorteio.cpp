@@ -151,17 +151,12 @@ void TFormSorteio::FormActivate()
 {
     const bool voltandoDaPrevia = m_voltandoDaPrevia;
 
-    std::vector<sorteio::Validacao> linhas;
-    kvr::Query *q = DM->QueryVal;
-    if (q->active()) {
-        const int n = q->recordCount();
-        linhas.reserve(n);
-        for (int r = 0; r < n; ++r)
-            linhas.push_back({q->valueAt(r, QStringLiteral("NUMERO")).toLongLong(),
-                              q->valueAt(r, QStringLiteral("LOTE")).toLongLong(),
-                              q->valueAt(r, QStringLiteral("LAN")).toLongLong()});
-    }
-    m_lista = sorteio::ListaValidadas::monta(linhas);
+    const kvr::Query *q = DM->QueryVal;
+    m_lista = sorteio::ListaValidadas::monta(kvr::readRows(q, [q](int r) {
+        return sorteio::Validacao{q->valueAt(r, QStringLiteral("NUMERO")).toLongLong(),
+                                  q->valueAt(r, QStringLiteral("LOTE")).toLongLong(),
+                                  q->valueAt(r, QStringLiteral("LAN")).toLongLong()};
+    }));
 
     QString chances;
     if (DM->TableDados->active())

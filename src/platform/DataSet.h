@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <type_traits>
+#include <vector>
+
 namespace kvr {
 
 class DataSet : public QObject {
@@ -38,5 +41,20 @@ signals:
     void rowUpdated(int row);
     void rowMoved(int from, int to);
 };
+
+// Every row of the set, in index order, each made into a value by make(row); none
+// when the set is closed.
+template <typename Make>
+auto readRows(const DataSet *set, Make make) -> std::vector<std::invoke_result_t<Make &, int>>
+{
+    std::vector<std::invoke_result_t<Make &, int>> rows;
+    if (!set->active())
+        return rows;
+    const int n = set->recordCount();
+    rows.reserve(n);
+    for (int row = 0; row < n; ++row)
+        rows.push_back(make(row));
+    return rows;
+}
 
 } // namespace kvr
