@@ -9,6 +9,50 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace {
+
+// While it lives, files may not grow past a given size: a write past it fails (the
+// signal that would end the process is ignored). The limit and the signal's handling
+// come back in restaura() or, when a check failed before that, in the destructor.
+class LimiteDeArquivo {
+public:
+    explicit LimiteDeArquivo(rlim_t bytes)
+        : m_sinal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_original) != 0)
+            return;
+        rlimit limite = m_original;
+        limite.rlim_cur = bytes;
+        m_baixado = setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    }
+    ~LimiteDeArquivo() { restaura(); }
+    LimiteDeArquivo(const LimiteDeArquivo &) = delete;
+    LimiteDeArquivo &operator=(const LimiteDeArquivo &) = delete;
+
+    bool baixado() const { return m_baixado; }
+    // Puts the limit back; false if that failed.
+    bool restaura()
+    {
+        bool ok = true;
+        if (m_baixado) {
+            ok = setrlimit(RLIMIT_FSIZE, &m_original) == 0;
+            m_baixado = false;
+        }
+        if (m_sinal != SIG_ERR) {
+            std::signal(SIGXFSZ, m_sinal);
+            m_sinal = SIG_ERR;
+        }
+        return ok;
+    }
+
+private:
+    rlimit m_original{};
+    bool m_baixado = false;
+    void (*m_sinal)(int);
+};
+
+} // namespace
+
 class TestArquivos : public QObject {
     Q_OBJECT
 
@@ -92,14 +136,12 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
     QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 1);
 
     // Files may not grow past a few bytes: the write fails.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limite{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
-    const rlimit original = limite;
-    limite.rlim_cur = 64;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    f.w->ConfereCartelas();
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &original), 0);
+    {
+        LimiteDeArquivo limite(64);
+        QVERIFY(limite.baixado());
+        f.w->ConfereCartelas();
+        QVERIFY(limite.restaura());
+    }
 
     QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("ganha1.cds")));
     QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("o anterior ficou como estava")));
@@ -127,14 +169,12 @@ void TestArquivos::pedraNaoGravadaAindaEConferida()
     QVERIFY(antes.size() > 1000);
 
     // The prize states no longer fit; the small winners file still does.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limite{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limite), 0);
-    const rlimit original = limite;
-    limite.rlim_cur = 1000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    f.chama(a[19]);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &original), 0);
+    {
+        LimiteDeArquivo limite(1000);
+        QVERIFY(limite.baixado());
+        f.chama(a[19]);
+        QVERIFY(limite.restaura());
+    }
 
     QCOMPARE(f.cor(QStringLiteral("P%1").arg(a[19])), TFormSorteio::kAmarelo);
     QCOMPARE(f.w->PanelGanhou->text(), QStringLiteral("1"));
