@@ -17,6 +17,31 @@
 
 #include <memory>
 
+// A double click on the prize's row of the draw window's prize grid.
+inline void selecionaPremio(TFormSorteio *w, int premio)
+{
+    QTableView *g = w->GridPremios;
+    int row = -1;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (g->model()->index(r, 0).data().toInt() == premio)
+            row = r;
+    QVERIFY2(row >= 0, "prize not in the grid");
+    const QPoint at = g->visualRect(g->model()->index(row, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Replaces the edit's text with the one typed, then Enter.
+inline void digitaEEntra(QLineEdit *edit, const QString &texto)
+{
+    edit->clear();
+    QTest::keyClicks(edit, texto);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The ball typed into the draw window's number edit, then Enter.
+inline void chamaPedra(TFormSorteio *w, int n) { digitaEEntra(w->EditNumSort, QString::number(n)); }
+
 struct Validada {
     int numero;
     int lote;
@@ -69,19 +94,7 @@ public:
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
 
-    // A double click on the prize's row of the prize grid.
-    void seleciona(int premio)
-    {
-        QTableView *g = w->GridPremios;
-        int row = -1;
-        for (int r = 0; r < g->model()->rowCount(); ++r)
-            if (g->model()->index(r, 0).data().toInt() == premio)
-                row = r;
-        QVERIFY2(row >= 0, "prize not in the grid");
-        const QPoint at = g->visualRect(g->model()->index(row, 1)).center();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
-    }
+    void seleciona(int premio) { selecionaPremio(w, premio); }
 
     // Selects a prize (new, or answering No to its restart) and enables its draw.
     void habilita(int premio, bool existe = false)
@@ -94,13 +107,8 @@ public:
         QCOMPARE(w->PanelSel->text(), QStringLiteral("Sorteio habilitado"));
     }
 
-    void digita(QLineEdit *edit, const QString &texto)
-    {
-        edit->clear();
-        QTest::keyClicks(edit, texto);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-    void chama(int n) { digita(w->EditNumSort, QString::number(n)); }
+    void digita(QLineEdit *edit, const QString &texto) { digitaEEntra(edit, texto); }
+    void chama(int n) { chamaPedra(w, n); }
 
     static void clica(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
