@@ -149,6 +149,26 @@ private:
     QByteArray m_text;
 };
 
+// Why the database file could not be opened, for the operator: a lock another program
+// held past the wait, a key that does not open it (or a file that is no database), or
+// the engine's own text.
+QString openRefusal(const QString &file, int rc, const QString &engineText)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Não foi possível abrir o banco de dados %1: ele está em uso por outro programa, "
+                              "que o manteve bloqueado além do tempo de espera. Feche o outro programa (ou "
+                              "espere que ele termine) e abra o sistema novamente.").arg(file);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Não foi possível abrir o banco de dados %1: "
+                              "senha incorreta ou arquivo danificado.").arg(file);
+    default:
+        return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(file, engineText);
+    }
+}
+
 const QString &undoneMessage()
 {
     static const QString text = QStringLiteral("A transação foi desfeita pelo banco de dados: nada do que ela "
@@ -169,6 +189,7 @@ struct Connection::Impl {
     QString database;
     QString key;
     bool keySet = false;
+    int busyTimeout = kDefaultBusyTimeoutMs;
     sqlite3 *db = nullptr;
 
     int depth = 0;          // open Transaction guards
@@ -263,6 +284,13 @@ void Connection::setKey(const QString &key)
     d->keySet = true;
 }
 
+void Connection::setBusyTimeout(int milliseconds)
+{
+    d->busyTimeout = milliseconds;
+    if (d->db)
+        sqlite3_busy_timeout(d->db, milliseconds);
+}
+
 void Connection::connect()
 {
     if (d->db)
@@ -278,20 +306,23 @@ void Connection::connect()
     if (rc != SQLITE_OK) {
         const QString why = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw DataSetError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(shownName, why));
+        throw DataSetError(openRefusal(shownName, rc, why));
     }
-    // The key goes in before anything reads the file; reading the schema then proves it.
-    // A wrong key or a file that is no database fails here, before anything is written.
-    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK
-        || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        throw DataSetError(QStringLiteral("Não foi possível abrir o banco de dados %1: "
-                                          "senha incorreta ou arquivo danificado.").arg(shownName));
-    }
-    // Another process may hold the file for a moment (normal locking mode): wait for it.
-    sqlite3_busy_timeout(db, 10000);
+    // Another process may hold the file for a moment (normal locking mode): every
+    // statement waits for it, the first one (the key check) included.
+    sqlite3_busy_timeout(db, d->busyTimeout);
     // Failures carry their precise cause (the primary key's refusal among them).
     sqlite3_extended_result_codes(db, 1);
+    // The key goes in before anything reads the file; reading the schema then proves it.
+    // A wrong key or a file that is no database fails here, before anything is written.
+    int check = sqlite3_key(db, key.constData(), int(key.size()));
+    if (check == SQLITE_OK)
+        check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (check != SQLITE_OK) {
+        const QString why = engineMessage(db);
+        sqlite3_close_v2(db);
+        throw DataSetError(openRefusal(shownName, check, why));
+    }
     d->db = db;
 }
 

@@ -32,6 +32,9 @@ QString databaseKey();
 // The database file of the program, in the data folder.
 inline constexpr const char *kDatabaseFileName = "Reg4471.db";
 
+// How long a statement waits for a lock another program holds on the file.
+inline constexpr int kDefaultBusyTimeoutMs = 10000;
+
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -43,9 +46,14 @@ public:
     // The key used by connect(); databaseKey() when none was set.
     void setKey(const QString &key);
 
+    // How long a statement waits while another program holds the file locked
+    // (kDefaultBusyTimeoutMs unless set); the key check at connect() waits too.
+    void setBusyTimeout(int milliseconds);
+
     // Opens (creating an empty file when missing) and keys the database; checks that the
-    // key opens it. Connecting while connected does nothing. Throws DataSetError; a wrong
-    // key or a file that is no database is reported and the file is left untouched.
+    // key opens it. Connecting while connected does nothing. Throws DataSetError; a lock
+    // that outlasts the wait, a wrong key and a file that is no database are each
+    // reported as what they are, and the file is left untouched.
     void connect();
     void disconnect();
     bool connected() const;

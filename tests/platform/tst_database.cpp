@@ -1,6 +1,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
 #include "support/Files.h"
+#include "support/HeldDatabaseLock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -212,6 +213,47 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(kCreateValidadas));
         QCOMPARE(fileBytes(dbPath()), before);
         QCOMPARE(folderListing(m_dir.path()), listing);
+    }
+
+    // Another program holding the file locked when the connection opens: a lock
+    // released within the wait is waited for; one held past it is reported as a lock,
+    // not as a wrong key, and the file is left untouched.
+    void aLockAtOpeningIsWaitedForOrReportedAsALock_data()
+    {
+        QTest::addColumn<int>("holdMs");   // negative: past the wait
+        QTest::addColumn<int>("waitMs");   // 0: the default wait
+        QTest::newRow("released within the wait") << 400 << 0;
+        QTest::newRow("held past the wait") << -1 << 300;
+    }
+    void aLockAtOpeningIsWaitedForOrReportedAsALock()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(int, waitMs);
+        makeDatabase(QStringLiteral("regloc"));
+        const QByteArray before = fileBytes(dbPath());
+
+        Connection db;
+        db.setKey(QStringLiteral("regloc"));
+        if (waitMs > 0)
+            db.setBusyTimeout(waitMs);
+        HeldDatabaseLock other(dbPath(), QStringLiteral("regloc"), std::chrono::milliseconds(holdMs));
+        QVERIFY2(other.held(), qPrintable(other.error()));
+        if (holdMs >= 0) {
+            db.connect();
+            QCOMPARE(countOf(db, QStringLiteral("VALIDADAS")), qint64(1));
+            return;
+        }
+        try {
+            db.connect();
+            QFAIL("the database opened under the lock");
+        } catch (const DataSetError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Não foi possível abrir o banco de dados Reg4471.db: ele está em uso "
+                                                 "por outro programa, que o manteve bloqueado além do tempo de "
+                                                 "espera. Feche o outro programa (ou espere que ele termine) e abra "
+                                                 "o sistema novamente."));
+        }
+        QVERIFY(!db.connected());
+        QCOMPARE(fileBytes(dbPath()), before);
     }
 
     void statementsStoreWhatTheSystemWrites()
