@@ -11,6 +11,7 @@
 #include "setup/UnitExt.h"
 #include "setup/UnitVal.h"
 #include "platform/Fonts.h"
+#include "platform/Language.h"
 #include "ui/Guarded.h"
 
 namespace {
@@ -33,6 +34,8 @@ Window *cria(QWidget *parent)
 bool IniciaAplicacao()
 {
     kvr::installFontSubstitutions();
+    // Brazilian Portuguese whatever the desktop's language: dates and numbers.
+    kvr::installLanguage(QLocale(QLocale::Portuguese, QLocale::Brazil));
     DM = new TDM;
     const bool dataOk = runGuarded(nullptr, [] { DM->DataModuleCreate(DM); });
 

@@ -114,7 +114,7 @@ void RelatorioSorteio::cabecalho(QPainter &p) const
           QStringLiteral("Relatório do sorteio do dia ") + m_dados.data.toString(QStringLiteral("dd/MM/yyyy")));
     texto(p, arial(16, true), 1.6, 16.7, 83.3, QStringLiteral("Chances:") + m_dados.chances);
     texto(p, arial(10), 100.3, 18.3, 0,
-          QStringLiteral("Emissão:") + QLocale::system().toString(m_dados.emissao, QLocale::ShortFormat));
+          QStringLiteral("Emissão:") + QLocale().toString(m_dados.emissao, QLocale::ShortFormat));
 }
 
 void RelatorioSorteio::grupo(QPainter &p, double topo, const relatorio::LinhaTodosG &l) const

@@ -58,7 +58,7 @@ void TFormExt::criaControles()
     EditData = named(new SeletorData(Panel1), "EditData");
     EditData->setGeometry(190, 12, 230, 50);
     EditData->setFont(input);
-    EditData->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    EditData->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     EditData->setCalendarPopup(true);
 
     PanelChance = painel("PanelChance", QStringLiteral("Chance"), Panel1, {12, 70, 170, 50}, 32, "ImageChance",

@@ -4,22 +4,27 @@
 #include "app/KVR4471.h"
 #include "core/UnitDM.h"
 #include "app/UnitMenu.h"
+#include "draw/UnitRelGiro.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
+#include "platform/Report.h"
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
 #include "support/Files.h"
 #include "support/Modal.h"
+#include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"
 #include "ui/Widgets.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -56,6 +61,8 @@ private slots:
 
     void startUpCreatesEverythingInOrder();
     void startUpGoesOnAfterADataFailure();
+    void brazilianPortugueseWhateverTheDesktop_data();
+    void brazilianPortugueseWhateverTheDesktop();
     void entriesOpenTheirWindows_data();
     void entriesOpenTheirWindows();
     void drawEntryClosesTheWinnersFile();
@@ -138,6 +145,53 @@ void TestMainWindow::startUpGoesOnAfterADataFailure()
     QVERIFY(!DM->QueryVal->active());
     FormMenu->show();
     QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelCad); }), QStringLiteral("FormExt"));
+}
+
+namespace {
+
+enum class Shown { DatePicker, LuckySpinIssue };
+
+// The text a place of the program or of Qt shows, as the operator reads it.
+QString shownText(Shown place, const QString &folder)
+{
+    switch (place) {
+    case Shown::DatePicker:
+        FormExt->EditData->setDate(QDate(2026, 12, 20));
+        return FormExt->EditData->text();
+    case Shown::LuckySpinIssue: {
+        const QString pdf = folder + QStringLiteral("/giro.pdf");
+        kvr::writePdf(FormRelGiro->relatorio(), pdf);
+        const PdfDocument doc = readPdf(pdf);
+        if (!doc.ok)
+            return doc.error;
+        // The label and the date after it (a blank between them or not).
+        const QRegularExpressionMatch issue =
+            QRegularExpression(QStringLiteral("Emissão: ?(\\S+)")).match(doc.pageText(0));
+        return issue.hasMatch() ? QStringLiteral("Emissão:") + issue.captured(1) : doc.pageText(0);
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+// The tests run under the C locale (as a stock Debian desktop): what the program
+// shows is Brazilian Portuguese all the same.
+void TestMainWindow::brazilianPortugueseWhateverTheDesktop_data()
+{
+    QTest::addColumn<Shown>("place");
+    QTest::addColumn<QString>("expected");
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QTest::newRow("set-up date picker") << Shown::DatePicker << QStringLiteral("20/12/2026");
+    QTest::newRow("lucky-spin report's date of issue") << Shown::LuckySpinIssue << QStringLiteral("Emissão:") + today;
+}
+
+void TestMainWindow::brazilianPortugueseWhateverTheDesktop()
+{
+    QFETCH(Shown, place);
+    QFETCH(QString, expected);
+    QVERIFY2(QLocale::system().name() != QLatin1String("pt_BR"), "the desktop's locale must not be the program's");
+    QCOMPARE(shownText(place, m_folder->path()), expected);
 }
 
 void TestMainWindow::entriesOpenTheirWindows_data()

@@ -183,7 +183,8 @@ void TestNoite::umaNoiteInteira()
         const QString texto = doc.pageText(0);
         for (const QString &parte : {QStringLiteral("1o. Prêmio: Uma moto"), QStringLiteral("(20)"),
                                      pedras.join(QLatin1Char(' ')), ganhador.left(8),
-                                     QStringLiteral("Nome : ") + nome, QStringLiteral("Chances:Dupla chance")})
+                                     QStringLiteral("Nome : ") + nome, QStringLiteral("Chances:Dupla chance"),
+                                     QStringLiteral("Emissão:") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
             QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
     };
     QVERIFY(naJanela(FormMenu->LabelRel, QStringLiteral("FormRel"), relata));

@@ -1,0 +1,10 @@
+#include "platform/Language.h"
+
+namespace kvr {
+
+void installLanguage(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+}
+
+} // namespace kvr
