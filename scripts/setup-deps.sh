@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6
+  qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libsqlcipher-dev sqlcipher
   libbenchmark-dev
   clang libclang-rt-14-dev

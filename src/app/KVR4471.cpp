@@ -34,7 +34,9 @@ Window *cria(QWidget *parent)
 bool IniciaAplicacao()
 {
     kvr::installFontSubstitutions();
-    // Brazilian Portuguese whatever the desktop's language: dates and numbers.
+    // Brazilian Portuguese whatever the desktop's language: dates and numbers, and
+    // Qt's own dialogs, buttons and edit menus (in English when Qt's translation is
+    // not installed).
     kvr::installLanguage(QLocale(QLocale::Portuguese, QLocale::Brazil));
     DM = new TDM;
     const bool dataOk = runGuarded(nullptr, [] { DM->DataModuleCreate(DM); });

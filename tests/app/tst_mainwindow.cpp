@@ -18,8 +18,11 @@
 #include "ui/Widgets.h"
 
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFrame>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -149,7 +152,7 @@ void TestMainWindow::startUpGoesOnAfterADataFailure()
 
 namespace {
 
-enum class Shown { DatePicker, LuckySpinIssue };
+enum class Shown { DatePicker, LuckySpinIssue, CancelButton, OpenFileTitle, SaveFileTitle, EditMenuUndo };
 
 // The text a place of the program or of Qt shows, as the operator reads it.
 QString shownText(Shown place, const QString &folder)
@@ -169,6 +172,20 @@ QString shownText(Shown place, const QString &folder)
             QRegularExpression(QStringLiteral("Emissão: ?(\\S+)")).match(doc.pageText(0));
         return issue.hasMatch() ? QStringLiteral("Emissão:") + issue.captured(1) : doc.pageText(0);
     }
+    case Shown::CancelButton:
+        return QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text();
+    case Shown::OpenFileTitle:
+    case Shown::SaveFileTitle: {
+        QFileDialog dialog(FormMenu);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(place == Shown::OpenFileTitle ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        return dialog.windowTitle();
+    }
+    case Shown::EditMenuUndo: {
+        QLineEdit edit;
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        return menu->actions().value(0) ? menu->actions().value(0)->text().section(u'\t', 0, 0) : QString();
+    }
     }
     return {};
 }
@@ -184,6 +201,10 @@ void TestMainWindow::brazilianPortugueseWhateverTheDesktop_data()
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QTest::newRow("set-up date picker") << Shown::DatePicker << QStringLiteral("20/12/2026");
     QTest::newRow("lucky-spin report's date of issue") << Shown::LuckySpinIssue << QStringLiteral("Emissão:") + today;
+    QTest::newRow("standard button") << Shown::CancelButton << QStringLiteral("Cancelar");
+    QTest::newRow("file dialog to open") << Shown::OpenFileTitle << QStringLiteral("Abrir");
+    QTest::newRow("file dialog to save") << Shown::SaveFileTitle << QStringLiteral("Salvar como");
+    QTest::newRow("edit menu") << Shown::EditMenuUndo << QStringLiteral("&Desfazer");
 }
 
 void TestMainWindow::brazilianPortugueseWhateverTheDesktop()
