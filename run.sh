@@ -5,7 +5,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 "$top/scripts/setup-deps.sh"
-"$top/scripts/build.sh"
+# The program only (and its sounds): the tests and benchmarks are test.sh's.
+"$top/scripts/build.sh" kvr4471 kvr4471_sounds
 data=${KVR4471_DATA:-$HOME/KVR4471}
 mkdir -p "$data"
 cd "$data"
