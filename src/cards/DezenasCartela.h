@@ -45,8 +45,14 @@ struct DezenasCartela {
 };
 static_assert(sizeof(DezenasCartela) == 121, "an entry is its length byte and 120 characters");
 
+// Card numbers that own a series: 1 to 99999. Every window, reader and check of a
+// card number asks these.
 inline constexpr int kPrimeiraCartela = 1;
 inline constexpr int kUltimaCartela = 99999;
+inline constexpr bool cartelaExiste(std::int64_t numero)
+{
+    return numero >= kPrimeiraCartela && numero <= kUltimaCartela;
+}
 // Card numbers 1..100000 have an entry; 100000 is never filled.
 inline constexpr int kEntradasTabela = 100000;
 

@@ -1,5 +1,8 @@
 #pragma once
-// Whole numbers typed by the operator, and the card numbers every window accepts.
+// Whole numbers typed by the operator, and the card numbers every window accepts
+// (their limits and cartelaExiste are the card table's, cards/DezenasCartela.h).
+#include "cards/UnitCart.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,14 +14,6 @@ std::optional<int> lerInteiro(const QString &texto);
 
 // The text as a whole number, or the fallback when it is not one.
 int lerInteiroOu(const QString &texto, int seNaoFor);
-
-// Card numbers that own a series: 1 to 99999.
-inline constexpr int kPrimeiraCartela = 1;
-inline constexpr int kUltimaCartela = 99999;
-inline constexpr bool cartelaExiste(qint64 numero)
-{
-    return numero >= kPrimeiraCartela && numero <= kUltimaCartela;
-}
 
 // The message for a card number outside 1 to 99999, shared by the typed validation
 // and the draw's card check.

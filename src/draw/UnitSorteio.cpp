@@ -1,6 +1,8 @@
 #include "draw/UnitSorteio.h"
 
 #include "cards/UnitCart.h"
+#include "core/ChamadasPremio.h"
+#include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "draw/UnitRelGiro.h"
@@ -46,11 +48,6 @@ const QString kCaptionGiro = QStringLiteral("Giro da sorte");
 QString habilitar(int premio)
 {
     return QStringLiteral("Habilitar o sorteio do %1o. prêmio: ").arg(premio);
-}
-
-QString dezena(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 // The prize picture by prize number.
@@ -250,12 +247,7 @@ void TFormSorteio::GridPremiosDblClick()
             || !tabelaAberta(DM->TableSort, QStringLiteral("sorteio.cds")))
             return;
         const QString chances = DM->TableDados->fieldValue(QStringLiteral("Chances")).toString();
-        if (chances == QStringLiteral("Única"))
-            NumChances = 1;
-        else if (chances == QStringLiteral("Dupla chance"))
-            NumChances = 2;
-        else if (chances == QStringLiteral("Tripla chance"))
-            NumChances = 3;
+        NumChances = numeroDeChances(chances);
         if (NumChances == 0) {
             kvr::showInfo(this,
                           QStringLiteral("O número de chances deve ser igual a Única,Dupla chance ou Tripla chance. "
@@ -283,15 +275,7 @@ void TFormSorteio::GridPremiosDblClick()
         PanelInicio->clear();
 
         ClientDataSet *t = DM->TableSort;
-        auto leRegistro = [t](std::array<bool, 61> &chamado, std::array<QString, 61> &hora) {
-            for (int n = 1; n <= 60; ++n) {
-                chamado[n] = t->fieldValue(QStringLiteral("D%1").arg(n)).toString() == QLatin1String("S");
-                hora[n] = t->fieldValue(QStringLiteral("H%1").arg(n)).toString();
-            }
-            return sorteio::ordemDasChamadas(chamado, hora, t->fieldValue(QStringLiteral("Pedras")).toString());
-        };
-        std::array<bool, 61> chamado{};
-        std::array<QString, 61> hora;
+        auto leChamadas = [t] { return chamadasEmOrdem(leRegistroChamadas(*t, t->currentRow())); };
         bool existe = t->locate(QStringLiteral("Premio"), {PremioAtual});
         if (existe) {
             if (kvr::askYesNo(this,
@@ -301,8 +285,8 @@ void TFormSorteio::GridPremiosDblClick()
                 existe = false;
             } else {
                 // The start line is the time of the first call.
-                const std::vector<int> ordem = leRegistro(chamado, hora);
-                PanelInicio->setText(QStringLiteral("Inicio do sorteio: ") + (ordem.empty() ? QString() : hora[ordem.front()]));
+                const std::vector<Chamada> chamadas = leChamadas();
+                PanelInicio->setText(QStringLiteral("Inicio do sorteio: ") + (chamadas.empty() ? QString() : chamadas.front().hora));
             }
         }
         if (!existe) {
@@ -317,7 +301,11 @@ void TFormSorteio::GridPremiosDblClick()
         }
         PanelSituacao->setText(t->fieldValue(QStringLiteral("Situacao")).toString());
 
-        m_estado.restaura(leRegistro(chamado, hora));
+        const std::vector<Chamada> chamadas = leChamadas();
+        std::vector<int> ordem;
+        for (const Chamada &c : chamadas)
+            ordem.push_back(c.numero);
+        m_estado.restaura(ordem);
         for (int n = 1; n <= 60; ++n)
             pinta(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
         PanelTC->setText(QString::number(m_estado.quantidade()));
@@ -331,10 +319,10 @@ void TFormSorteio::GridPremiosDblClick()
             ord->addFieldDef(QStringLiteral("Dezena"), FieldType::String, 2);
             ord->createDataSet();
             kvr::BatchScope lote(ord);
-            for (int n : m_estado.ordem()) {
+            for (const Chamada &c : chamadas) {
                 ord->insert();
-                ord->setFieldValue(QStringLiteral("Hora"), hora[n]);
-                ord->setFieldValue(QStringLiteral("Dezena"), dezena(n));
+                ord->setFieldValue(QStringLiteral("Hora"), c.hora);
+                ord->setFieldValue(QStringLiteral("Dezena"), textoDezena(c.numero));
                 ord->post();
             }
             lote.finish();
@@ -390,7 +378,7 @@ void TFormSorteio::mostraFila()
 void TFormSorteio::EditNumSortKeyPress()
 {
     runGuarded(this, [this] {
-        const std::optional<int> lido = sorteio::leNumeroDigitado(EditNumSort->text());
+        const std::optional<int> lido = lerInteiro(EditNumSort->text());
         if (!lido)
             return;
         PedraDigitada = *lido;
@@ -588,7 +576,7 @@ void TFormSorteio::ConfereCartelas()
     static const std::array<QString, 61> dezenas = [] {
         std::array<QString, 61> d;
         for (int n = 1; n <= 60; ++n)
-            d[n] = dezena(n);
+            d[n] = textoDezena(n);
         return d;
     }();
     for (const sorteio::Ganhador &g : r.ganhadores) {
@@ -714,23 +702,23 @@ void TFormSorteio::PanelCCClick()
 void TFormSorteio::EditConfKeyPress()
 {
     runGuarded(this, [this] {
-        const std::optional<int> lido = sorteio::leNumeroDigitado(EditConf->text());
+        const std::optional<int> lido = lerInteiro(EditConf->text());
         if (!lido)
             return;
         const int n = *lido;
         const DezenasCartela *serie = Cartela(n);
-        const bool existe = n >= kPrimeiraCartela && n <= kUltimaCartela && serie && serie->Preenchida();
+        const bool existe = cartelaExiste(n) && serie && serie->Preenchida();
         for (int c = 0; c < 3; ++c) {
             if (c > 0 && c >= NumChances)
                 continue;
             for (int k = 1; k <= 20; ++k) {
                 const int d = existe ? serie->Dezena(20 * c + k) : 0;
-                NumConf[c][k]->setText(existe ? dezena(d) : QString());
+                NumConf[c][k]->setText(existe ? textoDezena(d) : QString());
                 pinta(NumConf[c][k], existe && m_estado.chamado(d) ? kAmarelo : kPrata);
             }
         }
         if (!existe) {
-            LabelVal->setText(sorteio::mensagemCartelaInexistente());
+            LabelVal->setText(kMsgCartelaInexistente);
             return;
         }
         kvr::Query *q = DM->QueryVal;

@@ -1,4 +1,5 @@
 // The draw window's components and their places.
+#include "core/ChamadasPremio.h"
 #include "core/UnitDM.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataSetModel.h"
@@ -182,7 +183,7 @@ void TFormSorteio::criaComponentes()
     for (int coluna = 0; coluna < 10; ++coluna) {
         for (int linha = 0; linha < 6; ++linha) {
             const int n = 6 * coluna + linha + 1;
-            auto *p = nome(new ClickableLabel(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), PanelPedras),
+            auto *p = nome(new ClickableLabel(textoDezena(n), PanelPedras),
                            QStringLiteral("P%1").arg(n));
             p->setGeometry(4 + coluna * 49, 38 + linha * 49, 47, 47);
             p->setAlignment(Qt::AlignCenter);

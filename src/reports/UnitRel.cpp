@@ -1,5 +1,6 @@
 #include "reports/UnitRel.h"
 
+#include "core/ChamadasPremio.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
@@ -26,20 +27,6 @@ const char *const kCamposGanhador[6] = {"Nome", "Fone", "Endereco", "Bairro", "C
 QString texto(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
-}
-
-// A prize state record of a row of `tabela`.
-relatorio::EstadoPremio estadoDe(const kvr::ClientDataSet *tabela, int linha)
-{
-    relatorio::EstadoPremio e;
-    e.premio = tabela->valueAt(linha, QStringLiteral("Premio")).toInt();
-    e.nomePremio = texto(tabela->valueAt(linha, QStringLiteral("NomePremio")));
-    e.pedras = texto(tabela->valueAt(linha, QStringLiteral("Pedras")));
-    for (int n = 1; n <= 60; ++n) {
-        e.d[n - 1] = texto(tabela->valueAt(linha, QStringLiteral("D%1").arg(n)));
-        e.h[n - 1] = texto(tabela->valueAt(linha, QStringLiteral("H%1").arg(n)));
-    }
-    return e;
 }
 
 // The winners of a prize as its file holds them; a file that cannot be read throws
@@ -314,9 +301,10 @@ void TFormRel::ButtonEmiteClick()
 
     const int premios = TableSort->active() ? TableSort->recordCount() : 0;
     for (int r = 0; r < premios; ++r) {
-        const relatorio::EstadoPremio estado = estadoDe(TableSort, r);
-        const QStringList chamadas = relatorio::ChamadasEmOrdem(estado);
-        dados.grupos.insert(estado.premio, {estado.nomePremio, int(chamadas.size()), relatorio::LinhasDeChamadas(chamadas)});
+        const std::vector<Chamada> chamadas = chamadasEmOrdem(leRegistroChamadas(*TableSort, r));
+        dados.grupos.insert(TableSort->valueAt(r, QStringLiteral("Premio")).toInt(),
+                            {texto(TableSort->valueAt(r, QStringLiteral("NomePremio"))), int(chamadas.size()),
+                             relatorio::LinhasDeChamadas(chamadas)});
     }
     if (DM && DM->TableDados && DM->TableDados->active()) {
         dados.data = DM->TableDados->fieldValue(QStringLiteral("Data")).toDate();

@@ -1,6 +1,7 @@
 #include "reports/UnitVar.h"
 
 #include "cards/UnitCart.h"
+#include "core/ChamadasPremio.h"
 #include "core/FaixaCartelas.h"
 #include "core/UnitProc.h"
 #include "platform/ClientDataSet.h"
@@ -481,7 +482,7 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
     // The same few texts in every record: shared, not copied 99,999 times.
     QString dezenas[61];
     for (int d = 1; d <= 60; ++d)
-        dezenas[d] = QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+        dezenas[d] = textoDezena(d);
     QString digitos[10];
     for (int d = 0; d <= 9; ++d)
         digitos[d] = QStringLiteral("-%1").arg(d);

@@ -1,5 +1,6 @@
 #include "setup/UnitExt.h"
 
+#include "core/ChamadasPremio.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
@@ -140,7 +141,7 @@ void TFormExt::EditDataExit()
 void TFormExt::ComboChancesExit()
 {
     const QString chances = AparaBrancos(ComboChances->currentText());
-    if (!kChances.contains(chances)) {
+    if (numeroDeChances(chances) == 0) {
         kvr::showInfo(this,
                       QStringLiteral("O número de chances deve ser igual a Única, Dupla chance ou Tripla chance. "),
                       QStringLiteral("Número de chances"));

@@ -82,7 +82,3 @@ private:
 };
 
 extern TFormExt *FormExt;
-
-// The three accepted texts of the chances, in the order of the list.
-inline const QStringList kChances{QStringLiteral("Única"), QStringLiteral("Dupla chance"),
-                                  QStringLiteral("Tripla chance")};

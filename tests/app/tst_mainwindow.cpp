@@ -4,10 +4,13 @@
 #include "app/KVR4471.h"
 #include "core/UnitDM.h"
 #include "app/UnitMenu.h"
+#include "draw/DrawFixture.h"
 #include "draw/UnitRelGiro.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/Report.h"
+#include "reports/UnitRel.h"
+#include "reports/UnitRelSor.h"
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
 #include "support/Files.h"
@@ -71,6 +74,8 @@ private slots:
     void drawEntryClosesTheWinnersFile();
     void reportEntryShowsTheDrawAsItStands();
     void reportEntryFailureShowsNoWindow();
+    void drawAndReportShowTheCallsAlike_data();
+    void drawAndReportShowTheCallsAlike();
     void emissionChoice_data();
     void emissionChoice();
     void emissionChoiceKeepsTheRadioAndCoversTheEntries();
@@ -278,6 +283,81 @@ void TestMainWindow::reportEntryFailureShowsNoWindow()
     QVERIFY2(error.text.contains("sorteio.cds", Qt::CaseInsensitive), qPrintable(error.text));
     QVERIFY(DM->TableDados->active() && DM->TablePre->active());
     QVERIFY(!DM->TableSort->active());
+}
+
+void TestMainWindow::drawAndReportShowTheCallsAlike_data()
+{
+    QTest::addColumn<QString>("d7");
+    QTest::addColumn<QString>("h7");
+    QTest::addColumn<QString>("pedras");
+    QTest::newRow("D7 = \"s\"") << "s" << "21:00:01" << "12 07 ";
+    QTest::newRow("Pedras \"12 7\"") << "S" << "21:00:00" << "12 7";
+}
+
+// A prize record from elsewhere, with 12 called and then 7: the draw window, on
+// selecting the prize again, and the draw report both show 12 then 07.
+void TestMainWindow::drawAndReportShowTheCallsAlike()
+{
+    QFETCH(QString, d7);
+    QFETCH(QString, h7);
+    QFETCH(QString, pedras);
+    DM->TablePre->insert();
+    DM->TablePre->setFieldValue("Premio", 1);
+    DM->TablePre->setFieldValue("NomePremio", "Uma moto");
+    DM->TablePre->post();
+    DM->TableSort->insert();
+    DM->TableSort->setFieldValue("Premio", 1);
+    DM->TableSort->setFieldValue("NomePremio", "Uma moto");
+    DM->TableSort->setFieldValue("Situacao", "Sorteio iniciado");
+    DM->TableSort->setFieldValue("D12", "S");
+    DM->TableSort->setFieldValue("H12", "21:00:00");
+    DM->TableSort->setFieldValue("D7", d7);
+    DM->TableSort->setFieldValue("H7", h7);
+    DM->TableSort->setFieldValue("Pedras", pedras);
+    DM->TableSort->post();
+
+    QStringList fila;
+    QString total;
+    m_dialogs->answerNo();   // not restarted
+    QPointer<QObject> watch = onModal([&](QWidget *janela) {
+        auto *w = static_cast<TFormSorteio *>(janela);
+        selecionaPremio(w, 1);
+        fila = QStringList{w->LabelUltima->text(), w->LabelAF[0]->text(), w->LabelAF[1]->text()};
+        total = w->PanelTC->text();
+        janela->close();
+    });
+    click(FormMenu->LabelSor);
+    delete watch.data();
+    QCOMPARE(fila, (QStringList{"07", "12", ""}));
+    QCOMPARE(total, QStringLiteral("2"));
+
+    // A winner, so that the report prints the prize with its calls.
+    {
+        kvr::ClientDataSet ganha;
+        ganha.setFileName("c:ganha1.cds");
+        ganha.addFieldDef("Numero", kvr::FieldType::String, 10);
+        ganha.addFieldDef("Lote", kvr::FieldType::Integer);
+        ganha.addFieldDef("Lan", kvr::FieldType::Integer);
+        ganha.createDataSet();
+        ganha.append();
+        ganha.setFieldValue("Numero", "001234-3 A");
+        ganha.post();
+        ganha.close();
+    }
+    watch = onModal([](QWidget *janela) {
+        click(static_cast<TFormRel *>(janela)->ButtonEmite);
+        janela->close();
+    });
+    click(FormMenu->LabelRel);
+    delete watch.data();
+    QCOMPARE(m_dialogs->previews().size(), 1);
+    const QString pdf = m_folder->filePath("chamadas.pdf");
+    kvr::writePdf(*FormRelSor->relatorio(), pdf);
+    const PdfDocument doc = readPdf(pdf);
+    QVERIFY2(doc.ok, qPrintable(doc.error));
+    const QString texto = doc.pageText(0);
+    for (const QString &parte : {QStringLiteral("(2)"), QStringLiteral("12 07")})
+        QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
 }
 
 void TestMainWindow::emissionChoice_data()

@@ -67,10 +67,6 @@ private slots:
     void textosDaLista();
     void filaDeUltimos_data();
     void filaDeUltimos();
-    void ordemDasChamadas_data();
-    void ordemDasChamadas();
-    void pedrasRecusadas_data();
-    void pedrasRecusadas();
     void kEsimoNaoChamado_data();
     void kEsimoNaoChamado();
     void automaticoSoEscolheNaoChamados();
@@ -282,59 +278,6 @@ void TestConferencia::filaDeUltimos()
     QCOMPARE(estado.textoFila(0), QStringLiteral("60"));
     QCOMPARE(estado.textoFila(1), fila[0]);
     QVERIFY(!estado.chama(60));
-}
-
-void TestConferencia::ordemDasChamadas_data()
-{
-    QTest::addColumn<QStringList>("horas");   // "n=hh:mm:ss" for each called number
-    QTest::addColumn<QString>("pedras");
-    QTest::addColumn<QList<int>>("ordem");
-    QTest::newRow("no mesmo segundo, pela ordem guardada")
-        << QStringList{"9=20:00:01", "3=20:00:01", "40=20:00:01"} << "40 09 03 " << QList<int>{40, 9, 3};
-    QTest::newRow("passando a meia-noite")
-        << QStringList{"5=23:59:58", "7=00:00:03", "2=23:59:59"} << "05 02 07 " << QList<int>{5, 2, 7};
-    QTest::newRow("sem ordem guardada: hora, depois número")
-        << QStringList{"9=20:00:01", "3=20:00:01", "40=19:00:00"} << "" << QList<int>{40, 3, 9};
-    QTest::newRow("ordem que não confere com as marcações")
-        << QStringList{"9=20:00:01", "3=20:00:02"} << "03 09 11 " << QList<int>{9, 3};
-    QTest::newRow("ordem com lixo") << QStringList{"9=20:00:01", "3=20:00:02"} << "03 x9 " << QList<int>{9, 3};
-    QTest::newRow("nenhuma chamada") << QStringList{} << "" << QList<int>{};
-}
-
-void TestConferencia::ordemDasChamadas()
-{
-    QFETCH(QStringList, horas);
-    QFETCH(QString, pedras);
-    QFETCH(QList<int>, ordem);
-    std::array<bool, 61> chamado{};
-    std::array<QString, 61> hora;
-    for (const QString &h : horas) {
-        const int n = h.section(QLatin1Char('='), 0, 0).toInt();
-        chamado[n] = true;
-        hora[n] = h.section(QLatin1Char('='), 1);
-    }
-    const std::vector<int> obtida = sorteio::ordemDasChamadas(chamado, hora, pedras);
-    QCOMPARE(QList<int>(obtida.begin(), obtida.end()), ordem);
-    // The state rebuilt from that order writes the same order back.
-    EstadoSorteio estado;
-    estado.restaura(obtida);
-    QCOMPARE(lePedras(estado.pedras()).value(), obtida);
-}
-
-void TestConferencia::pedrasRecusadas_data()
-{
-    QTest::addColumn<QString>("texto");
-    QTest::newRow("número repetido") << "05 05 ";
-    QTest::newRow("zero") << "00 ";
-    QTest::newRow("61") << "61 ";
-    QTest::newRow("um dígito") << "5 ";
-    QTest::newRow("letras") << "ab ";
-}
-
-void TestConferencia::pedrasRecusadas()
-{
-    QFETCH(QString, texto);
-    QVERIFY(!lePedras(texto).has_value());
 }
 
 void TestConferencia::kEsimoNaoChamado_data()

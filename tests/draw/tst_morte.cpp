@@ -3,6 +3,7 @@
 // random moment; every file then loads and holds every reported step, in order.
 #include "DrawWindows.h"
 #include "cards/UnitCart.h"
+#include "core/ChamadasPremio.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
@@ -169,8 +170,10 @@ void TestMorte::mortoAQualquerMomento()
         const kvr::DataSetTable sort = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("sorteio.cds")));
         QCOMPARE(int(sort.records.size()), 1);
         const kvr::DataSetRecord &premio = sort.records[0];
-        const std::optional<std::vector<int>> noDisco = sorteio::lePedras(premio[campo(sort, QStringLiteral("Pedras"))].toString());
+        const QString pedras = premio[campo(sort, QStringLiteral("Pedras"))].toString();
+        const std::optional<std::vector<int>> noDisco = lePedras(pedras);
         QVERIFY(noDisco.has_value());
+        QCOMPARE(textoPedras(*noDisco), pedras);   // written in the program's own form
         std::vector<int> e = esperado.ordem();
         const std::vector<int> &d = *noDisco;
         const bool igual = d == e;
@@ -178,7 +181,7 @@ void TestMorte::mortoAQualquerMomento()
         const bool umCancelamento = !e.empty() && d.size() + 1 == e.size() && std::equal(d.begin(), d.end(), e.begin());
         QVERIFY2(igual || umaAMais || umCancelamento,
                  qPrintable(QStringLiteral("rodada %1: relatado %2, no disco %3").arg(rodada)
-                                .arg(sorteio::textoPedras(e), sorteio::textoPedras(d))));
+                                .arg(textoPedras(e), textoPedras(d))));
         for (int n = 1; n <= 60; ++n) {
             const bool marcado = premio[campo(sort, QStringLiteral("D%1").arg(n))].toString() == QLatin1String("S");
             QCOMPARE(marcado, std::find(d.begin(), d.end(), n) != d.end());

@@ -296,9 +296,10 @@ void TestSorteio::janelaIgualALiteral_data()
 {
     QTest::addColumn<QString>("chances");
     QTest::addColumn<quint32>("semente");
-    QTest::newRow("Única") << "Única" << 5u;
-    QTest::newRow("Dupla chance") << "Dupla chance" << 61u;
-    QTest::newRow("Tripla chance") << "Tripla chance" << 907u;
+    QTest::addColumn<int>("numChances");
+    QTest::newRow("Única") << "Única" << 5u << 1;
+    QTest::newRow("Dupla chance") << "Dupla chance" << 61u << 2;
+    QTest::newRow("Tripla chance") << "Tripla chance" << 907u << 3;
 }
 
 // Random validated cards (with numbers that have no series) and a random walk of
@@ -308,7 +309,7 @@ void TestSorteio::janelaIgualALiteral()
 {
     QFETCH(QString, chances);
     QFETCH(quint32, semente);
-    const int numChances = chances == QStringLiteral("Única") ? 1 : chances == QStringLiteral("Dupla chance") ? 2 : 3;
+    QFETCH(int, numChances);
     QRandomGenerator rng(semente);
     QList<Validada> validadas{{0, 1, 1}, {100000, 1, 2}, {150000, 1, 3}};
     std::vector<sorteio::Validacao> linhas;

@@ -19,16 +19,16 @@ Ganhador ganhador(const QString &numero, const QString &nome = {})
     return g;
 }
 
-// A prize whose calls are the numbers given, at one second apart from `inicio`.
-EstadoPremio chamadas(const QList<int> &numeros, QTime inicio = QTime(20, 0, 0))
+// A prize record whose calls are the numbers given, at one second apart from `inicio`.
+RegistroChamadas chamadas(const QList<int> &numeros, QTime inicio = QTime(20, 0, 0))
 {
-    EstadoPremio e;
+    RegistroChamadas r;
     for (int i = 0; i < numeros.size(); ++i) {
-        e.d[numeros[i] - 1] = QStringLiteral("S");
-        e.h[numeros[i] - 1] = inicio.addSecs(i).toString(QStringLiteral("hh:mm:ss"));
-        e.pedras += QStringLiteral("%1 ").arg(numeros[i], 2, 10, QLatin1Char('0'));
+        r.d[numeros[i]] = QStringLiteral("S");
+        r.h[numeros[i]] = inicio.addSecs(i).toString(QStringLiteral("hh:mm:ss"));
+        r.pedras += QStringLiteral("%1 ").arg(numeros[i], 2, 10, QLatin1Char('0'));
     }
-    return e;
+    return r;
 }
 
 QList<LinhaTodosG> linhas(const QList<QPair<int, int>> &premiosEGanhadores)
@@ -51,8 +51,6 @@ private slots:
     void todosG();
     void linhasDeChamadas_data();
     void linhasDeChamadas();
-    void ordemDasChamadas_data();
-    void ordemDasChamadas();
     void paginas_data();
     void paginas();
 };
@@ -100,8 +98,8 @@ void TestRelatorioSorteio::linhasDeChamadas()
     QList<int> numeros;
     for (int i = 0; i < quantas; ++i)
         numeros.append(60 - i);
-    const QStringList ordem = ChamadasEmOrdem(chamadas(numeros));
-    QCOMPARE(ordem.size(), quantas);
+    const std::vector<Chamada> ordem = chamadasEmOrdem(chamadas(numeros));
+    QCOMPARE(int(ordem.size()), quantas);
     const std::array<QString, 3> l = LinhasDeChamadas(ordem);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(l[i].size(), 3 * porLinha[i]);
@@ -109,45 +107,6 @@ void TestRelatorioSorteio::linhasDeChamadas()
     }
     if (quantas)
         QVERIFY(l[0].startsWith(QStringLiteral("60 59 ")));
-}
-
-void TestRelatorioSorteio::ordemDasChamadas_data()
-{
-    QTest::addColumn<QList<int>>("numeros");
-    QTest::addColumn<QStringList>("horas");     // the time text of each call, in call order
-    QTest::addColumn<QString>("pedras");        // the kept order ("" = none kept)
-    QTest::addColumn<QStringList>("esperado");
-
-    QTest::newRow("kept order, same second")
-        << QList<int>{30, 5, 17} << QStringList{"20:10:05", "20:10:05", "20:10:05"}
-        << "30 05 17 " << QStringList{"30", "05", "17"};
-    QTest::newRow("kept order across midnight")
-        << QList<int>{44, 2} << QStringList{"23:59:59", "00:00:01"} << "44 02 "
-        << QStringList{"44", "02"};
-    QTest::newRow("none kept: time text, then number")
-        << QList<int>{44, 2, 9} << QStringList{"23:59:59", "00:00:01", "00:00:01"} << ""
-        << QStringList{"02", "09", "44"};
-    QTest::newRow("kept order disagrees with the calls")
-        << QList<int>{10, 20} << QStringList{"10:00:02", "10:00:01"} << "10 21 "
-        << QStringList{"20", "10"};
-    QTest::newRow("kept order repeats a number")
-        << QList<int>{10, 20} << QStringList{"10:00:01", "10:00:02"} << "20 20 "
-        << QStringList{"10", "20"};
-}
-
-void TestRelatorioSorteio::ordemDasChamadas()
-{
-    QFETCH(QList<int>, numeros);
-    QFETCH(QStringList, horas);
-    QFETCH(QString, pedras);
-    QFETCH(QStringList, esperado);
-    EstadoPremio e;
-    for (int i = 0; i < numeros.size(); ++i) {
-        e.d[numeros[i] - 1] = QStringLiteral("S");
-        e.h[numeros[i] - 1] = horas[i];
-    }
-    e.pedras = pedras;
-    QCOMPARE(ChamadasEmOrdem(e), esperado);
 }
 
 void TestRelatorioSorteio::paginas_data()

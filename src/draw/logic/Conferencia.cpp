@@ -28,8 +28,7 @@ ListaValidadas ListaValidadas::monta(const std::vector<Validacao> &linhas)
     for (auto &m : lista.m_mascara)
         m.reserve(linhas.size());
     for (const Validacao &v : linhas) {
-        const DezenasCartela *serie = (v.numero >= kPrimeiraCartela && v.numero <= kUltimaCartela)
-            ? Cartela(int(v.numero)) : nullptr;
+        const DezenasCartela *serie = cartelaExiste(v.numero) ? Cartela(int(v.numero)) : nullptr;
         if (!serie || !serie->Preenchida()) {
             ++lista.m_foraDeJogo;
             continue;

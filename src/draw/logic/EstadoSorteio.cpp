@@ -1,6 +1,5 @@
 #include "draw/logic/EstadoSorteio.h"
 
-#include "core/NumeroInteiro.h"
 #include "core/UnitProc.h"
 #include "platform/Random.h"
 
@@ -10,55 +9,6 @@
 #include <bit>
 
 namespace sorteio {
-
-QString textoPedras(const std::vector<int> &ordem)
-{
-    QString texto;
-    texto.reserve(int(ordem.size()) * 3);
-    for (int n : ordem)
-        texto += QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0'));
-    return texto;
-}
-
-std::optional<std::vector<int>> lePedras(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    std::vector<int> ordem;
-    if (t.isEmpty())
-        return ordem;
-    Mascara vistos = 0;
-    for (const QString &parte : t.split(QLatin1Char(' '))) {
-        bool ok = false;
-        const int n = parte.size() == 2 ? parte.toInt(&ok) : 0;
-        if (!ok || n < 1 || n > 60 || (vistos & bitDe(n)))
-            return std::nullopt;
-        vistos |= bitDe(n);
-        ordem.push_back(n);
-    }
-    return ordem;
-}
-
-std::vector<int> ordemDasChamadas(const std::array<bool, 61> &chamado, const std::array<QString, 61> &hora,
-                                  const QString &pedras)
-{
-    Mascara chamadas = 0;
-    for (int n = 1; n <= 60; ++n)
-        if (chamado[n])
-            chamadas |= bitDe(n);
-    if (const auto lida = lePedras(pedras)) {
-        Mascara nela = 0;
-        for (int n : *lida)
-            nela |= bitDe(n);
-        if (nela == chamadas)
-            return *lida;
-    }
-    std::vector<int> ordem;
-    for (int n = 1; n <= 60; ++n)
-        if (chamado[n])
-            ordem.push_back(n);
-    std::stable_sort(ordem.begin(), ordem.end(), [&hora](int a, int b) { return hora[a] < hora[b]; });
-    return ordem;
-}
 
 void EstadoSorteio::limpa()
 {
@@ -102,7 +52,7 @@ int EstadoSorteio::cancelaUltimo()
 QString EstadoSorteio::textoFila(int lugar) const
 {
     const int n = m_fila[lugar];
-    return n ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString();
+    return n ? textoDezena(n) : QString();
 }
 
 int kEsimoNaoChamado(Mascara chamadas, int k)
@@ -166,21 +116,6 @@ Pausas &pausas()
 {
     static Pausas p;
     return p;
-}
-
-} // namespace sorteio
-
-
-namespace sorteio {
-
-std::optional<int> leNumeroDigitado(const QString &texto)
-{
-    return lerInteiro(texto);
-}
-
-QString mensagemCartelaInexistente()
-{
-    return kMsgCartelaInexistente;
 }
 
 } // namespace sorteio

@@ -1,7 +1,9 @@
 #pragma once
 // The state of the prize being drawn: which numbers are called and in what order,
 // the row of the last numbers, and the picks of the automatic draw and the lucky
-// spin. Values in, values out: the window shows it and writes the prize record.
+// spin. Values in, values out: the window shows it and writes the prize record
+// (its calls are read and written through core/ChamadasPremio.h).
+#include "core/ChamadasPremio.h"
 #include "draw/logic/Conferencia.h"
 
 #include <QString>
@@ -9,22 +11,9 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace sorteio {
-
-// The calls in order as the prize record keeps them: "nn " per call ("07 12 ").
-QString textoPedras(const std::vector<int> &ordem);
-// Reads such a text; nullopt when it is not one (bad characters, a number outside
-// 1 to 60, a number twice).
-std::optional<std::vector<int>> lePedras(const QString &texto);
-
-// The order of the called numbers of a prize record: the order kept in `pedras`
-// when it names exactly the called numbers; otherwise by call time text, then by
-// number. chamado[n] and hora[n] for n = 1..60 (index 0 unused).
-std::vector<int> ordemDasChamadas(const std::array<bool, 61> &chamado, const std::array<QString, 61> &hora,
-                                  const QString &pedras);
 
 // The numbers of the row of last numbers: the latest, then the six before it.
 inline constexpr int kLugaresFila = 7;
@@ -87,15 +76,5 @@ struct Pausas {
     int passoGiro = 70;        // each step of the spin animation
 };
 Pausas &pausas();
-
-} // namespace sorteio
-
-namespace sorteio {
-
-// A number typed by the operator (blanks at both ends allowed); nullopt when the
-// text is not a whole number.
-std::optional<int> leNumeroDigitado(const QString &texto);
-// The card check's answer for a number without a series.
-QString mensagemCartelaInexistente();
 
 } // namespace sorteio

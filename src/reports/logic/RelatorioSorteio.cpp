@@ -36,54 +36,11 @@ QList<LinhaTodosG> MontaTodosG(QList<GanhadoresDoPremio> premios)
     return linhas;
 }
 
-QStringList ChamadasEmOrdem(const EstadoPremio &estado)
-{
-    std::array<bool, 61> chamada{};
-    int quantas = 0;
-    for (int n = 1; n <= 60; ++n) {
-        chamada[n] = estado.d[n - 1].trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
-        quantas += chamada[n];
-    }
-
-    // The order the draw kept: used only when it lists each called number once.
-    const QStringList guardadas = estado.pedras.split(u' ', Qt::SkipEmptyParts);
-    if (guardadas.size() == quantas) {
-        std::array<bool, 61> visto{};
-        bool confere = true;
-        for (const QString &p : guardadas) {
-            bool ok = false;
-            const int n = p.toInt(&ok);
-            if (!ok || n < 1 || n > 60 || !chamada[n] || visto[n]) {
-                confere = false;
-                break;
-            }
-            visto[n] = true;
-        }
-        if (confere) {
-            QStringList ordem;
-            for (const QString &p : guardadas)
-                ordem.append(QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0')));
-            return ordem;
-        }
-    }
-
-    QList<int> numeros;
-    for (int n = 1; n <= 60; ++n)
-        if (chamada[n])
-            numeros.append(n);
-    std::stable_sort(numeros.begin(), numeros.end(),
-                     [&](int a, int b) { return estado.h[a - 1] < estado.h[b - 1]; });
-    QStringList ordem;
-    for (int n : numeros)
-        ordem.append(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
-    return ordem;
-}
-
-std::array<QString, 3> LinhasDeChamadas(const QStringList &chamadas)
+std::array<QString, 3> LinhasDeChamadas(const std::vector<Chamada> &chamadas)
 {
     std::array<QString, 3> linhas;
-    for (int i = 0; i < chamadas.size(); ++i)
-        linhas[i < 25 ? 0 : (i < 50 ? 1 : 2)] += chamadas[i] + u' ';
+    for (std::size_t i = 0; i < chamadas.size(); ++i)
+        linhas[i < 25 ? 0 : (i < 50 ? 1 : 2)] += textoDezena(chamadas[i].numero) + u' ';
     return linhas;
 }
 

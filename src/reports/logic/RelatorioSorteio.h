@@ -1,23 +1,17 @@
 #pragma once
 // The draw report as rows and pages: the all-winners rows ("c:TodosG.cds") built
-// from the prize states and their winners, the called numbers of a prize in the
-// order of their calls, and the bands of each Letter page in millimetres.
+// from the prize states and their winners, the lines of a prize's calls, and the
+// bands of each Letter page in millimetres.
+#include "core/ChamadasPremio.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace relatorio {
-
-// A prize state record as the draw leaves it.
-struct EstadoPremio {
-    int premio = 0;
-    QString nomePremio;
-    QString pedras;                  // the calls in order, "nn " each (may be empty)
-    std::array<QString, 60> d;       // "S": the number is called
-    std::array<QString, 60> h;       // the time of the call, "hh:mm:ss"
-};
 
 // A winner record of a prize's winners file.
 struct Ganhador {
@@ -45,13 +39,10 @@ struct GanhadoresDoPremio {
 // within each prize; prizes without winners add nothing.
 QList<LinhaTodosG> MontaTodosG(QList<GanhadoresDoPremio> premios);
 
-// The called numbers ("01".."60") in the order they were called: the order kept in
-// `pedras` when it lists exactly the called numbers, otherwise by the time text of the
-// call and then by number.
-QStringList ChamadasEmOrdem(const EstadoPremio &estado);
-
-// The three lines of calls: 1-25, 26-50, 51-60, each number followed by one blank.
-std::array<QString, 3> LinhasDeChamadas(const QStringList &chamadas);
+// The three lines of a prize's calls (in the order they were called, as
+// chamadasEmOrdem reads them): calls 1-25, 26-50, 51-60, each number in two digits
+// followed by one blank.
+std::array<QString, 3> LinhasDeChamadas(const std::vector<Chamada> &chamadas);
 
 // Page geometry of the draw report, in millimetres: Letter, 10-mm margins.
 inline constexpr double kAlturaUtil = 259.4;
