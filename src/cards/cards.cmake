@@ -2,6 +2,8 @@
 # changed) is turned at build time into the hundred loader sources, each holding its
 # block of series as one constant in the layout of the table's entries.
 add_executable(cartelas_pack ${CMAKE_CURRENT_LIST_DIR}/pack/cartelas_pack.cpp)
+# It reads the card-number limits from the table's own header.
+target_include_directories(cartelas_pack PRIVATE ${KVR_SRC})
 
 set(KVR_CARTELAS_DATA ${CMAKE_CURRENT_LIST_DIR}/data/cartelas.txt)
 set(KVR_CARTELAS_GEN_DIR ${CMAKE_CURRENT_BINARY_DIR}/cartelas)

@@ -8,6 +8,8 @@
 // CarregaCartelas99.cpp; each holds its block as one constant in the layout of the
 // table's entries (the length byte 120, which is 'x', and the 120 digits), copied
 // whole into the table by its loader.
+#include "cards/DezenasCartela.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -16,8 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kUltima = 99999;
 
 bool fail(const std::string &file, int line, const std::string &what)
 {
@@ -35,7 +35,7 @@ bool readData(const std::string &file, std::vector<std::string> &series)
     buffer << in.rdbuf();
     const std::string data = buffer.str();
 
-    series.assign(kUltima + 1, std::string());
+    series.assign(kUltimaCartela + 1, std::string());
     std::size_t pos = 0;
     int n = 0;
     while (pos < data.size()) {
@@ -45,7 +45,7 @@ bool readData(const std::string &file, std::vector<std::string> &series)
             return fail(file, n, "last line has no line end");
         const std::string line = data.substr(pos, end - pos);
         pos = end + 1;
-        if (n > kUltima)
+        if (n > kUltimaCartela)
             return fail(file, n, "more than 99999 lines");
         char expected[8];
         std::snprintf(expected, sizeof expected, "%05d ", n);
@@ -56,7 +56,7 @@ bool readData(const std::string &file, std::vector<std::string> &series)
                 return fail(file, n, "series holds a character that is not a digit");
         series[n] = line.substr(6);
     }
-    if (n != kUltima)
+    if (n != kUltimaCartela)
         return fail(file, n, "expected 99999 lines, found " + std::to_string(n));
     return true;
 }
