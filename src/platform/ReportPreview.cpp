@@ -14,7 +14,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -117,15 +120,22 @@ ReportPreview::ReportPreview(const Report &report, const QString &caption, QWidg
     m_previous = button(QStringLiteral("ButtonAnterior"), QStringLiteral("<"), this);
     m_next = button(QStringLiteral("ButtonProxima"), QStringLiteral(">"), this);
     m_last = button(QStringLiteral("ButtonUltima"), QStringLiteral(">|"), this);
-    m_first->setToolTip(QStringLiteral("Primeira página"));
-    m_previous->setToolTip(QStringLiteral("Página anterior"));
-    m_next->setToolTip(QStringLiteral("Próxima página"));
-    m_last->setToolTip(QStringLiteral("Última página"));
+    m_first->setToolTip(QStringLiteral("Primeira página (Home)"));
+    m_previous->setToolTip(QStringLiteral("Página anterior (Page Up)"));
+    m_next->setToolTip(QStringLiteral("Próxima página (Page Down)"));
+    m_last->setToolTip(QStringLiteral("Última página (End)"));
+    // "página [N] de M": the number is a box in which to type the page to go to.
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("EditPagina"));
+    m_pageBox->setRange(1, m_pageCount);
+    m_pageBox->setPrefix(QStringLiteral("página "));
+    m_pageBox->setAlignment(Qt::AlignRight);
+    m_pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_pageBox->setKeyboardTracking(false);   // the page changes on Enter, not at each digit
+    m_pageBox->setToolTip(QStringLiteral("Digite o número da página e tecle Enter para ir a ela"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("LabelPagina"));
-    m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(
-        QStringLiteral("página %1 de %1").arg(m_pageCount)) + 16);
+    m_pageLabel->setText(QStringLiteral("de %1").arg(m_pageCount));
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("ComboZoom"));
     m_zoomBox->addItems(zoomChoices());
@@ -134,7 +144,8 @@ ReportPreview::ReportPreview(const Report &report, const QString &caption, QWidg
     auto *save = button(QStringLiteral("ButtonSalvarPdf"), QStringLiteral("Salvar PDF"), this);
     auto *close = button(QStringLiteral("ButtonFechar"), QStringLiteral("Fechar"), this);
     for (QWidget *w : {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous),
-                       static_cast<QWidget *>(m_pageLabel), static_cast<QWidget *>(m_next),
+                       static_cast<QWidget *>(m_pageBox), static_cast<QWidget *>(m_pageLabel),
+                       static_cast<QWidget *>(m_next),
                        static_cast<QWidget *>(m_last), static_cast<QWidget *>(m_zoomBox)})
         bar->addWidget(w);
     bar->addStretch();
@@ -149,6 +160,7 @@ ReportPreview::ReportPreview(const Report &report, const QString &caption, QWidg
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PreviewPage(this);
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);   // the wheel at the page's edge
     layout->addWidget(m_scroll, 1);
 
     m_status = new QLabel(this);
@@ -161,6 +173,18 @@ ReportPreview::ReportPreview(const Report &report, const QString &caption, QWidg
     connect(m_previous, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(m_last, &QPushButton::clicked, this, [this] { showPage(m_pageCount - 1); });
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int shown) { showPage(shown - 1); });
+    // The keys work wherever the focus is in the window, but for Home and End in the
+    // page-number box, which move in the number typed.
+    const auto key = [this](QKeyCombination combination, auto action) {
+        connect(new QShortcut(QKeySequence(combination), this), &QShortcut::activated, this, action);
+    };
+    key(Qt::Key_PageDown, [this] { pageKey(true); });
+    key(Qt::Key_PageUp, [this] { pageKey(false); });
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        key(QKeyCombination(modifiers, Qt::Key_Home), [this] { showPage(0); });
+        key(QKeyCombination(modifiers, Qt::Key_End), [this] { showPage(m_pageCount - 1); });
+    }
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this] { updateZoom(); });
     connect(print, &QPushButton::clicked, this, [this] { printWithDialog(this, m_report); });
     connect(save, &QPushButton::clicked, this, [this] {
@@ -186,6 +210,7 @@ ReportPreview::ReportPreview(const Report &report, const QString &caption, QWidg
 
     updateControls();
     updateZoom();
+    m_scroll->setFocus();   // the keys and the wheel page from the start
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -198,18 +223,68 @@ void ReportPreview::setStatusText(const QString &text)
 
 void ReportPreview::showPage(int page)
 {
+    turnTo(page, false);
+}
+
+void ReportPreview::turnTo(int page, bool atFoot)
+{
     page = std::clamp(page, 0, m_pageCount - 1);
-    if (page == m_page)
+    m_wheel = 0;
+    if (page != m_page) {
+        m_page = page;
+        updateControls();
+        m_view->update();
+    }
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    bar->setValue(atFoot ? bar->maximum() : bar->minimum());
+}
+
+void ReportPreview::pageKey(bool forward)
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (forward ? bar->value() < bar->maximum() : bar->value() > bar->minimum()) {
+        bar->triggerAction(forward ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
         return;
-    m_page = page;
-    updateControls();
-    m_scroll->verticalScrollBar()->setValue(0);
-    m_view->update();
+    }
+    const int page = m_page + (forward ? 1 : -1);
+    if (page >= 0 && page < m_pageCount)
+        turnTo(page, !forward);
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_scroll->viewport() || event->type() != QEvent::Wheel)
+        return QDialog::eventFilter(watched, event);
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const int delta = wheel->angleDelta().y();
+    if (delta == 0 || wheel->modifiers() != Qt::NoModifier)
+        return false;
+    const bool forward = delta < 0;
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (forward ? bar->value() < bar->maximum() : bar->value() > bar->minimum()) {
+        m_wheel = 0;
+        return false;   // the scroll area moves the page
+    }
+    // At the edge: a whole step of the wheel turns the page (a touchpad gives many
+    // small ones); a turn the other way starts counting again.
+    if ((m_wheel < 0) != (delta < 0))
+        m_wheel = 0;
+    m_wheel += delta;
+    if (std::abs(m_wheel) >= QWheelEvent::DefaultDeltasPerStep) {
+        m_wheel = 0;
+        const int page = m_page + (forward ? 1 : -1);
+        if (page >= 0 && page < m_pageCount)
+            turnTo(page, !forward);
+    }
+    return true;
 }
 
 void ReportPreview::updateControls()
 {
-    m_pageLabel->setText(QStringLiteral("página %1 de %2").arg(m_page + 1).arg(m_pageCount));
+    {
+        const QSignalBlocker quiet(m_pageBox);
+        m_pageBox->setValue(m_page + 1);
+    }
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page < m_pageCount - 1);

@@ -2,6 +2,10 @@
 // The report preview: a modal window that shows one page at a time, painted only
 // when shown, with paging, zoom, "Imprimir", "Salvar PDF" and "Fechar".
 //
+// It pages as a document viewer: Page Down and Page Up scroll the page and turn it at
+// its foot or head, Home and End show the first and the last page, the mouse wheel
+// turns the page at its edge, and the page-number box jumps to the page typed.
+//
 // Windows show a report with kvr::preview (through the dialog seam, so tests get the
 // pages as images); the caller runs its own activation again when it returns.
 #include "platform/Report.h"
@@ -13,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 
 namespace kvr {
 
@@ -44,11 +49,17 @@ public:
     static QStringList zoomChoices();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     friend class PreviewPage;
+    // Shows the page at its head, or at its foot when coming back from the next one.
+    void turnTo(int page, bool atFoot);
+    // Page Down (forward) and Page Up: a screen of the page while there is more of it
+    // that way, else the next or previous page.
+    void pageKey(bool forward);
     void updateZoom();
     void updateControls();
     const QImage &pageImage();
@@ -70,9 +81,11 @@ private:
     QPushButton *m_previous = nullptr;
     QPushButton *m_next = nullptr;
     QPushButton *m_last = nullptr;
+    QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageLabel = nullptr;
     QComboBox *m_zoomBox = nullptr;
     QLabel *m_status = nullptr;
+    int m_wheel = 0;         // wheel turns at the page's edge not yet made a page
 };
 
 } // namespace kvr

@@ -1,5 +1,6 @@
 // The preview: through the dialog seam (pages as images, one preview at a time), and
-// the window itself driven by its controls' names: paging, zoom, printing and saving.
+// the window itself driven by its controls' names and the operator's keys and wheel:
+// paging, zoom, printing and saving.
 #include "platform/Fonts.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportPrint.h"
@@ -16,6 +17,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +52,39 @@ QStringList folder(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
+
+// A preview of `pages` pages, shown and active (so its keys reach it), at the zoom
+// chosen in its box.
+struct ShownPreview {
+    ShownPreview(int pages, const QString &zoomChoice = QStringLiteral("Página inteira"))
+        : report(a4Pixels(), pages, boxPainter()), window(report, QStringLiteral("Relatório"))
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the preview did not become active");
+        scroll = child<QScrollArea>(&window, "ScrollPagina");
+        bar = scroll->verticalScrollBar();
+        child<QComboBox>(&window, "ComboZoom")->setCurrentText(zoomChoice);
+        scroll->setFocus();
+    }
+    // One step of the mouse wheel over the page: down (towards the end) or up.
+    void wheel(bool down, int delta = QWheelEvent::DefaultDeltasPerStep)
+    {
+        QWidget *viewport = scroll->viewport();
+        const QPointF at = QRectF(viewport->rect()).center();
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, down ? -delta : delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+    bool atHead() const { return bar->value() == bar->minimum(); }
+    bool atFoot() const { return bar->value() == bar->maximum(); }
+
+    FunctionReport report;
+    kvr::ReportPreview window;
+    QScrollArea *scroll = nullptr;
+    QScrollBar *bar = nullptr;
+};
 
 } // namespace
 
@@ -153,9 +189,11 @@ private slots:
         kvr::ReportPreview window(report, QStringLiteral("Relatório"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *label = child<QLabel>(&window, "LabelPagina");
+        auto *box = child<QSpinBox>(&window, "EditPagina");
+        QVERIFY(box);
         QCOMPARE(window.windowTitle(), QStringLiteral("Relatório"));
-        QCOMPARE(label->text(), QStringLiteral("página 1 de 5"));
+        QCOMPARE(box->text() + QLatin1Char(' ') + child<QLabel>(&window, "LabelPagina")->text(),
+                 QStringLiteral("página 1 de 5"));
         QTRY_VERIFY(!report.painted().isEmpty());
         QCOMPARE(QSet<int>(report.painted().begin(), report.painted().end()), QSet<int>{0});
         QVERIFY(!child<QPushButton>(&window, "ButtonPrimeira")->isEnabled());
@@ -171,7 +209,7 @@ private slots:
             const_cast<FunctionReport &>(report).forgetPainted();
             QTest::mouseClick(b, Qt::LeftButton);
             QCOMPARE(window.currentPage(), step.page);
-            QCOMPARE(label->text(), QStringLiteral("página %1 de 5").arg(step.page + 1));
+            QCOMPARE(box->text(), QStringLiteral("página %1").arg(step.page + 1));
             QTRY_VERIFY(report.painted().contains(step.page));
             QCOMPARE(QSet<int>(report.painted().begin(), report.painted().end()), QSet<int>{step.page});
         }
@@ -182,6 +220,162 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&window, "ButtonFechar"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    // The keys of a document viewer, wherever the focus is in the window; the page
+    // is whole in view, so Page Down and Page Up turn it at once.
+    void keysTurnPages_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("from");   // 0-based, of 5 pages
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<int>("to");
+        const QString page = QStringLiteral("ScrollPagina");
+        QTest::newRow("Page Down") << page << 0 << QKeySequence(Qt::Key_PageDown) << 1;
+        QTest::newRow("Page Down on the last page") << page << 4 << QKeySequence(Qt::Key_PageDown) << 4;
+        QTest::newRow("Page Up") << page << 2 << QKeySequence(Qt::Key_PageUp) << 1;
+        QTest::newRow("Page Up on the first page") << page << 0 << QKeySequence(Qt::Key_PageUp) << 0;
+        QTest::newRow("Home") << page << 3 << QKeySequence(Qt::Key_Home) << 0;
+        QTest::newRow("End") << page << 1 << QKeySequence(Qt::Key_End) << 4;
+        QTest::newRow("Ctrl+Home") << page << 4 << QKeySequence(Qt::CTRL | Qt::Key_Home) << 0;
+        QTest::newRow("Ctrl+End") << page << 0 << QKeySequence(Qt::CTRL | Qt::Key_End) << 4;
+        // The zoom box keeps its choice: the keys page.
+        QTest::newRow("Page Down in the zoom box") << "ComboZoom" << 0 << QKeySequence(Qt::Key_PageDown) << 1;
+        QTest::newRow("End in the zoom box") << "ComboZoom" << 0 << QKeySequence(Qt::Key_End) << 4;
+        QTest::newRow("Page Up in the page box") << "EditPagina" << 3 << QKeySequence(Qt::Key_PageUp) << 2;
+        QTest::newRow("a page button") << "ButtonProxima" << 1 << QKeySequence(Qt::Key_PageDown) << 2;
+    }
+
+    void keysTurnPages()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, from);
+        QFETCH(QKeySequence, key);
+        QFETCH(int, to);
+        ShownPreview shown(5);
+        // The page has the focus when the preview opens.
+        QCOMPARE(QApplication::focusWidget(), shown.scroll);
+        shown.window.showPage(from);
+        auto *zoom = child<QComboBox>(&shown.window, "ComboZoom");
+        const QString zoomBefore = zoom->currentText();
+        QWidget *target = child<QWidget>(&shown.window, qPrintable(focus));
+        QVERIFY(target);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keySequence(target, key);
+        QCOMPARE(shown.window.currentPage(), to);
+        auto *box = child<QSpinBox>(&shown.window, "EditPagina");
+        QVERIFY(box);
+        QCOMPARE(box->value(), to + 1);
+        QCOMPARE(zoom->currentText(), zoomBefore);
+        QVERIFY(shown.atHead());
+    }
+
+    // A page larger than the view: Page Down goes down it a screen at a time and turns
+    // at its foot; Page Up goes back up and shows the previous page from its foot.
+    void zoomedPageScrollsBeforeTurning()
+    {
+        ShownPreview shown(3, QStringLiteral("200%"));
+        QVERIFY(shown.bar->maximum() > 0);
+        int presses = 0;
+        while (!shown.atFoot() && presses < 50) {
+            const int before = shown.bar->value();
+            QTest::keyClick(shown.scroll, Qt::Key_PageDown);
+            QCOMPARE(shown.window.currentPage(), 0);
+            QVERIFY(shown.bar->value() > before);
+            ++presses;
+        }
+        QVERIFY(presses >= 2);
+        QTest::keyClick(shown.scroll, Qt::Key_PageDown);
+        QCOMPARE(shown.window.currentPage(), 1);
+        QVERIFY(shown.atHead());
+        QTest::keyClick(shown.scroll, Qt::Key_PageUp);
+        QCOMPARE(shown.window.currentPage(), 0);
+        QVERIFY(shown.atFoot());
+        QTest::keyClick(shown.scroll, Qt::Key_PageUp);
+        QCOMPARE(shown.window.currentPage(), 0);
+        QVERIFY(!shown.atFoot());
+        // End shows the last page from its head.
+        QTest::keyClick(shown.scroll, Qt::Key_End);
+        QCOMPARE(shown.window.currentPage(), 2);
+        QVERIFY(shown.atHead());
+    }
+
+    // The wheel moves the page, and turns it at the page's edge, one page a step.
+    void wheelTurnsThePageAtItsEdge()
+    {
+        {
+            ShownPreview whole(3);
+            whole.wheel(true);
+            QCOMPARE(whole.window.currentPage(), 1);
+            whole.wheel(true, 60);   // half a step (a touchpad): not yet
+            QCOMPARE(whole.window.currentPage(), 1);
+            whole.wheel(true, 60);
+            QCOMPARE(whole.window.currentPage(), 2);
+            whole.wheel(true);       // the last page stays
+            QCOMPARE(whole.window.currentPage(), 2);
+            whole.wheel(false);
+            QCOMPARE(whole.window.currentPage(), 1);
+        }
+        ShownPreview zoomed(2, QStringLiteral("200%"));
+        zoomed.wheel(true);
+        QCOMPARE(zoomed.window.currentPage(), 0);   // moved down the page
+        QVERIFY(!zoomed.atHead());
+        zoomed.bar->setValue(zoomed.bar->maximum());
+        zoomed.wheel(true);
+        QCOMPARE(zoomed.window.currentPage(), 1);
+        QVERIFY(zoomed.atHead());
+        zoomed.wheel(false);
+        QCOMPARE(zoomed.window.currentPage(), 0);
+        QVERIFY(zoomed.atFoot());
+    }
+
+    // The page-number box: a page typed and Enter shows it; a number that is not a
+    // page changes nothing.
+    void pageBoxJumpsToThePageTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("page");   // 0-based, from page 2 of 5
+        QTest::newRow("a page") << "4" << 3;
+        QTest::newRow("the last") << "5" << 4;
+        QTest::newRow("beyond the last") << "9" << 1;
+        QTest::newRow("zero") << "0" << 1;
+        QTest::newRow("letters") << "abc" << 1;
+        QTest::newRow("nothing") << "" << 1;
+    }
+
+    void pageBoxJumpsToThePageTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, page);
+        ShownPreview shown(5);
+        shown.window.showPage(1);
+        auto *box = child<QSpinBox>(&shown.window, "EditPagina");
+        QVERIFY(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keySequence(box, QKeySequence::SelectAll);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(shown.window.currentPage(), 1);   // nothing before Enter
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(shown.window.currentPage(), page);
+        QCOMPARE(box->text(), QStringLiteral("página %1").arg(page + 1));
+        QVERIFY(shown.window.isVisible());
+    }
+
+    void keysNamedInTheToolTips()
+    {
+        ShownPreview shown(2);
+        const struct {
+            const char *control;
+            const char *key;
+        } named[] = {{"ButtonPrimeira", "Home"}, {"ButtonAnterior", "Page Up"}, {"ButtonProxima", "Page Down"},
+                     {"ButtonUltima", "End"}, {"EditPagina", "Enter"}};
+        for (const auto &n : named) {
+            const QWidget *control = child<QWidget>(&shown.window, n.control);
+            QVERIFY2(control && control->toolTip().contains(QLatin1String(n.key)), n.control);
+        }
     }
 
     void zoomFitsAndScales()
