@@ -96,6 +96,33 @@ TDM::~TDM()
 
 void TDM::DataModuleCreate(QObject *)
 {
+    // Why the saved validations stay unread is kept for the windows that need them.
+    m_falhaInicio.clear();
+    bool noBanco = false;
+    try {
+        abreArquivos();
+        noBanco = true;
+        iniciaBancoLocal();
+    } catch (const kvr::DataSetError &e) {
+        m_falhaInicio = e.message();
+        if (!noBanco)
+            m_falhaInicio.prepend(QStringLiteral("O banco de dados não foi aberto: a abertura parou antes dele, "
+                                                 "num arquivo de dados.\n"));
+        throw;
+    }
+}
+
+QString TDM::FalhaValidadas() const
+{
+    if (QueryVal->active())
+        return {};
+    if (m_falhaInicio.isEmpty())
+        return QStringLiteral("A consulta das cartelas validadas foi fechada por uma falha anterior.");
+    return m_falhaInicio;
+}
+
+void TDM::abreArquivos()
+{
     // What writes cut short by a crash or a power cut left in the folder goes first
     // (the tables clean their own again when they open; this reaches the files no
     // table opens now: other prizes' winners, the emitted cards, the report's data).
@@ -145,8 +172,6 @@ void TDM::DataModuleCreate(QObject *)
         t->addFieldDef(QStringLiteral("Lote"), FieldType::String, 4);
         t->addFieldDef(QStringLiteral("Lan"), FieldType::String, 3);
     });
-
-    iniciaBancoLocal();
 }
 
 void TDM::executa(const QString &sql, const QVariantList &params)

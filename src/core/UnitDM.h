@@ -22,6 +22,11 @@ public:
     // are at their end or empty. A field that cannot be read goes as a null value.
     void TablePreAfterScroll(kvr::DataSet *dataSet);
 
+    // Why the saved validations (QueryVal) cannot be read, for the operator; empty while
+    // they can. The failure that stopped the last start before the query opened (the
+    // database, or a data file opened before it), else that the query is closed.
+    QString FalhaValidadas() const;
+
     // Closes and reopens the draw settings, the prizes and the prize states: closing
     // writes what the draw changed, so a report reads the files as they stand. Throws
     // kvr::DataSetError; the steps after a failure are not done.
@@ -63,8 +68,11 @@ signals:
     void prizeShown(const QVariant &premio, const QVariant &nomePremio);
 
 private:
+    void abreArquivos();
     void iniciaBancoLocal();
     void executa(const QString &sql, const QVariantList &params = {});
+
+    QString m_falhaInicio;   // the failure of the last start; empty when it went through
 };
 
 extern TDM *DM;

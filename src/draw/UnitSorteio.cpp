@@ -71,6 +71,17 @@ void mostraFigura(QLabel *onde, const QImage &imagem)
         onde->setPixmap(QPixmap::fromImage(imagem));
 }
 
+// The saved validations could not be read: the draw has no card to check.
+kvr::MessageRequest semValidadas(const QString &motivo)
+{
+    return {QStringLiteral("As cartelas validadas, salvas no banco de dados %1, não puderam ser lidas: nenhuma "
+                           "cartela pode ser conferida. Nenhum prêmio pode ser selecionado e o giro da sorte não "
+                           "pode ser feito; nada foi gravado.\n\nMotivo: %2\n\nFeche o sistema, resolva o motivo "
+                           "acima e abra o sistema novamente.")
+                .arg(QString::fromLatin1(kvr::kDatabaseFileName), motivo),
+            QStringLiteral("Cartelas validadas"), kvr::MsgIcon::Error};
+}
+
 // The fields of a winners file, in their order.
 QList<kvr::FieldDef> camposGanhadores()
 {
@@ -141,6 +152,17 @@ bool TFormSorteio::tabelaAberta(ClientDataSet *tabela, const QString &arquivo)
     }
 }
 
+bool TFormSorteio::validadasLidas()
+{
+    QString motivo = m_falhaValidadas;
+    if (motivo.isEmpty())
+        motivo = DM->FalhaValidadas();
+    if (motivo.isEmpty())
+        return true;
+    kvr::showMessage(this, semValidadas(motivo));
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Activation, clearing, closing
 
@@ -148,12 +170,21 @@ void TFormSorteio::FormActivate()
 {
     const bool voltandoDaPrevia = m_voltandoDaPrevia;
 
-    const kvr::Query *q = DM->QueryVal;
-    m_lista = sorteio::ListaValidadas::monta(kvr::readRows(q, [q](int r) {
-        return sorteio::Validacao{q->valueAt(r, QStringLiteral("NUMERO")).toLongLong(),
-                                  q->valueAt(r, QStringLiteral("LOTE")).toLongLong(),
-                                  q->valueAt(r, QStringLiteral("LAN")).toLongLong()};
-    }));
+    // A list that cannot be read is no list: the draw then refuses what needs it.
+    m_lista = {};
+    m_falhaValidadas = DM->FalhaValidadas();
+    if (m_falhaValidadas.isEmpty()) {
+        try {
+            const kvr::Query *q = DM->QueryVal;
+            m_lista = sorteio::ListaValidadas::monta(kvr::readRows(q, [q](int r) {
+                return sorteio::Validacao{q->valueAt(r, QStringLiteral("NUMERO")).toLongLong(),
+                                          q->valueAt(r, QStringLiteral("LOTE")).toLongLong(),
+                                          q->valueAt(r, QStringLiteral("LAN")).toLongLong()};
+            }));
+        } catch (const kvr::DataSetError &e) {
+            m_falhaValidadas = e.message();
+        }
+    }
 
     QString chances;
     if (DM->TableDados->active())
@@ -178,6 +209,8 @@ void TFormSorteio::FormActivate()
     PanelRod->move(120, 120);
     PanelGanha->move(230, 120);
 
+    if (!voltandoDaPrevia && !m_falhaValidadas.isEmpty())
+        kvr::showMessage(this, semValidadas(m_falhaValidadas));
     if (!voltandoDaPrevia && m_lista.foraDeJogo() > 0)
         kvr::showInfo(this,
                       QStringLiteral("%1 cartela(s) validada(s) com número fora da faixa de 1 a 99999 não "
@@ -239,6 +272,10 @@ bool TFormSorteio::posicionaPremio()
 
 void TFormSorteio::GridPremiosDblClick()
 {
+    // Refused before anything is cleared or written: a winners file rebuilt from no
+    // list would lose its winners.
+    if (!validadasLidas())
+        return;
     runGuarded(this, [this] {
         LimpaSorteio(this);
         NumChances = 0;
@@ -721,8 +758,12 @@ void TFormSorteio::EditConfKeyPress()
             LabelVal->setText(kMsgCartelaInexistente);
             return;
         }
+        if (!validadasLidas()) {
+            LabelVal->clear();
+            return;
+        }
         kvr::Query *q = DM->QueryVal;
-        if (q->active() && q->locate(QStringLiteral("Numero"), n))
+        if (q->locate(QStringLiteral("Numero"), n))
             LabelVal->setText(QStringLiteral("Validada no Lote:%1, Ordem:%2")
                                   .arg(q->fieldValue(QStringLiteral("Lote")).toLongLong())
                                   .arg(q->fieldValue(QStringLiteral("Lan")).toLongLong()));
@@ -751,6 +792,8 @@ void TFormSorteio::PanelRSClick()
             PanelRod->raise();
             return;
         }
+        if (!validadasLidas())
+            return;
         ClientDataSet *t = DM->TableRod;
         std::vector<QString> saidos;
         const int registros = t->recordCount();

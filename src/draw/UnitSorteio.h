@@ -142,6 +142,9 @@ private:
     // file named, when the prize states could not be opened).
     bool posicionaPremio();
     bool tabelaAberta(kvr::ClientDataSet *tabela, const QString &arquivo);
+    // False, once the operator has been told why, when the saved validations could not
+    // be read: what needs them (prize selection, card check, spin) does nothing.
+    bool validadasLidas();
     void gravaChamada(int n, const QString &hora);
     void mostraFila();
     void pinta(QWidget *painel, const QColor &cor);
@@ -152,6 +155,7 @@ private:
 
     sorteio::EstadoSorteio m_estado;
     sorteio::ListaValidadas m_lista;
+    QString m_falhaValidadas;   // why the list could not be read at the last activation
     int NumChances = 0;
     int PremioAtual = 0;
     QString NomePremioAtual;

@@ -42,14 +42,12 @@ signals:
     void rowMoved(int from, int to);
 };
 
-// Every row of the set, in index order, each made into a value by make(row); none
-// when the set is closed.
+// Every row of the set, in index order, each made into a value by make(row). A closed
+// set is no empty set: reading it throws DataSetError, as recordCount() does.
 template <typename Make>
 auto readRows(const DataSet *set, Make make) -> std::vector<std::invoke_result_t<Make &, int>>
 {
     std::vector<std::invoke_result_t<Make &, int>> rows;
-    if (!set->active())
-        return rows;
     const int n = set->recordCount();
     rows.reserve(n);
     for (int row = 0; row < n; ++row)

@@ -42,6 +42,22 @@ inline void digitaEEntra(QLineEdit *edit, const QString &texto)
 // The ball typed into the draw window's number edit, then Enter.
 inline void chamaPedra(TFormSorteio *w, int n) { digitaEEntra(w->EditNumSort, QString::number(n)); }
 
+// Writes a winner's details into the winners file, as the report window does.
+inline void escreveDetalhes(int premio, const QString &numero, const QString &nome)
+{
+    kvr::ClientDataSet t;
+    t.setFileName(QStringLiteral("c:ganha%1.cds").arg(premio));
+    t.setIndexFieldNames(QStringLiteral("Numero"));
+    t.setWriteThrough(true);
+    t.open();
+    QVERIFY(t.locate(QStringLiteral("Numero"), {numero}));
+    t.edit();
+    t.setFieldValue(QStringLiteral("Nome"), nome);
+    t.setFieldValue(QStringLiteral("Cidade"), QStringLiteral("Lagoa"));
+    t.post();
+    t.close();
+}
+
 struct Validada {
     int numero;
     int lote;

@@ -1,10 +1,14 @@
 // The draw's files when they fail: damaged data files, a damaged or unwritable
-// winners file, and saved validations without a series.
+// winners file, saved validations that cannot be read, and saved validations without
+// a series.
 #include "DrawFixture.h"
 #include "support/Files.h"
+#include "support/HeldDatabaseLock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -51,6 +55,16 @@ private:
     void (*m_sinal)(int);
 };
 
+// Every file of the folder with its bytes.
+QMap<QString, QByteArray> conteudo(const QString &pasta)
+{
+    QMap<QString, QByteArray> arquivos;
+    const QDir dir(pasta);
+    for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden))
+        arquivos.insert(nome, fileBytes(dir.filePath(nome)));
+    return arquivos;
+}
+
 } // namespace
 
 class TestArquivos : public QObject {
@@ -62,6 +76,9 @@ private slots:
     void arquivoDeDadosDanificado_data();
     void arquivoDeDadosDanificado();
     void arquivoDeGanhadoresDanificado();
+    void validadasIlegiveisNadaSeGrava_data();
+    void validadasIlegiveisNadaSeGrava();
+    void conferenciaComConsultaFechada();
     void gravacaoRecusadaDeixaOArquivoAnterior();
     void pedraNaoGravadaAindaEConferida();
     void validadasForaDaFaixa();
@@ -85,10 +102,17 @@ void TestArquivos::arquivoDeDadosDanificado()
     QFETCH(QString, comando);
     TempDataFolder pasta;
     const QByteArray estragado("isto não é um arquivo de dados");
-    QVERIFY(pasta.write(arquivo, estragado));
     ScriptedDialogs dialogs;
     DrawWindows janelas;
-    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, janelas.criaDados());
+    if (comando == QLatin1String("seleciona")) {
+        // Spoiled during the run: the main window's "Relatório" could not open it again.
+        janelas.criaDados();
+        QVERIFY(pasta.write(arquivo, estragado));
+        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->ReabreParaRelatorio());
+    } else {
+        QVERIFY(pasta.write(arquivo, estragado));
+        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, janelas.criaDados());
+    }
     janelas.criaJanelas(false);
     FormSorteio->LimpaSorteio(nullptr);
     FormSorteio->show();
@@ -120,6 +144,133 @@ void TestArquivos::arquivoDeGanhadoresDanificado()
     for (const QString &m : f.dialogs->messageTexts())
         avisou = avisou || (m.contains(QLatin1String("ganha1.cds")) && m.contains(guardados[0]));
     QVERIFY(avisou);
+}
+
+void TestArquivos::validadasIlegiveisNadaSeGrava_data()
+{
+    QTest::addColumn<QString>("falha");
+    QTest::addColumn<QStringList>("motivo");   // empty: the validations are read
+    QTest::newRow("banco bloqueado por um momento") << "bloqueio breve" << QStringList();
+    QTest::newRow("banco bloqueado além da espera")
+        << "bloqueio longo" << QStringList{QStringLiteral("em uso por outro programa")};
+    QTest::newRow("senha errada") << "senha" << QStringList{QStringLiteral("senha incorreta ou arquivo danificado")};
+    QTest::newRow("Validadas.cds danificado")
+        << "Validadas.cds" << QStringList{QStringLiteral("parou antes dele"), QStringLiteral("Validadas.cds")};
+}
+
+// The saved validations could not be read at start: opening the draw window says so,
+// and selecting a prize drawn before (answering "Não" to its restart) or spinning is
+// refused with that message, touching no file; the winner and the details typed for
+// him stay. A lock released within the wait is no failure at all.
+void TestArquivos::validadasIlegiveisNadaSeGrava()
+{
+    QFETCH(QString, falha);
+    QFETCH(QStringList, motivo);
+    const QString ganhador = QStringLiteral("001234-3 ");
+    std::unique_ptr<TempDataFolder> pasta;
+    {
+        // An evening: prize 1 won by card 1234, the winner named in the report window.
+        DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+        f.abre();
+        f.habilita(1);
+        for (int n : numerosDoCartao(1234, 0))
+            f.chama(n);
+        QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{ganhador});
+        pasta = std::move(f.folder);
+    }
+    escreveDetalhes(1, ganhador, QStringLiteral("Maria José"));
+
+    // The next start, with the fault.
+    const QString banco = pasta->filePath(QString::fromLatin1(kvr::kDatabaseFileName));
+    std::unique_ptr<HeldDatabaseLock> bloqueio;
+    if (falha.startsWith(QLatin1String("bloqueio"))) {
+        bloqueio = std::make_unique<HeldDatabaseLock>(
+            banco, kvr::databaseKey(), std::chrono::milliseconds(falha == QLatin1String("bloqueio breve") ? 400 : -1));
+        QVERIFY2(bloqueio->held(), qPrintable(bloqueio->error()));
+    } else if (falha == QLatin1String("senha")) {
+        qputenv("KVR4471_DB_KEY", "outra-chave");
+    } else {
+        QVERIFY(pasta->write(falha, QByteArray("estragado")));
+    }
+    auto semChave = qScopeGuard([] { qunsetenv("KVR4471_DB_KEY"); });
+    const QMap<QString, QByteArray> antes = conteudo(pasta->path());
+
+    ScriptedDialogs dialogs;
+    DrawWindows janelas;
+    DM = new TDM;
+    if (falha == QLatin1String("bloqueio longo"))
+        DM->DBRegLoc->setBusyTimeout(300);
+    if (motivo.isEmpty())
+        DM->DataModuleCreate(DM);
+    else
+        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
+    bloqueio.reset();
+    janelas.criaJanelas();
+    TFormSorteio *w = FormSorteio;
+    w->LimpaSorteio(nullptr);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    if (motivo.isEmpty()) {
+        // Waited for: the draw goes on as ever.
+        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(w->listaValidadas().quantidade(), 1);
+        dialogs.answerNo();
+        selecionaPremio(w, 1);
+        QCOMPARE(dialogs.unusedAnswers(), 0);
+        QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{ganhador});
+        QCOMPARE(DrawFixture::ganhadores(1).records[0][24].toString(), QStringLiteral("Maria José"));
+        return;
+    }
+
+    QCOMPARE(dialogs.messages().size(), 1);
+    const kvr::MessageRequest aviso = dialogs.lastMessage();
+    QCOMPARE(aviso.caption, QStringLiteral("Cartelas validadas"));
+    QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
+    QVERIFY2(aviso.text.startsWith(QStringLiteral("As cartelas validadas, salvas no banco de dados Reg4471.db, não "
+                                                  "puderam ser lidas: nenhuma cartela pode ser conferida.")),
+             qPrintable(aviso.text));
+    for (const QString &m : motivo)
+        QVERIFY2(aviso.text.contains(m), qPrintable(aviso.text));
+    QVERIFY(aviso.text.contains(QLatin1String("abra o sistema novamente")));
+
+    // The prize drawn before: refused before its restart question.
+    dialogs.answerNo();
+    selecionaPremio(w, 1);
+    QCOMPARE(dialogs.unusedAnswers(), 1);
+    QCOMPARE(dialogs.messages().size(), 2);
+    QCOMPARE(dialogs.lastMessage().text, aviso.text);
+    QCOMPARE(w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+    QVERIFY(!w->PanelCC->isEnabled());
+    // The lucky spin opens its list, and refuses to spin.
+    DrawFixture::clica(w->PanelRS);
+    QVERIFY(w->PanelRod->isVisible());
+    DrawFixture::clica(w->PanelRS);
+    QCOMPARE(dialogs.messages().size(), 3);
+    QCOMPARE(dialogs.lastMessage().text, aviso.text);
+    QCOMPARE(w->ButtonNo->text(), QString());
+
+    w->close();
+    janelas.fecha();
+    QCOMPARE(conteudo(pasta->path()), antes);
+    QCOMPARE(DrawFixture::ganhadores(1).records[0][24].toString(), QStringLiteral("Maria José"));
+}
+
+// The card check never answers "Cartela não validada" from a list it cannot read.
+void TestArquivos::conferenciaComConsultaFechada()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 3, 15}});
+    f.abre();
+    f.seleciona(1);
+    DrawFixture::clica(f.w->PanelCC);
+    f.digita(f.w->EditConf, QStringLiteral("1234"));
+    QCOMPARE(f.w->LabelVal->text(), QStringLiteral("Validada no Lote:3, Ordem:15"));
+
+    DM->QueryVal->close();   // as a failed reopening by the validation window leaves it
+    f.digita(f.w->EditConf, QStringLiteral("1234"));
+    QVERIFY(f.w->LabelVal->text().isEmpty());
+    QCOMPARE(f.dialogs->lastMessage().caption, QStringLiteral("Cartelas validadas"));
+    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("Reg4471.db")));
 }
 
 // A winners file that cannot be written is reported; the previous one stays whole

@@ -22,22 +22,6 @@ QStringList fila(TFormSorteio *w)
     return l;
 }
 
-// Writes a winner's details into the winners file, as the report window does.
-void escreveDetalhes(int premio, const QString &numero, const QString &nome)
-{
-    kvr::ClientDataSet t;
-    t.setFileName(QStringLiteral("c:ganha%1.cds").arg(premio));
-    t.setIndexFieldNames(QStringLiteral("Numero"));
-    t.setWriteThrough(true);
-    t.open();
-    QVERIFY(t.locate(QStringLiteral("Numero"), {numero}));
-    t.edit();
-    t.setFieldValue(QStringLiteral("Nome"), nome);
-    t.setFieldValue(QStringLiteral("Cidade"), QStringLiteral("Lagoa"));
-    t.post();
-    t.close();
-}
-
 QString detalhe(int premio, const QString &numero, int campo)
 {
     for (const kvr::DataSetRecord &r : DrawFixture::ganhadores(premio).records)
