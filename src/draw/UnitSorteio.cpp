@@ -879,7 +879,13 @@ void TFormSorteio::BitBtn2Click()
             data = DM->TableDados->fieldValue(QStringLiteral("Data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
         FormRelGiro->Prepara(cliente, QStringLiteral("Relatório do sorteio do dia ") + data);
         m_voltandoDaPrevia = true;
-        auto volta = qScopeGuard([this] { m_voltandoDaPrevia = false; });
+        auto volta = qScopeGuard([this] {
+            m_voltandoDaPrevia = false;
+            // Back from the preview, the next ball goes into the ball entry, not
+            // into "Imprime" (whose Enter would open the preview again).
+            if (EditNumSort->isEnabled())
+                EditNumSort->setFocus();
+        });
         FormRelGiro->Visualiza(this);
         activate();
     });

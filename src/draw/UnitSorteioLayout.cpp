@@ -260,6 +260,10 @@ void TFormSorteio::criaComponentes()
     criaPainelGanha();
     criaPainelRod();
     criaPainelApresenta();
+    // A pop-up closed, the next ball typed goes into the ball entry.
+    for (QWidget *painel : {static_cast<QWidget *>(PanelConf), static_cast<QWidget *>(PanelGanha),
+                            static_cast<QWidget *>(PanelRod), static_cast<QWidget *>(PanelApresenta)})
+        focusAfterHide(painel, EditNumSort);
 }
 
 void TFormSorteio::criaPainelConf()

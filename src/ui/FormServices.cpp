@@ -103,6 +103,29 @@ private:
     std::vector<std::function<void()>> m_handlers;
 };
 
+// Hands the focus to a control when a panel hides. Belongs to the panel.
+class FocusAfterHide : public QObject {
+public:
+    FocusAfterHide(QWidget *panel, QWidget *next)
+        : QObject(panel), m_panel(panel), m_next(next)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Sent before Qt hands a focus held inside the panel to the next control of
+        // the chain; a panel hidden with its window is not hidden itself.
+        if (watched == m_panel && event->type() == QEvent::Hide && m_panel->isHidden() && m_next
+            && m_next->isEnabled() && m_next->isVisible())
+            m_next->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QWidget *m_panel;
+    QPointer<QWidget> m_next;
+};
+
 } // namespace
 
 void enterAsTab(QLineEdit *edit)
@@ -121,4 +144,9 @@ void onFocusExit(QWidget *edit, std::function<void()> handler)
         edit->installEventFilter(exit);
     }
     exit->add(std::move(handler));
+}
+
+void focusAfterHide(QWidget *panel, QWidget *next)
+{
+    panel->installEventFilter(new FocusAfterHide(panel, next));
 }

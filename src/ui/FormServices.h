@@ -18,3 +18,9 @@ void enterAsTab(QLineEdit *edit);
 // that refuses the exit puts the focus back (edit->setFocus()); after a click the
 // clicked control then does not act.
 void onFocusExit(QWidget *edit, std::function<void()> handler);
+
+// When the panel is hidden (by the program, not with its window), the focus goes to
+// `next` if it is enabled and shown, instead of the next control of the tab chain:
+// whatever the operator types after closing a pop-up reaches the control where the
+// work goes on.
+void focusAfterHide(QWidget *panel, QWidget *next);

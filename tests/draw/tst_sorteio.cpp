@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -58,6 +59,8 @@ private slots:
     void sessentaChamadasSemFicarNumeroPendente();
     void conferenciaDeCartela_data();
     void conferenciaDeCartela();
+    void pedraDepoisDeUmPainel_data();
+    void pedraDepoisDeUmPainel();
 };
 
 void TestSorteio::aberturaMostraOEstadoInicial()
@@ -715,6 +718,68 @@ void TestSorteio::conferenciaDeCartela()
     DrawFixture::clica(f.w->PanelCC);
     QVERIFY(f.w->LabelVal->text().isEmpty());
     QVERIFY(f.componente<QLabel>(QStringLiteral("ca1"))->text().isEmpty());
+}
+
+void TestSorteio::pedraDepoisDeUmPainel_data()
+{
+    QTest::addColumn<QString>("painel");
+    QTest::newRow("conferência, Sai") << "PanelConf";
+    QTest::newRow("giro da sorte, Sai") << "PanelRod";
+    QTest::newRow("giro da sorte, Imprime") << "Imprime";
+    QTest::newRow("imagem do título, Sai") << "PanelApresenta";
+    QTest::newRow("ganhadores, Sai") << "PanelGanha";
+}
+
+// A pop-up closed (or the preview back), the next ball typed with Enter is called:
+// the keys go where the focus is, as on the operator's keyboard.
+void TestSorteio::pedraDepoisDeUmPainel()
+{
+    QFETCH(QString, painel);
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 3, 15}});
+    TFormSorteio *w = f.w;
+    f.abre();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    f.habilita(1);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    int pedra = 1;
+    while (a.contains(pedra))
+        ++pedra;
+
+    if (painel == QLatin1String("PanelConf")) {
+        DrawFixture::clica(w->PanelCC);
+        f.digita(w->EditConf, QStringLiteral("1234"));
+        DrawFixture::clica(w->ButtonSaiConf);
+    } else if (painel == QLatin1String("PanelRod")) {
+        DrawFixture::clica(w->PanelRS);
+        DrawFixture::clica(w->BitBtn1);
+    } else if (painel == QLatin1String("Imprime")) {
+        DrawFixture::clica(w->PanelRS);
+        DrawFixture::clica(w->BitBtn2);
+        QCOMPARE(f.dialogs->previews().size(), 1);
+    } else if (painel == QLatin1String("PanelApresenta")) {
+        DrawFixture::clica(w->ImagemTitulo);
+        DrawFixture::clica(w->ButtonSaiApresenta);
+    } else {
+        // A winner, the draw enabled again, the list opened and closed.
+        for (int n : a)
+            f.chama(n);
+        QVERIFY(w->PanelGanha->isVisible());
+        DrawFixture::clica(w->SaiGanha);
+        DrawFixture::clica(w->PanelSel);
+        DrawFixture::clica(w->PanelCG);
+        QVERIFY(w->PanelGanha->isVisible());
+        DrawFixture::clica(w->SaiGanha);
+    }
+    const QString nome = painel == QLatin1String("Imprime") ? QStringLiteral("PanelRod") : painel;
+    QCOMPARE(f.componente<QWidget>(nome)->isVisible(), painel == QLatin1String("Imprime"));
+
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    QTest::keyClicks(foco, QString::number(pedra));
+    QTest::keyClick(foco, Qt::Key_Return);
+    QVERIFY2(w->estado().chamado(pedra), qPrintable(foco->objectName()));
+    QCOMPARE(f.dialogs->previews().size(), painel == QLatin1String("Imprime") ? 1 : 0);
 }
 
 QTEST_MAIN(TestSorteio)
