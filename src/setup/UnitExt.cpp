@@ -11,7 +11,6 @@
 #include "ui/Guarded.h"
 #include "ui/Widgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -71,10 +70,9 @@ void TFormExt::liga()
     connect(ButtonZeraDesiste, &QPushButton::clicked, this, guarded(&TFormExt::ButtonZeraDesisteClick));
     kvr::setUpperCasing(EditZera);
 
-    // Status-line hints as the focus moves.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || now->window() != this)
-            return;
+    // Status-line hints as the focus moves from one control to another; a focus that
+    // comes back from a message box leaves the result written before it.
+    onFocusMove(this, [this](QWidget *now) {
         if (now == EditData || EditData->isAncestorOf(now))
             mostraHint(QStringLiteral("Entre com a data do sorteio"));
         else if (now == ComboChances || ComboChances->isAncestorOf(now))

@@ -103,6 +103,47 @@ private:
     std::vector<std::function<void()>> m_handlers;
 };
 
+// Runs a handler when the focus moves between the controls of a window. Belongs to the
+// window.
+class FocusMove : public QObject {
+public:
+    FocusMove(QWidget *window, std::function<void(QWidget *)> handler)
+        : QObject(window), m_window(window), m_handler(std::move(handler))
+    {
+        window->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, &FocusMove::changed);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window) {
+            // Shown by the program; a window restored by the window system is not.
+            if (event->type() == QEvent::Show && !event->spontaneous())
+                m_opening = true;
+            else if (event->type() == QEvent::Hide)
+                m_opening = false;
+        }
+        return false;
+    }
+
+private:
+    void changed(QWidget *old, QWidget *now)
+    {
+        if (!now || now->window() != m_window)
+            return;
+        const bool opening = std::exchange(m_opening, false);
+        // From a control still on screen in this window: not from a message box, a
+        // popup or another window (another top level), nor from a hidden panel.
+        const bool moved = old && old != now && old->window() == m_window && old->isVisible();
+        if (opening || moved)
+            runGuarded(m_window, [this, now] { m_handler(now); });
+    }
+
+    QWidget *m_window;
+    std::function<void(QWidget *)> m_handler;
+    bool m_opening = false;
+};
+
 // Hands the focus to a control when a panel hides. Belongs to the panel.
 class FocusAfterHide : public QObject {
 public:
@@ -144,6 +185,11 @@ void onFocusExit(QWidget *edit, std::function<void()> handler)
         edit->installEventFilter(exit);
     }
     exit->add(std::move(handler));
+}
+
+void onFocusMove(QWidget *window, std::function<void(QWidget *now)> handler)
+{
+    new FocusMove(window, std::move(handler));
 }
 
 void focusAfterHide(QWidget *panel, QWidget *next)

@@ -19,6 +19,14 @@ void enterAsTab(QLineEdit *edit);
 // clicked control then does not act.
 void onFocusExit(QWidget *edit, std::function<void()> handler);
 
+// Runs the handler with the control that takes the focus when the focus moves from one
+// control of the window to another (by Tab, by code or by a click), and for the first
+// control that takes it after the program shows the window. It does not run when the
+// focus comes back from a message box, a popup or another window, nor when a panel
+// that held it hides and Qt hands it on. A failure the handler raises is shown in the
+// standard error box.
+void onFocusMove(QWidget *window, std::function<void(QWidget *now)> handler);
+
 // When the panel is hidden (by the program, not with its window), the focus goes to
 // `next` if it is enabled and shown, instead of the next control of the tab chain:
 // whatever the operator types after closing a pop-up reaches the control where the

@@ -1,4 +1,5 @@
 // The set-up window driven as the operator drives it: date, chances, prizes.
+#include "support/Modal.h"
 #include "support/SetupWindows.h"
 
 #include <QComboBox>
@@ -29,6 +30,16 @@ void clicaLinha(QTableView *grid, int row)
 {
     const QRect cell = grid->visualRect(grid->model()->index(row, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The next message is shown in a real message box over the window, which takes the
+// activation and gives it back when it closes; the program gets `resposta`.
+void caixaReal(ScriptedDialogs &dialogs, QWidget *janela, kvr::MsgResult resposta, bool *teveFoco)
+{
+    dialogs.answerWith([=](const kvr::MessageRequest &) {
+        *teveFoco = showMessageBox(janela);
+        return resposta;
+    });
 }
 
 } // namespace
@@ -238,6 +249,100 @@ private slots:
         clica(w->PanelZT);
         QTest::mouseClick(w->EditZera, Qt::LeftButton);
         QCOMPARE(w->PanelHint->text(), QString());
+    }
+
+    void dicaSoEntreControles_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("depois");   // the status line once the window is active again
+        QTest::newRow("Excluir, Sim") << "excluir sim" << "Prêmio deletdo";
+        QTest::newRow("Excluir, Não") << "excluir nao" << "Prêmio salvo";
+        QTest::newRow("Gravar sem prêmio") << "gravar sem numero" << "";
+        QTest::newRow("Gravar sem descrição") << "gravar sem descricao" << "";
+        QTest::newRow("Zera tudo, Sim") << "zera tudo" << "";
+        QTest::newRow("lista das chances aberta e fechada") << "lista" << "";
+        QTest::newRow("outra janela e de volta") << "outra janela" << "";
+        QTest::newRow("ZERA TUDO confirmado") << "confirma" << "";
+        QTest::newRow("Desiste") << "desiste" << "";
+    }
+    // The status line changes only when the focus moves from one control to another:
+    // the focus that comes back from a real message box or from a popup, or that a
+    // hidden panel hands on, leaves what the action wrote.
+    void dicaSoEntreControles()
+    {
+        QFETCH(QString, acao);
+        QFETCH(QString, depois);
+        SetupWindows env;
+        poePremios({1, 2});
+        TFormExt *w = env.ext();
+        bool caixaTeveFoco = true;
+        auto caixa = [&](kvr::MsgResult resposta) { caixaReal(env.dialogs, w, resposta, &caixaTeveFoco); };
+        const bool excluir = acao.startsWith(QLatin1String("excluir"));
+        if (excluir || acao == QLatin1String("gravar sem descricao")) {
+            clicaLinha(w->GridPremios, 0);
+            clicaLinha(w->GridPremios, 1);
+            QCOMPARE(w->EditNP->text(), QStringLiteral("2"));
+        }
+        if (acao == QLatin1String("excluir nao")) {
+            digita(w->EditNomePremio, "Bicicleta");
+            clica(w->PanelGP);
+            QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio salvo"));
+        } else if (acao != QLatin1String("lista")) {
+            digita(w->EditNomePremio, acao == QLatin1String("gravar sem descricao") ? "  " : "Carro");
+            QCOMPARE(w->PanelHint->text(), QStringLiteral("Entre com a descrição(nome) do prêmio"));
+        }
+
+        if (excluir) {
+            const bool sim = acao == QLatin1String("excluir sim");
+            caixa(sim ? kvr::MsgResult::Yes : kvr::MsgResult::No);
+            clica(w->PanelEP);
+            QCOMPARE(premios(), sim ? QList<int>{1} : QList<int>({1, 2}));
+        } else if (acao.startsWith(QLatin1String("gravar"))) {
+            caixa(kvr::MsgResult::Ok);
+            clica(w->PanelGP);
+        } else if (acao == QLatin1String("zera tudo")) {
+            caixa(kvr::MsgResult::Yes);
+            clica(w->PanelZT);
+            QVERIFY(w->PanelZera->isVisible());
+        } else if (acao == QLatin1String("lista") || acao == QLatin1String("outra janela")) {
+            QTest::mouseClick(w->ComboChances->lineEdit(), Qt::LeftButton);
+            clica(w->PanelGP);   // no prize shown: a message, the line cleared
+            QCOMPARE(env.dialogs.lastMessage().caption, QStringLiteral("Sem prêmio a salvar"));
+            QCOMPARE(w->PanelHint->text(), QString());
+            if (acao == QLatin1String("lista")) {
+                QTest::keyClick(w->ComboChances, Qt::Key_F4);
+                QTRY_VERIFY(QApplication::activePopupWidget());
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            } else {
+                QWidget outra;
+                outra.show();
+                QApplication::setActiveWindow(&outra);
+                QVERIFY(QTest::qWaitForWindowActive(&outra));
+                outra.close();
+                QApplication::setActiveWindow(w);
+            }
+        } else {
+            env.dialogs.answerYes();
+            clica(w->PanelZT);
+            QTest::mouseClick(w->EditZera, Qt::LeftButton);
+            QCOMPARE(w->PanelHint->text(), QString());
+            if (acao == QLatin1String("confirma")) {
+                QTest::keyClicks(w->EditZera, "zera tudo");
+                clica(w->ButtonZeraConfirma);
+                QCOMPARE(DM->TablePre->recordCount(), 0);
+            } else {
+                clica(w->ButtonZeraDesiste);
+            }
+            QVERIFY(!w->PanelZera->isVisible());
+        }
+
+        // The window active again, the focus back in one of its controls.
+        QTRY_VERIFY(QApplication::activeWindow() == w && !QApplication::activePopupWidget()
+                    && QApplication::focusWidget() && QApplication::focusWidget()->window() == w);
+        QTest::qWait(20);
+        QVERIFY2(caixaTeveFoco, "the message box did not take the focus");
+        QCOMPARE(w->PanelHint->text(), depois);
+        QVERIFY(!env.dialogs.hadUnexpected());
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,4 +35,24 @@ QPointer<QObject> onModal(std::function<void(QWidget *)> action)
     });
     poll->start();
     return poll;
+}
+
+bool showMessageBox(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Aviso"), QStringLiteral("Cartela inválida."),
+                    QMessageBox::Ok, parent);
+    bool boxHadFocus = false;
+    QTimer::singleShot(50, &box, [&] {
+        boxHadFocus = QApplication::focusWidget() && QApplication::focusWidget()->window() == &box;
+        box.accept();
+    });
+    box.exec();
+    if (parent) {
+        QPointer<QWidget> window(parent->window());
+        QTimer::singleShot(0, window, [window] {
+            if (window && window->isVisible())
+                QApplication::setActiveWindow(window);
+        });
+    }
+    return boxHadFocus;
 }

@@ -12,6 +12,12 @@
 // stops the looking (it is gone by itself once the action ran or the time is up).
 QPointer<QObject> onModal(std::function<void(QWidget *)> action);
 
+// Shows a real modal message box over the window and closes it a moment later. The
+// window gets the activation back at a later turn of the event loop, as the window
+// system gives it back once the box is gone: not before the caller goes on. True when
+// the box had the focus meanwhile.
+bool showMessageBox(QWidget *parent);
+
 // Runs the step, closes the modal window it opened and returns that window's
 // objectName; empty when the step opened none.
 template <typename Step>

@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 #include "ui/FormServices.h"
 #include "platform/DataSetError.h"
+#include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -85,20 +86,6 @@ bool showActive(QWidget *window)
     QApplication::setActiveWindow(window);
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
-}
-
-// Shows a real modal message box over the window and closes it a moment later;
-// true when the box had the focus meanwhile.
-bool showMessageBox(QWidget *parent)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Aviso"), QStringLiteral("Cartela inválida."), QMessageBox::Ok, parent);
-    bool boxHadFocus = false;
-    QTimer::singleShot(50, &box, [&] {
-        boxHadFocus = QApplication::focusWidget() && QApplication::focusWidget()->window() == &box;
-        box.accept();
-    });
-    box.exec();
-    return boxHadFocus;
 }
 
 } // namespace
