@@ -90,7 +90,7 @@ void RelatorioGiro::paintPage(QPainter &p, int page) const
     kvr::drawPageText(p, QRectF(3, 17, 80, 6), int(Qt::AlignLeft | Qt::AlignVCenter), QStringLiteral("Giro da Sorte"));
     kvr::setPageFont(p, fonte(10, false));
     kvr::drawPageText(p, QRectF(largura - 73, 17, 70, 6), int(Qt::AlignRight | Qt::AlignVCenter),
-                      QStringLiteral("Emissão: ") + QLocale().toString(m_emissao, QLocale::ShortFormat));
+                      QStringLiteral("Emissão:") + QLocale().toString(m_emissao, QLocale::ShortFormat));
     const QRectF faixa(0.3, kAlturaCabecalho - 7.5, largura - 0.6, 7.2);
     p.fillRect(faixa, QColor(192, 192, 192));
     kvr::setPageFont(p, fonte(11, true));

@@ -917,7 +917,7 @@ void gravaTitulo(const QString &nome)
 
 void TFormSorteio::ButtonFilesApresentaClick()
 {
-    const QString arquivo = kvr::dialogs().openFileName(this, {QStringLiteral("Imagem do título"), QString(), QString()});
+    const QString arquivo = kvr::dialogs().openFileName(this, {});
     if (arquivo.isEmpty())
         return;   // cancelled: nothing changes
     const QImage imagem = kvr::loadPicture(arquivo);

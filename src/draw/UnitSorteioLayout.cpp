@@ -73,12 +73,14 @@ QPushButton *botaoComFigura(QWidget *pai, const QString &name, const QString &te
     return b;
 }
 
-QFrame *popup(QWidget *pai, const QString &name, const QSize &tamanho, const QColor &moldura)
+// A pop-up panel: cream, framed by a thick rectangle of the colour, or with a single
+// border line when `espessura` is 1.
+QFrame *popup(QWidget *pai, const QString &name, const QSize &tamanho, const QColor &moldura, int espessura = 4)
 {
     auto *f = nome(new QFrame(pai), name);
     f->resize(tamanho);
     f->setFrameShape(QFrame::Box);
-    f->setLineWidth(4);
+    f->setLineWidth(espessura);
     QPalette palette = f->palette();
     palette.setColor(QPalette::Window, kCreme);
     palette.setColor(QPalette::WindowText, moldura);
@@ -371,7 +373,7 @@ void TFormSorteio::criaPainelRod()
 
 void TFormSorteio::criaPainelApresenta()
 {
-    PanelApresenta = popup(this, QStringLiteral("PanelApresenta"), {500, 200}, QColor(0, 0, 128));
+    PanelApresenta = popup(this, QStringLiteral("PanelApresenta"), {500, 200}, Qt::black, 1);
     rotulo(PanelApresenta, QStringLiteral("Label18"), QStringLiteral("Carregar a imagem do título da cartela"),
            {16, 14}, 15, true);
     rotulo(PanelApresenta, QStringLiteral("Label20"),
@@ -381,7 +383,7 @@ void TFormSorteio::criaPainelApresenta()
                                           Pictures::iconContinua());
     connect(ButtonFilesApresenta, &QPushButton::clicked, this, [this] { ButtonFilesApresentaClick(); });
     ButtonLimpaApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonLimpaApresenta"),
-                                          QStringLiteral("Limpar imagem"), {16, 140, 180, 34});
+                                          QStringLiteral("Limpar imagem"), {16, 140, 180, 34}, Pictures::iconLimpa());
     connect(ButtonLimpaApresenta, &QPushButton::clicked, this, [this] { ButtonLimpaApresentaClick(); });
     ButtonSaiApresenta = botaoComFigura(PanelApresenta, QStringLiteral("ButtonSaiApresenta"), QStringLiteral("Sai"),
                                         {364, 140, 120, 34}, Pictures::iconSai());

@@ -259,7 +259,39 @@ QImage glyphSai()
     return image;
 }
 
+QImage glyphLimpa()
+{
+    QImage image = newImage(QSize(24, 24));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A picture: sky, sun and a hill in a frame.
+    const QRectF quadro(1.5, 3.5, 17, 13);
+    p.setPen(QPen(QColor(0x4a, 0x4a, 0x4a), 1));
+    p.setBrush(QColor(0xbf, 0xe3, 0xff));
+    p.drawRect(quadro);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xf2, 0xc1, 0x2e));
+    p.drawEllipse(QPointF(6, 7.5), 2, 2);
+    QPainterPath morro;
+    morro.moveTo(2, 16);
+    morro.quadTo(9, 8, 18, 16);
+    morro.closeSubpath();
+    p.setBrush(QColor(0x2b, 0x9b, 0x3c));
+    p.drawPath(morro);
+    // The eraser wiping it, tilted over its lower right corner.
+    p.translate(16, 17);
+    p.rotate(-35);
+    p.setPen(QPen(QColor(0x6b, 0x1a, 0x2a), 1));
+    p.setBrush(QColor(0xf4, 0x8f, 0xb1));
+    p.drawRoundedRect(QRectF(-6, -3.5, 7, 7), 1.2, 1.2);
+    p.setBrush(QColor(0x1f, 0x5f, 0xbf));
+    p.drawRoundedRect(QRectF(1, -3.5, 6, 7), 1.2, 1.2);
+    p.end();
+    return image;
+}
+
 QIcon iconContinua() { return QIcon(QPixmap::fromImage(glyphContinua())); }
+QIcon iconLimpa() { return QIcon(QPixmap::fromImage(glyphLimpa())); }
 QIcon iconSai() { return QIcon(QPixmap::fromImage(glyphSai())); }
 
 QImage advertCard(const QSize &size)

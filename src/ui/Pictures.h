@@ -1,7 +1,8 @@
 #pragma once
 // The program's own pictures, painted at run time: the main window's background,
 // the bevelled bar behind caption panels and panel buttons, the glyphs of the
-// "Continua" and "Sai" buttons, and the advert of the card artwork service.
+// "Continua", "Sai" and "Limpar imagem" buttons, and the advert of the card artwork
+// service.
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -22,8 +23,10 @@ QImage bevelBar(const QSize &size, const QColor &base = QColor(0, 102, 153));
 // 24 x 24 button glyphs.
 QImage glyphContinua();   // a green tick
 QImage glyphSai();        // a red door with an arrow
+QImage glyphLimpa();      // a picture and an eraser
 QIcon iconContinua();
 QIcon iconSai();
+QIcon iconLimpa();
 
 // The advert card of the personalised card service (stretched by its image box).
 QImage advertCard(const QSize &size = QSize(738, 300));

@@ -4,9 +4,11 @@
 #include "core/UnitProc.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -68,6 +70,7 @@ private slots:
     void imagemDoTitulo();
     void limpaEVoltaAoAbrir();
     void comandoRecusadoVoltaAImagem();
+    void painelDoTitulo();
 };
 
 void TestGiro::primeiroGiroAbreOPainel()
@@ -205,7 +208,8 @@ void TestGiro::relatorioEmDuasPaginas()
         QVERIFY(p.contains(QStringLiteral("Associação Beneficente")));
         QVERIFY(p.contains(QStringLiteral("Relatório do sorteio do dia 05/03/2021")));
         QVERIFY(p.contains(QLatin1String("Giro da Sorte")));
-        QVERIFY(p.contains(QStringLiteral("Emissão:")));
+        // The date of issue right after its label, as the report's other texts.
+        QVERIFY2(p.contains(QRegularExpression(QStringLiteral("Emissão:\\d"))), qPrintable(p.left(400)));
         QVERIFY(p.contains(QLatin1String("Cartela")) && p.contains(QLatin1String("Ordem")));
     }
     QVERIFY(paginas[0].contains(QLatin1String("00001-0")));
@@ -372,6 +376,33 @@ void TestGiro::comandoRecusadoVoltaAImagem()
     QVERIFY(f.w->ImagemTitulo->pixmap().isNull());
     QCOMPARE(f.w->EditImagemTitulo->text(), QStringLiteral("ImagemSorteio.jpg"));
     QCOMPARE(capaTitulo(), QStringLiteral("ImagemSorteio.jpg"));
+}
+
+// The title panel: a single border, its three buttons with their pictures, and the
+// system's file dialog as it comes (no caption, no filter of ours).
+void TestGiro::painelDoTitulo()
+{
+    DrawFixture f;
+    f.abre();
+    DrawFixture::clica(f.w->ImagemTitulo);
+    QFrame *painel = f.w->PanelApresenta;
+    QVERIFY(painel->isVisible());
+    for (QPushButton *b : {f.w->ButtonFilesApresenta, f.w->ButtonLimpaApresenta, f.w->ButtonSaiApresenta})
+        QVERIFY2(!b->icon().isNull(), qPrintable(b->text()));
+    const QImage imagem = painel->grab().toImage();
+    const int meio = imagem.height() / 2;
+    const QColor fundo = imagem.pixelColor(imagem.width() / 2, imagem.height() - 8);
+    QVERIFY2(imagem.pixelColor(0, meio).lightness() < 100, qPrintable(imagem.pixelColor(0, meio).name()));
+    for (int x : {1, 2, imagem.width() - 2})
+        QCOMPARE(imagem.pixelColor(x, meio), fundo);
+
+    f.dialogs->chooseFile(QString());
+    DrawFixture::clica(f.w->ButtonFilesApresenta);
+    QCOMPARE(f.dialogs->requests().size(), 1);
+    const kvr::FileRequest pedido = f.dialogs->requests().front().file;
+    QCOMPARE(pedido.caption, QString());
+    QCOMPARE(pedido.filter, QString());
+    QCOMPARE(pedido.directory, QString());
 }
 
 QTEST_MAIN(TestGiro)

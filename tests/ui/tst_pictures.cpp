@@ -31,6 +31,7 @@ private slots:
         QTest::newRow("bevel bar") << Pictures::bevelBar(QSize(200, 30)) << QSize(200, 30);
         QTest::newRow("Continua glyph") << Pictures::glyphContinua() << QSize(24, 24);
         QTest::newRow("Sai glyph") << Pictures::glyphSai() << QSize(24, 24);
+        QTest::newRow("Limpa glyph") << Pictures::glyphLimpa() << QSize(24, 24);
         QTest::newRow("advert") << Pictures::advertCard(QSize(722, 291)) << QSize(722, 291);
     }
     void sizesAndContent()
