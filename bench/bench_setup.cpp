@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -177,6 +178,19 @@ void BM_AbreImportacao(benchmark::State &state)
 }
 BENCHMARK(BM_AbreImportacao)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Counts the paints a widget receives.
+struct ContaPinturas : QObject {
+    explicit ContaPinturas(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++vezes;
+        return false;
+    }
+    qint64 vezes = 0;
+};
+
+// The progress bar's paints are counted (counter "paints", per import).
 void BM_Importa(benchmark::State &state)
 {
     Ambiente a;
@@ -184,20 +198,26 @@ void BM_Importa(benchmark::State &state)
     const int n = int(state.range(0));
     a.mostra();
     FormVal->ButtonImp->click();
+    ContaPinturas pinturas(FormVal->PBImp);
+    qint64 pintadas = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Ambiente::esvaziaSalvas();
         DM->TableImp->close();
         a.dialogs.file = arquivoDeImportacao(outro.path(), n);
         FormVal->ButtonSelImp->click();
+        QApplication::processEvents();
+        const qint64 antes = pinturas.vezes;
         state.ResumeTiming();
         FormVal->PanelImportarClick();
         QApplication::processEvents();
+        pintadas += pinturas.vezes - antes;
     }
     if (DM->TableImp->recordCount() < 1)
         state.SkipWithError("import did not keep the refused record");
+    state.counters["paints"] = benchmark::Counter(double(pintadas), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Importa)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Importa)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EntradaDigitada(benchmark::State &state)
 {

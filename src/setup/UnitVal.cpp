@@ -15,6 +15,7 @@
 #include "ui/Widgets.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -131,6 +132,44 @@ std::vector<bool> gravaNoBanco(const std::vector<setup::RegistroMovimento> &regs
     passo("depois do commit");
     return sai;
 }
+
+// A progress bar that follows every step of a loop in which no event runs: its value
+// changes at each step, the screen shows it at most every kIntervaloMs (a synchronous
+// repaint costs more than a step) and once more at the end.
+class BarraEspacada {
+public:
+    static constexpr qint64 kIntervaloMs = 50;
+
+    explicit BarraEspacada(QProgressBar *barra) : m_barra(barra)
+    {
+        m_barra->setUpdatesEnabled(false);
+        m_relogio.start();
+    }
+    ~BarraEspacada()
+    {
+        m_barra->setUpdatesEnabled(true);
+        m_barra->repaint();
+    }
+    BarraEspacada(const BarraEspacada &) = delete;
+    BarraEspacada &operator=(const BarraEspacada &) = delete;
+
+    void mostra(int valor)
+    {
+        if (valor == m_barra->value())
+            return;
+        m_barra->setValue(valor);   // not painted while updates are off
+        if (m_relogio.elapsed() < kIntervaloMs)
+            return;
+        m_relogio.restart();
+        m_barra->setUpdatesEnabled(true);
+        m_barra->repaint();
+        m_barra->setUpdatesEnabled(false);
+    }
+
+private:
+    QProgressBar *m_barra;
+    QElapsedTimer m_relogio;
+};
 
 } // namespace
 
@@ -660,16 +699,12 @@ void TFormVal::PanelImportarClick()
     const int total = imp->recordCount();   // a closed set refuses here
     const std::vector<setup::RegistroMovimento> regs = registros(imp);
     const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas(regs));
-    int ultimo = -1;
-    auto progresso = [this, total, &ultimo](int visitados) {
-        const int valor = int(qint64(visitados) * 100 / total);
-        if (valor != ultimo) {
-            ultimo = valor;
-            PBImp->setValue(valor);
-            PBImp->repaint();   // painted now; no other event runs meanwhile
-        }
-    };
-    const std::vector<bool> sai = gravaNoBanco(regs, destinos, progresso);
+    std::vector<bool> sai;
+    {
+        BarraEspacada barra(PBImp);
+        sai = gravaNoBanco(regs, destinos,
+                           [&barra, total](int visitados) { barra.mostra(int(qint64(visitados) * 100 / total)); });
+    }
 
     // Saved: the file keeps only what did not go, written once.
     QString falhaArquivo;

@@ -4,6 +4,7 @@
 #include "support/SetupWindows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 namespace {
@@ -42,6 +43,18 @@ QStringList conjunto()
                          imp->valueAt(row, "Lote").toString(), imp->valueAt(row, "Lan").toString());
     return rows;
 }
+
+// Counts the paints a widget receives while it lives.
+struct ContaPinturas : QObject {
+    explicit ContaPinturas(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++vezes;
+        return false;
+    }
+    int vezes = 0;
+};
 
 void escolhe(SetupWindows &env, TFormVal *w, const QString &path)
 {
@@ -116,6 +129,29 @@ private slots:
         clica(w->ButtonImp);   // closing the set writes nothing new
         QVERIFY(registrosDoArquivo(arquivo).isEmpty());
         QCOMPARE(w->PBImp->value(), 0);
+    }
+
+    // A large file: the bar still ends full, but the screen shows it at most every
+    // 50 ms, not once a record (a repaint costs more than a record's save).
+    void barraPintadaNoMaximoACada50ms()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        QList<Registro> regs;
+        for (int n = 1; n <= 10000; ++n)
+            regs.append({n, 0, 1 + (n - 1) / 100, 1 + (n - 1) % 100});
+        const QString arquivo = gravaMovimento(outro.filePath("grande.cds"), regs);
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        ContaPinturas pinturas(w->PBImp);
+        QElapsedTimer relogio;
+        relogio.start();
+        clica(w->PanelImportar);
+        const qint64 ms = relogio.elapsed();
+        QCOMPARE(salvasNoBanco().size(), 10000);
+        QCOMPARE(w->PBImp->value(), 100);
+        QVERIFY2(pinturas.vezes >= 1 && pinturas.vezes <= 2 + ms / 50,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(pinturas.vezes).arg(ms)));
     }
 
     void arquivosRecusados_data()
