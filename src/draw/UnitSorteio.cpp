@@ -305,7 +305,8 @@ void TFormSorteio::GridPremiosDblClick()
         }
         PremioAtual = premio.toInt();
         NomePremioAtual = DM->TablePre->fieldValue(QStringLiteral("NomePremio")).toString();
-        LabelPremio->setText(QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));
+        // One line: a long name is set smaller, then cut with the whole name in the tool-tip.
+        mostraNumaLinha(LabelPremio, QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));
         PanelSel->setText(habilitar(PremioAtual));
         // A missing or broken picture leaves its place empty; the selection goes on.
         mostraFigura(ImagePremio, kvr::loadPicture(figuraDoPremio(PremioAtual)));

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
 #include <limits>
 
 TFormExt *FormExt = nullptr;
@@ -29,6 +30,16 @@ const QString kCaption = QStringLiteral("Cadastro da extração");
 QString premioTexto(const QVariant &premio)
 {
     return premio.isNull() ? QString() : QString::number(premio.toInt());
+}
+
+// The size of the description field in the prize file as it is open (60 in the files
+// the program builds).
+int tamanhoDescricao()
+{
+    for (const kvr::FieldDef &def : DM->TablePre->fieldDefs())
+        if (def.name.compare(QLatin1String("NomePremio"), Qt::CaseInsensitive) == 0 && def.size > 0)
+            return def.size;
+    return 32767;
 }
 
 } // namespace
@@ -99,6 +110,7 @@ void TFormExt::FormCreate()
 
 void TFormExt::FormActivate()
 {
+    limitaDescricao();
     carregaDados();
 }
 
@@ -110,13 +122,23 @@ void TFormExt::carregaDados()
 
 void TFormExt::mostraHint(const QString &texto)
 {
-    PanelHint->setText(texto);
+    // One line: the longest hint is set smaller rather than broken in two.
+    mostraNumaLinha(PanelHint, texto);
+}
+
+// The description takes no more than its field holds, so nothing typed is cut when
+// it is stored; a stored description is shown whole all the same.
+void TFormExt::limitaDescricao(const QString &mostrada)
+{
+    EditNomePremio->setMaxLength(std::max(tamanhoDescricao(), int(mostrada.size())));
 }
 
 void TFormExt::MostraPremio(const QVariant &premio, const QVariant &nomePremio)
 {
+    const QString descricao = nomePremio.isNull() ? QString() : nomePremio.toString();
     EditNP->setText(premioTexto(premio));
-    EditNomePremio->setText(nomePremio.isNull() ? QString() : nomePremio.toString());
+    limitaDescricao(descricao);
+    EditNomePremio->setText(descricao);
 }
 
 void TFormExt::mostraPremioAtual()

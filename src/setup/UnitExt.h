@@ -75,6 +75,7 @@ private:
     void criaControles();   // UnitExtLayout.cpp
     void liga();
     void mostraHint(const QString &texto);
+    void limitaDescricao(const QString &mostrada = {});
     void carregaDados();
     void mostraPremioAtual();
     // The reset's steps; returns what could not be done, one line each.

@@ -91,8 +91,10 @@ void TFormExt::criaControles()
     EditNP->setFont(input);
     EditNP->setEnabled(false);
     setBackground(EditNP, kBtnShadow);
+    // Written only by the program, but read as clearly as an edit the operator types in.
     QPalette npPalette = EditNP->palette();
     npPalette.setColor(QPalette::Disabled, QPalette::Base, kBtnShadow);
+    npPalette.setColor(QPalette::Disabled, QPalette::Text, npPalette.color(QPalette::Active, QPalette::Text));
     EditNP->setPalette(npPalette);
 
     PanelDes = painel("PanelDes", QStringLiteral("Descrição"), Panel1, {12, 248, 170, 50}, 32, "ImageDes",

@@ -25,6 +25,15 @@ void setTextColour(QWidget *widget, const QColor &colour);
 // action, back to the normal edit colour otherwise.
 void markConfirmationWord(QLineEdit *edit, const QString &word);
 
+// The smallest text the windows show, in pixels (the main window's own size).
+inline constexpr int kMenorFonteLegivel = 11;
+
+// Shows the text on one line in a label that the layout sized for one line (a caption
+// that holds the operator's text, a status line). A text wider than the label is set
+// in a smaller font, down to `menorFonte` pixels; one wider still is cut with "…" and
+// shown whole in the label's tool-tip. Each text starts again from the layout's font.
+void mostraNumaLinha(QLabel *label, const QString &text, int menorFonte = kMenorFonteLegivel);
+
 // A label that reacts to a single click and reports the mouse passing over it and
 // leaving it. It takes no keyboard focus.
 class ClickableLabel : public QLabel {

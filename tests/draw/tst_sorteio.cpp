@@ -4,6 +4,7 @@
 #include "DrawFixture.h"
 
 #include "core/UnitProc.h"
+#include "support/TextFit.h"
 #include "draw/logic/Conferencia.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ private slots:
     void conferenciaDeCartela();
     void pedraDepoisDeUmPainel_data();
     void pedraDepoisDeUmPainel();
+    void legendaDoPremioNumaLinha_data();
+    void legendaDoPremioNumaLinha();
 };
 
 void TestSorteio::aberturaMostraOEstadoInicial()
@@ -780,6 +783,53 @@ void TestSorteio::pedraDepoisDeUmPainel()
     QTest::keyClick(foco, Qt::Key_Return);
     QVERIFY2(w->estado().chamado(pedra), qPrintable(foco->objectName()));
     QCOMPARE(f.dialogs->previews().size(), painel == QLatin1String("Imprime") ? 1 : 0);
+}
+
+void TestSorteio::legendaDoPremioNumaLinha_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("menor");     // set in a smaller font than the layout's
+    QTest::addColumn<bool>("cortado");   // cut with "…", whole in the tool-tip
+    QTest::newRow("short") << QStringLiteral("Uma moto") << false << false;
+    QTest::newRow("smaller") << QStringLiteral("Um televisor de 50 polegadas") << true << false;
+    QTest::newRow("long") << QStringLiteral("Vale-compras de R$ 500,00 no Supermercado Central de Lagoa")
+                          << true << true;
+}
+
+// The prize caption is one line: the whole caption in the layout's font when it fits,
+// else in a smaller one (never below a readable size), else cut with the whole caption
+// in its tool-tip. The next prize starts again from the layout's font.
+void TestSorteio::legendaDoPremioNumaLinha()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, menor);
+    QFETCH(bool, cortado);
+    DrawFixture f;
+    DM->TablePre->first();
+    DM->TablePre->edit();
+    DM->TablePre->setFieldValue(QStringLiteral("NomePremio"), nome);
+    DM->TablePre->post();
+    f.abre();
+    QLabel *legenda = f.w->LabelPremio;
+    const int doLayout = legenda->font().pixelSize();
+    f.seleciona(1);
+    const QString inteira = QStringLiteral("  1o. prêmio: ") + nome;
+    const TextFit fit = measureText(legenda);
+    QVERIFY2(fit.fits(), qPrintable(fit.line(QStringLiteral("FormSorteio"))));
+    QCOMPARE(legenda->font().pixelSize() < doLayout, menor);
+    QVERIFY(legenda->font().pixelSize() >= kMenorFonteLegivel);
+    if (cortado) {
+        QVERIFY2(legenda->text().endsWith(QChar(0x2026)), qPrintable(legenda->text()));
+        QVERIFY(inteira.startsWith(legenda->text().chopped(1)));
+        QCOMPARE(legenda->toolTip(), inteira);
+    } else {
+        QCOMPARE(legenda->text(), inteira);
+        QVERIFY(legenda->toolTip().isEmpty());
+    }
+    f.seleciona(2);
+    QCOMPARE(legenda->text(), QStringLiteral("  2o. prêmio: Prêmio número 2"));
+    QCOMPARE(legenda->font().pixelSize(), doLayout);
+    QVERIFY(legenda->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestSorteio)

@@ -1,9 +1,11 @@
 // The set-up window driven as the operator drives it: date, chances, prizes.
 #include "support/Modal.h"
 #include "support/SetupWindows.h"
+#include "support/TextFit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QImage>
 #include <QTableView>
 
 namespace {
@@ -221,6 +223,79 @@ private slots:
         QCOMPARE(w->EditNomePremio->text(), QString());
     }
 
+    // The description takes no more than its field's 60 characters, so what the edit
+    // shows is what is stored; a longer description kept in a file whose field is wider
+    // is shown whole, and stored again whole.
+    void descricaoCabeNoCampo_data()
+    {
+        QTest::addColumn<int>("campo");      // the description field's size in premios.cds
+        QTest::addColumn<int>("guardada");   // the length of the description on file
+        QTest::addColumn<int>("digitada");   // the length typed after it
+        QTest::addColumn<int>("fica");       // what the edit holds and the file keeps
+        QTest::newRow("70 typed") << 60 << 10 << 70 << 60;
+        QTest::newRow("60 typed") << 60 << 10 << 60 << 60;
+        QTest::newRow("older file, 75 kept") << 80 << 75 << 0 << 75;
+        QTest::newRow("older file, 90 typed") << 80 << 75 << 90 << 80;
+    }
+    void descricaoCabeNoCampo()
+    {
+        QFETCH(int, campo);
+        QFETCH(int, guardada);
+        QFETCH(int, digitada);
+        QFETCH(int, fica);
+        SetupWindows env;
+        // premios.cds as it stands on disk, with the field's size given.
+        DM->TablePre->close();
+        {
+            kvr::ClientDataSet arquivo;
+            arquivo.setFileName(QStringLiteral("c:premios.cds"));
+            arquivo.setIndexFieldNames(QStringLiteral("Premio"));
+            arquivo.addFieldDef(QStringLiteral("Premio"), kvr::FieldType::Integer);
+            arquivo.addFieldDef(QStringLiteral("NomePremio"), kvr::FieldType::String, campo);
+            arquivo.createDataSet();
+            for (int premio : {1, 2}) {
+                arquivo.insert();
+                arquivo.setFieldValue(QStringLiteral("Premio"), premio);
+                arquivo.setFieldValue(QStringLiteral("NomePremio"), QString(premio == 1 ? guardada : 5, QLatin1Char('g')));
+                arquivo.post();
+            }
+            arquivo.saveToFile();
+        }
+        DM->TablePre->open();
+        TFormExt *w = env.ext();
+        clicaLinha(w->GridPremios, 1);
+        clicaLinha(w->GridPremios, 0);
+        QCOMPARE(w->EditNomePremio->text(), QString(guardada, QLatin1Char('g')));
+        if (digitada > 0)
+            digita(w->EditNomePremio, QString(digitada, QLatin1Char('d')));
+        const QString mostrada = w->EditNomePremio->text();
+        QCOMPARE(mostrada.size(), fica);
+        clica(w->PanelGP);
+        QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio salvo"));
+        QCOMPARE(DM->TablePre->fieldValue("NomePremio").toString(), mostrada);
+    }
+
+    // The prize number, written by the program in a disabled edit, reads as dark as
+    // the text of an edit the operator types in.
+    void numeroDoPremioLegivel()
+    {
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        clica(w->PanelNP);
+        QCOMPARE(w->EditNP->text(), QStringLiteral("1"));
+        QVERIFY(!w->EditNP->isEnabled());
+        const QImage imagem = w->EditNP->grab().toImage();
+        const QRect dentro = w->EditNP->rect().adjusted(4, 4, -4, -4);
+        int maisEscuro = 255;
+        for (int y = dentro.top(); y <= dentro.bottom(); ++y)
+            for (int x = dentro.left(); x <= dentro.right(); ++x)
+                maisEscuro = std::min(maisEscuro, qGray(imagem.pixel(x, y)));
+        const int texto = qGray(w->EditNomePremio->palette().color(QPalette::Active, QPalette::Text).rgb());
+        QVERIFY2(maisEscuro <= texto + 48, qPrintable(QStringLiteral("darkest grey %1, an edit's text %2")
+                                                         .arg(maisEscuro)
+                                                         .arg(texto)));
+    }
+
     // The status line as the focus walks the window with Tab, and as a click puts it
     // into the description.
     void dicas()
@@ -241,6 +316,9 @@ private slots:
             QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
             QVERIFY2(w->focusWidget() == onde || onde->isAncestorOf(w->focusWidget()), qPrintable(onde->objectName()));
             QCOMPARE(w->PanelHint->text(), dica);
+            // On one line, the longest one in a smaller font.
+            const TextFit fit = measureText(w->PanelHint);
+            QVERIFY2(fit.fits(), qPrintable(fit.line(w->objectName())));
         }
         QTest::mouseClick(w->EditNomePremio, Qt::LeftButton);
         QCOMPARE(w->PanelHint->text(), QStringLiteral("Entre com a descrição(nome) do prêmio"));
