@@ -2,11 +2,14 @@
 
 #include "platform/ReportPreview.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -48,6 +52,26 @@ QMessageBox::Icon boxIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A message box sizes itself to its text, and the title bar then cuts a longer caption
+// ("Cálculo d… a cartela"). A spacer under the text keeps the box as wide as the caption
+// in a bold title font, with room beside it for the title bar's icon and buttons.
+int captionWidth(const QString &caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
+void wideEnoughForCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(captionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtDialogProvider : public DialogProvider {
 public:
     MsgResult message(QWidget *parent, const MessageRequest &request) override
@@ -68,6 +92,7 @@ public:
             box.setDefaultButton(ok);
             box.setEscapeButton(ok);
         }
+        wideEnoughForCaption(box);
         box.exec();
         switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Yes: return MsgResult::Yes;

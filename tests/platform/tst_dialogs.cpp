@@ -222,6 +222,36 @@ private slots:
         QCOMPARE(seenButtons, buttons == MsgButtons::YesNo ? 2 : 1);
     }
 
+    // A box with a short text is still wide enough for its caption in a bold title
+    // font, with the title bar's buttons beside it.
+    void realMessageBoxShowsItsCaption_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("check digit") << QStringLiteral("O dígito da cartela 4471 é 2")
+                                     << QStringLiteral("Cálculo do dígito da cartela");
+        QTest::newRow("one word") << QStringLiteral("Sim?") << QStringLiteral("Descrição do prêmio inválida");
+        QTest::newRow("long text") << QStringLiteral("Lote/Lançamento já está cadastrado no movimento. Digite outro "
+                                                     "lançamento ou outro lote para continuar a validação.")
+                                   << QStringLiteral("Lote/Lançamento inválido");
+    }
+    void realMessageBoxShowsItsCaption()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        int width = 0;
+        onModal([&](QWidget *w) {
+            width = w->width();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        showInfo(nullptr, text, caption);
+        QFont title = QApplication::font();
+        title.setBold(true);
+        const QFontMetrics metrics(title);
+        const int needed = metrics.horizontalAdvance(caption) + 6 * metrics.height();
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, the caption needs %2").arg(width).arg(needed)));
+    }
+
     void realQuestionEscapeAnswersNo()
     {
         onModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
