@@ -9,7 +9,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core fonts-wine
   poppler-utils
 )
 

@@ -21,38 +21,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTableView>
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 #include <tuple>
 
 namespace {
-
-// Clicks the main window's entry and, inside the window it opens, runs the
-// operator's steps, then closes that window. False when another window (or none)
-// opened, or a step failed.
-bool naJanela(QWidget *entrada, const QString &janela, const std::function<void(QWidget *)> &passos)
-{
-    QString aberta;
-    QPointer<QObject> watch = onModal([&](QWidget *modal) {
-        aberta = modal->objectName();
-        if (aberta != janela)
-            return;   // closed after its 2 s by the watch
-        QApplication::setActiveWindow(modal);
-        if (!QTest::qWaitForWindowActive(modal))
-            qWarning("%s did not become active", qPrintable(janela));
-        passos(modal);
-        modal->close();
-    });
-    QTest::mouseClick(entrada, Qt::LeftButton, {}, entrada->rect().center());
-    delete watch.data();
-    if (aberta != janela)
-        qWarning("opened '%s' instead of %s", qPrintable(aberta), qPrintable(janela));
-    return aberta == janela && !QTest::currentTestFailed();
-}
 
 // The number a winning card shows in the winners' lists: six digits, check digit,
 // and the letter of its card ("A" for the first of the series).
@@ -102,7 +77,7 @@ void TestNoite::umaNoiteInteira()
             QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio salvo"));
         }
     };
-    QVERIFY(naJanela(FormMenu->LabelCad, QStringLiteral("FormExt"), cadastro));
+    QVERIFY(inModalOpenedBy(FormMenu->LabelCad, QStringLiteral("FormExt"), cadastro));
     QCOMPARE(DM->TableDados->fieldValue("Chances").toString(), QStringLiteral("Dupla chance"));
     QCOMPARE(DM->TablePre->recordCount(), 2);
 
@@ -123,7 +98,7 @@ void TestNoite::umaNoiteInteira()
         clica(w->ButtonFaixaConfirma);
         QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 8"));
     };
-    QVERIFY(naJanela(FormMenu->LabelGes, QStringLiteral("FormVal"), validacao));
+    QVERIFY(inModalOpenedBy(FormMenu->LabelGes, QStringLiteral("FormVal"), validacao));
     QStringList salvas;
     for (int cartela = 30; cartela <= 34; ++cartela)
         salvas << QStringLiteral("%1/%2/0/0").arg(cartela).arg(CalculaDigito(QString::number(cartela)));
@@ -154,7 +129,7 @@ void TestNoite::umaNoiteInteira()
         QCOMPARE(w->GridGanha->model()->rowCount(), 1);
         QCOMPARE(w->GridGanha->model()->index(0, 0).data().toString(), ganhador);
     };
-    QVERIFY(naJanela(FormMenu->LabelSor, QStringLiteral("FormSorteio"), sorteia));
+    QVERIFY(inModalOpenedBy(FormMenu->LabelSor, QStringLiteral("FormSorteio"), sorteia));
     kvr::DataSetTable arquivo = DrawFixture::ganhadores(1);
     QCOMPARE(arquivo.records.size(), size_t(1));
     QCOMPARE(arquivo.records[0][0].toString(), ganhador);
@@ -187,7 +162,7 @@ void TestNoite::umaNoiteInteira()
                                      QStringLiteral("Emissão:") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
             QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
     };
-    QVERIFY(naJanela(FormMenu->LabelRel, QStringLiteral("FormRel"), relata));
+    QVERIFY(inModalOpenedBy(FormMenu->LabelRel, QStringLiteral("FormRel"), relata));
     QCOMPARE(DrawFixture::ganhadores(1).records[0][24].toString(), nome);
 
     // 5. Prize 1 selected again in the draw (not restarted): the details stay.
@@ -198,7 +173,7 @@ void TestNoite::umaNoiteInteira()
         QVERIFY(w->PanelGanha->isVisible());
         QCOMPARE(w->GridGanha->model()->rowCount(), 1);
     };
-    QVERIFY(naJanela(FormMenu->LabelSor, QStringLiteral("FormSorteio"), deNovo));
+    QVERIFY(inModalOpenedBy(FormMenu->LabelSor, QStringLiteral("FormSorteio"), deNovo));
     QCOMPARE(dialogos.unusedAnswers(), 0);
     arquivo = DrawFixture::ganhadores(1);
     QCOMPARE(arquivo.records.size(), size_t(1));

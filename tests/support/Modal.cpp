@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <QtTest>
 #include <QWidget>
 
 QPointer<QObject> onModal(std::function<void(QWidget *)> action)
@@ -55,4 +56,24 @@ bool showMessageBox(QWidget *parent)
         });
     }
     return boxHadFocus;
+}
+
+bool inModalOpenedBy(QWidget *entry, const QString &window, const std::function<void(QWidget *)> &steps)
+{
+    QString opened;
+    QPointer<QObject> watch = onModal([&](QWidget *modal) {
+        opened = modal->objectName();
+        if (opened != window)
+            return;   // closed after its 2 s by the watch
+        QApplication::setActiveWindow(modal);
+        if (!QTest::qWaitForWindowActive(modal))
+            qWarning("%s did not become active", qPrintable(window));
+        steps(modal);
+        modal->close();
+    });
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    delete watch.data();
+    if (opened != window)
+        qWarning("opened '%s' instead of %s", qPrintable(opened), qPrintable(window));
+    return opened == window && !QTest::currentTestFailed();
 }

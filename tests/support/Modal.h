@@ -18,6 +18,11 @@ QPointer<QObject> onModal(std::function<void(QWidget *)> action);
 // the box had the focus meanwhile.
 bool showMessageBox(QWidget *parent);
 
+// Clicks the entry (a main-window label or a button) and, inside the modal window it
+// opens, runs the operator's steps, then closes that window. False when another
+// window (or none) opened, or a step failed.
+bool inModalOpenedBy(QWidget *entry, const QString &window, const std::function<void(QWidget *)> &steps);
+
 // Runs the step, closes the modal window it opened and returns that window's
 // objectName; empty when the step opened none.
 template <typename Step>

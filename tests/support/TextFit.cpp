@@ -25,42 +25,6 @@ struct Room {
     int flags = 0;         // alignment, word wrap
 };
 
-// The rows the text's glyphs cover, relative to the baseline (0 is the first row
-// below it), as the font paints them: a row counts where a pixel is at least half
-// covered, so an anti-aliased fringe is not taken for a letter.
-std::pair<int, int> inkRows(const QFont &font, const QString &text)
-{
-    const QFontMetrics screen(font);
-    const int margin = screen.height();
-    QImage image(screen.horizontalAdvance(text) + 2 * margin, 3 * margin, QImage::Format_ARGB32_Premultiplied);
-    // At the screen's resolution, which sizes fonts given in points.
-    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
-        image.setDotsPerMeterX(qRound(primary->logicalDotsPerInchX() / 0.0254));
-        image.setDotsPerMeterY(qRound(primary->logicalDotsPerInchY() / 0.0254));
-    }
-    image.fill(Qt::transparent);
-    const QFontMetrics fm(font, &image);
-    const int baseline = margin + fm.ascent();
-    {
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(margin, baseline, text);
-    }
-    int top = 0, bottom = -1;
-    bool any = false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        if (!std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) >= 128; }))
-            continue;
-        if (!any)
-            top = y - baseline;
-        bottom = y - baseline;
-        any = true;
-    }
-    return {top, bottom};
-}
-
 // The ink of the text against the room's height. One line: the glyphs where Qt
 // places the line (a line box taller than the room is clipped, the ink may still be
 // whole); several lines: their line boxes.
@@ -278,6 +242,39 @@ bool partOfAnotherControl(QWidget *w)
 }
 
 } // namespace
+
+std::pair<int, int> inkRows(const QFont &font, const QString &text)
+{
+    const QFontMetrics screen(font);
+    const int margin = screen.height();
+    QImage image(screen.horizontalAdvance(text) + 2 * margin, 3 * margin, QImage::Format_ARGB32_Premultiplied);
+    // At the screen's resolution, which sizes fonts given in points.
+    if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+        image.setDotsPerMeterX(qRound(primary->logicalDotsPerInchX() / 0.0254));
+        image.setDotsPerMeterY(qRound(primary->logicalDotsPerInchY() / 0.0254));
+    }
+    image.fill(Qt::transparent);
+    const QFontMetrics fm(font, &image);
+    const int baseline = margin + fm.ascent();
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(margin, baseline, text);
+    }
+    int top = 0, bottom = -1;
+    bool any = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (!std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) >= 128; }))
+            continue;
+        if (!any)
+            top = y - baseline;
+        bottom = y - baseline;
+        any = true;
+    }
+    return {top, bottom};
+}
 
 QString TextFit::line(const QString &window) const
 {

@@ -7,6 +7,9 @@
 #include <QMetaType>
 #include <QString>
 
+#include <utility>
+
+class QFont;
 class QWidget;
 
 struct TextFit {
@@ -24,6 +27,11 @@ struct TextFit {
 };
 
 Q_DECLARE_METATYPE(TextFit)
+
+// The rows the text's glyphs cover when painted in the font, relative to the
+// baseline (-1 is the row just above it, 0 the row just below): a row counts where a
+// pixel is at least half covered, so an anti-aliased fringe is not taken for a letter.
+std::pair<int, int> inkRows(const QFont &font, const QString &text);
 
 // The control's text measured; `text` in place of what it shows (a date box in
 // another format, an item of a combo box). Controls with no caption give width 0.
