@@ -10,6 +10,7 @@
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
 #include "setup/UnitVal.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
 #include "platform/Language.h"
 #include "ui/Guarded.h"
@@ -51,6 +52,16 @@ bool IniciaAplicacao()
     FormCar = cria<TFormCar>(FormMenu);
     FormVar = cria<TFormVar>(FormMenu);
     return dataOk;
+}
+
+QList<kvr::ClientDataSet *> ConjuntosDasJanelas()
+{
+    QList<kvr::ClientDataSet *> conjuntos;
+    for (QWidget *janela : std::initializer_list<QWidget *>{FormMenu, FormExt, FormSorteio, FormVal, FormRel,
+                                                            FormRelSor, FormRelGiro, FormCar, FormVar})
+        if (janela)
+            conjuntos << janela->findChildren<kvr::ClientDataSet *>();
+    return conjuntos;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "app/UnitMenu.h"
 
+#include "app/KVR4471.h"
 #include "core/CsvExport.h"
+#include "core/FalhaDeGravacao.h"
 #include "core/UnitDM.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
@@ -16,7 +18,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -372,7 +373,7 @@ void TFormMenu::FormClose(QCloseEvent *event)
         return;
     // A failure to write keeps the run going unless the operator chooses to leave.
     try {
-        DM->FechaParaSair();
+        DM->FechaParaSair(ConjuntosDasJanelas());
     } catch (const kvr::DataSetError &e) {
         if (!SaiSemGravar(e.message()))
             return;
@@ -386,12 +387,10 @@ void TFormMenu::FormClose(QCloseEvent *event)
 
 bool TFormMenu::SaiSemGravar(const QString &why)
 {
-    const QString text =
-        QStringLiteral("Os dados não foram gravados ao sair.\n%1\n\n"
-                       "Libere espaço no disco e verifique se a pasta \"%2\" permite gravação "
-                       "(permissões da pasta); depois saia de novo e responda \"Sim\".\n\n"
-                       "Sair mesmo assim? O que não foi gravado será perdido.")
-            .arg(why, QDir::toNativeSeparators(kvr::DataFolder::dir()));
+    const QString text = QStringLiteral("Os dados não foram gravados ao sair.\n%1\n\n"
+                                        "%2; depois saia de novo e responda \"Sim\".\n\n"
+                                        "Sair mesmo assim? O que não foi gravado será perdido.")
+                             .arg(why, ComoVoltarAGravar());
     return kvr::showMessage(this, {text, QStringLiteral("Sair do sistema de bingo."), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

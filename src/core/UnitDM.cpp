@@ -4,7 +4,9 @@
 #include "platform/DataSetFile.h"
 
 #include <QDate>
+#include <QStringList>
 #include <exception>
+#include <utility>
 
 using kvr::ClientDataSet;
 using kvr::FieldType;
@@ -242,28 +244,47 @@ void TDM::ReabreParaRelatorio()
     }
 }
 
-void TDM::FechaParaSair()
+void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
 {
-    // A table that cannot be written stays open with its data, and those closed
-    // before it are opened again: a run that goes on finds every table as it was.
-    const QList<ClientDataSet *> tables{TableVal, TableDados, TablePre, TableGanha};
+    // Every table that can hold changes is written here, where a failure can still be
+    // told: the windows' own, then the data module's, those the exit has always
+    // closed first and then those that used to wait for the end of the run. Each is
+    // tried, so the message names every file at stake. A table that cannot be
+    // written stays open with its data and those closed are opened again: a run that
+    // goes on finds every table as it was.
+    QList<ClientDataSet *> tables = dasJanelas;
+    tables << TableVal << TableDados << TablePre << TableGanha << TableSort << TableRod << TableOrd;
+    // The import set is another installation's file, which the run only reads: when
+    // it holds no change it is not written back (at the end, below), so a medium
+    // taken out since it was chosen does not hold up the exit.
+    const bool importUnchanged = !TableImp->hasUnwrittenChanges();
+    if (!importUnchanged)
+        tables << TableImp;
     QList<ClientDataSet *> closed;
-    for (ClientDataSet *table : tables) {
-        if (!table->active())
+    QStringList failures;
+    for (ClientDataSet *table : std::as_const(tables)) {
+        if (!table || !table->active())
             continue;
         try {
             table->close();
-        } catch (const std::exception &) {
-            for (ClientDataSet *done : closed) {
-                try {
-                    done->open();   // just written: it opens as it was closed
-                } catch (const std::exception &) {
-                    // The write failure above is the one the operator must hear of.
-                }
-            }
-            throw;
+            closed.append(table);
+        } catch (const kvr::DataSetError &e) {
+            failures.append(e.message());
+        } catch (const std::exception &e) {
+            failures.append(QString::fromLocal8Bit(e.what()));
         }
-        closed.append(table);
     }
+    if (!failures.isEmpty()) {
+        for (ClientDataSet *done : std::as_const(closed)) {
+            try {
+                done->open();   // just written: it opens as it was closed
+            } catch (const std::exception &) {
+                // The write failures are the ones the operator must hear of.
+            }
+        }
+        throw kvr::DataSetWriteError(failures.join(QLatin1Char('\n')));
+    }
+    if (importUnchanged)
+        TableImp->closeWithoutWriting();
     DBRegLoc->disconnect();
 }

@@ -31,12 +31,13 @@ public:
     // writes what the draw changed, so a report reads the files as they stand. Throws
     // kvr::DataSetError; the steps after a failure are not done.
     void ReabreParaRelatorio();
-    // The end of a run: closes (and so writes) the validation movement, the draw
-    // settings, the prizes and the winners, then disconnects the local database.
-    // Throws kvr::DataSetError when a table cannot be written: that table stays open
-    // with its data, the tables closed before it are open again, and the database
-    // stays connected.
-    void FechaParaSair();
+    // The end of a run: closes (and so writes) the windows' tables given, then the
+    // validation movement, the draw settings, the prizes, the winners, the prize
+    // states, the lucky spins, the call order and the import set, then disconnects
+    // the local database. Every table is tried; when any cannot be written it stays
+    // open with its data, the tables closed are open again, the database stays
+    // connected, and one kvr::DataSetWriteError names every file that failed.
+    void FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
 
     // Client datasets.
     kvr::ClientDataSet *TableDados = nullptr;   // draw settings, one record

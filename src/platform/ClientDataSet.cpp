@@ -73,6 +73,13 @@ QString cutText(QString s, int size)
     return s;
 }
 
+// What a destructor could not do goes to the log: nothing else can tell of it.
+void logFailure(const QString &what, const std::exception &e)
+{
+    const auto *error = dynamic_cast<const DataSetError *>(&e);
+    qWarning("%s: %s", qPrintable(what), qPrintable(error ? error->message() : QString::fromLocal8Bit(e.what())));
+}
+
 QDate dateFromText(const QString &text)
 {
     QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
@@ -561,7 +568,13 @@ struct ClientDataSet::Impl {
         dropDead();
         const QString path = DataFolder::resolve(fileName);
         removeStaleTemporaries(path);
-        DataSetFile::save(path, table);
+        try {
+            DataSetFile::save(path, table);
+        } catch (const DataSetWriteError &) {
+            throw;
+        } catch (const DataSetError &e) {
+            throw DataSetWriteError(e.message());
+        }
         changed = false;
     }
 
@@ -573,6 +586,9 @@ struct ClientDataSet::Impl {
         DataSetFile::removeStaleTemporaries(path);
         tempsChecked = true;
     }
+
+    // Leaves the open state: the records go, the views hear of it.
+    void shut();
 
     void writeIfThrough()
     {
@@ -631,10 +647,12 @@ ClientDataSet::ClientDataSet(const QString &name, QObject *parent)
 
 ClientDataSet::~ClientDataSet()
 {
+    // The exit writes every dataset through a path that can ask the operator; what
+    // still fails here goes to the log, and the file stays as it was on disk.
     try {
         close();
-    } catch (...) {
-        // Nothing can be reported from here; the data stays as it was on disk.
+    } catch (const std::exception &e) {
+        logFailure(QStringLiteral("Conjunto de dados \"%1\" fechado sem gravar").arg(d->label()), e);
     }
     delete d;
 }
@@ -739,15 +757,32 @@ void ClientDataSet::close()
     }
     if (!d->fileName.isEmpty() && (d->changed || !QFileInfo::exists(DataFolder::resolve(d->fileName))))
         d->write();   // throws and stays open when the file cannot be written
-    d->active = false;
-    d->state = State::Inactive;
-    d->resetStorage();
-    d->cur = -1;
-    d->eofFlag = d->bofFlag = true;
-    d->changed = false;
-    d->heldChange = d->heldScroll = false;   // the views hear of the close itself
-    emit stateChanged();
-    emit dataChanged();
+    d->shut();
+}
+
+void ClientDataSet::closeWithoutWriting()
+{
+    if (!d->active)
+        return;
+    if (d->state == State::Edit || d->state == State::Insert) {
+        d->buffer.clear();
+        d->recordModified = false;
+        d->state = State::Browse;
+    }
+    d->shut();
+}
+
+void ClientDataSet::Impl::shut()
+{
+    active = false;
+    state = State::Inactive;
+    resetStorage();
+    cur = -1;
+    eofFlag = bofFlag = true;
+    changed = false;
+    heldChange = heldScroll = false;   // the views hear of the close itself
+    emit q->stateChanged();
+    emit q->dataChanged();
 }
 
 void ClientDataSet::setActive(bool on)
@@ -759,6 +794,7 @@ void ClientDataSet::setActive(bool on)
 }
 
 bool ClientDataSet::active() const { return d->active; }
+bool ClientDataSet::hasUnwrittenChanges() const { return d->active && d->changed; }
 ClientDataSet::State ClientDataSet::state() const { return d->state; }
 
 int ClientDataSet::recordCount() const
@@ -1021,10 +1057,12 @@ BatchScope::BatchScope(ClientDataSet *dataSet) : m_dataSet(dataSet), m_open(data
 
 BatchScope::~BatchScope()
 {
+    // Kept in memory: the next write or close() reports it again. Logged, as nothing
+    // else can tell of it from here.
     try {
         finish();
-    } catch (...) {
-        // Kept in memory: the next write or close() reports it again.
+    } catch (const std::exception &e) {
+        logFailure(QStringLiteral("Lote terminado sem gravar"), e);
     }
 }
 

@@ -29,8 +29,9 @@ class ClientDataSet;
 class BatchScope {
 public:
     explicit BatchScope(ClientDataSet *dataSet);
-    // Ends the batch if finish() was not called; never throws (a failed write is kept:
-    // the data stay in memory and the next write or close() tries again).
+    // Ends the batch if finish() was not called; never throws (a failed write is
+    // logged and kept: the data stay in memory and the next write or close() tries
+    // again).
     ~BatchScope();
     // Ends the batch now: one file write (write-through datasets), one dataChanged().
     // Throws DataSetError when the write fails; the data stay in memory.
@@ -50,7 +51,8 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     explicit ClientDataSet(const QString &name = {}, QObject *parent = nullptr);
-    ~ClientDataSet() override;   // closes (and so writes) an open dataset; never throws
+    ~ClientDataSet() override;   // closes (and so writes) an open dataset; never throws:
+                                 // a failed write goes to the log
 
     // Design-time settings.
     void setFileName(const QString &fileName);   // "c:dados.cds", or an absolute path
@@ -80,9 +82,16 @@ public:
     // dataset stays open, so nothing is lost. Closing a closed dataset does nothing.
     void open();
     void close();
+    // Closes without writing: a pending edit and the changes not yet written are
+    // dropped, and the file stays as it is. For a dataset that only reads its file,
+    // or when what could not be written is given up.
+    void closeWithoutWriting();
     void setActive(bool on);
     bool active() const override;
     State state() const;
+    // True while the stored records differ from the file: a post or delete not yet
+    // written (a failed write, a dataset without write-through, a new table).
+    bool hasUnwrittenChanges() const;
 
     // Runs after every move of the cursor (open, first/last/next/prior, locate,
     // moveToRow, insert/append, delete), before the afterScroll() signal; what it
@@ -110,7 +119,8 @@ public:
     // Editing. insert/append/edit/deleteRecord/moves/locate throw DataSetError on a closed
     // dataset; insert and append run afterScroll; post() outside Edit/Insert throws.
     // With write-through on, post and deleteRecord write the file; a failed write
-    // throws after the change was made in memory (close() tries again).
+    // throws DataSetWriteError after the change was made in memory (the next write
+    // or close() tries again). Every failed write of the file is a DataSetWriteError.
     void insert();        // new record at the cursor; sorted into place on post
     void append();        // new record at the end; sorted into place on post
     void edit();          // on an empty table this starts an insertion

@@ -20,6 +20,14 @@ private:
 
 namespace kvr {
 
+// A data file that could not be written. Thrown by a dataset's write (a write-through
+// post or delete, the end of a batch, close, saveToFile): the change is kept in
+// memory, and the next write or close tries again.
+class DataSetWriteError : public DataSetError {
+public:
+    using DataSetError::DataSetError;
+};
+
 // A text that is not a valid number where one is required. The message follows
 // the original run-time library: "'abc' is not a valid integer value".
 class ConversionError : public DataSetError {

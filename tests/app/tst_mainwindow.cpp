@@ -14,6 +14,7 @@
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/Modal.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
@@ -87,6 +88,8 @@ private slots:
     void exitFailureTellsWhatToDoAndKeepsTheRun_data();
     void exitFailureTellsWhatToDoAndKeepsTheRun();
     void exitFailureCanLeaveAnyway();
+    void exitAfterBallsNotWrittenAsksAndKeepsThem();
+    void exitLeavesAnImportedFileAlone();
 
 private:
     std::unique_ptr<TempDataFolder> m_folder;
@@ -560,11 +563,10 @@ void TestMainWindow::exitAnsweredYesClosesAndEnds()
     QCOMPARE(runUntilEnd(), 0);   // the run ends
 
     QCOMPARE(m_dialogs->messages().size(), 1);
-    for (kvr::ClientDataSet *t : {DM->TableVal, DM->TableDados, DM->TablePre, DM->TableGanha})
+    // Every table is written by the exit itself, where a failure could still be told.
+    for (kvr::ClientDataSet *t : DM->findChildren<kvr::ClientDataSet *>() + ConjuntosDasJanelas())
         QVERIFY2(!t->active(), qPrintable(t->objectName()));
     QVERIFY(!DM->DBRegLoc->connected());
-    QVERIFY(DM->TableSort->active());   // left to the end of the run
-    QVERIFY(DM->TableRod->active());
 
     EncerraAplicacao();
     kvr::ClientDataSet val;
@@ -579,6 +581,17 @@ void TestMainWindow::exitAnsweredYesClosesAndEnds()
 
 namespace {
 
+// A dataset of the data module ("TableVal") or of a window ("FormVar.TableVar").
+kvr::ClientDataSet *dataSetNamed(const QString &name)
+{
+    if (!name.contains(QLatin1Char('.')))
+        return DM->findChild<kvr::ClientDataSet *>(name);
+    for (kvr::ClientDataSet *t : ConjuntosDasJanelas())
+        if (t->parent()->objectName() + QLatin1Char('.') + t->objectName() == name)
+            return t;
+    return nullptr;
+}
+
 // Makes the data file unwritable (a folder takes its name, which stops the write even
 // for root) and leaves a change to it in memory only. Returns the file's path.
 QString blockWrites(const TempDataFolder &folder, const QString &fileName, const char *table,
@@ -587,7 +600,7 @@ QString blockWrites(const TempDataFolder &folder, const QString &fileName, const
     const QString path = kvr::DataFolder::resolve(fileName);
     if (!QFile::remove(path) || !QDir(folder.path()).mkdir(QFileInfo(path).fileName()))
         return {};
-    auto *dataSet = DM->findChild<kvr::ClientDataSet *>(QString::fromLatin1(table));
+    kvr::ClientDataSet *dataSet = dataSetNamed(QString::fromLatin1(table));
     dataSet->insert();
     dataSet->setFieldValue(QString::fromLatin1(field), value);
     try {
@@ -615,6 +628,9 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun_data()
     QTest::addColumn<QString>("field");
     QTest::newRow("first table closed") << "Validadas.cds" << "TableVal" << "Numero";
     QTest::newRow("after two closed") << "premios.cds" << "TablePre" << "Premio";
+    QTest::newRow("prize states") << "sorteio.cds" << "TableSort" << "Premio";
+    QTest::newRow("lucky spins") << "RodaSorte.cds" << "TableRod" << "PremioRod";
+    QTest::newRow("card sheet settings") << "Variantes.cds" << "FormVar.TableVar" << "NP";
 }
 
 void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
@@ -624,7 +640,7 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
     QFETCH(QString, field);
     const QString path = blockWrites(*m_folder, fileName, qPrintable(table), qPrintable(field), 77);
     QVERIFY(!path.isEmpty());
-    const int records = DM->findChild<kvr::ClientDataSet *>(table)->recordCount();
+    const int records = dataSetNamed(table)->recordCount();
 
     m_dialogs->answerYes().answerNo();
     QVERIFY(!FormMenu->close());
@@ -643,10 +659,10 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
 
     // "Não": the run goes on with every table open and nothing lost.
     QVERIFY(FormMenu->isVisible());
-    for (kvr::ClientDataSet *t : {DM->TableVal, DM->TableDados, DM->TablePre})
+    for (kvr::ClientDataSet *t : {DM->TableVal, DM->TableDados, DM->TablePre, DM->TableSort, DM->TableRod})
         QVERIFY2(t->active(), qPrintable(t->objectName()));
     QVERIFY(DM->DBRegLoc->connected());
-    QCOMPARE(DM->findChild<kvr::ClientDataSet *>(table)->recordCount(), records);
+    QCOMPARE(dataSetNamed(table)->recordCount(), records);
 
     // Once the folder is gone the exit goes through and writes the change.
     QVERIFY(QDir(m_folder->path()).rmdir(QFileInfo(path).fileName()));
@@ -659,16 +675,101 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
     QCOMPARE(recordsIn(fileName), records);
 }
 
+// Two files that cannot be written: the one question names both; "Sim" leaves
+// without them.
 void TestMainWindow::exitFailureCanLeaveAnyway()
 {
-    QVERIFY(!blockWrites(*m_folder, "premios.cds", "TablePre", "Premio", 5).isEmpty());
+    const QString premios = blockWrites(*m_folder, "premios.cds", "TablePre", "Premio", 5);
+    const QString giros = blockWrites(*m_folder, "RodaSorte.cds", "TableRod", "PremioRod", 1);
+    QVERIFY(!premios.isEmpty() && !giros.isEmpty());
 
     m_dialogs->answerYes().answerYes();
     QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
-    QCOMPARE(runUntilEnd(), 0);   // the run ends without the prize
+    QCOMPARE(runUntilEnd(), 0);   // the run ends without the prize and the spin
     QCOMPARE(m_dialogs->messages().size(), 2);
-    EncerraAplicacao();   // the tear-down tries once more, silently
-    QVERIFY(QFileInfo(m_folder->filePath("premios.cds")).isDir());
+    QVERIFY(m_dialogs->lastMessage().text.contains(premios));
+    QVERIFY(m_dialogs->lastMessage().text.contains(giros));
+    // The tear-down tries once more; what fails there goes to the log.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TableRod.*RodaSorte\\.cds")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TablePre.*premios\\.cds")));
+    EncerraAplicacao();
+    QVERIFY(QFileInfo(premios).isDir());
+}
+
+// A full disk in the middle of a draw: the balls called go on being shown, leaving
+// asks "Sair mesmo assim?" naming the prize states, and once space is freed the exit
+// writes them all, so the next start has every ball.
+void TestMainWindow::exitAfterBallsNotWrittenAsksAndKeepsThem()
+{
+    m_dialogs->setStrictOk(false);   // the draw's own failure boxes need no answer
+    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
+    const QString estados = m_folder->filePath(QStringLiteral("sorteio.cds"));
+    const QList<int> gravadas{7, 21}, naoGravadas{33, 48};
+    std::optional<LimiteDeArquivo> discoCheio;
+    QPointer<QObject> watch = onModal([&](QWidget *janela) {
+        auto *w = qobject_cast<TFormSorteio *>(janela);
+        QVERIFY(w);
+        selecionaPremio(w, 1);
+        click(w->PanelSel);
+        for (int n : gravadas)
+            chamaPedra(w, n);
+        discoCheio.emplace(QFileInfo(estados).size());   // the file cannot grow any more
+        QVERIFY(discoCheio->baixado());
+        for (int n : naoGravadas)
+            chamaPedra(w, n);
+        QCOMPARE(w->PanelTC->text(), QStringLiteral("4"));
+        janela->close();
+    });
+    click(FormMenu->LabelSor);
+    delete watch.data();
+    QVERIFY(discoCheio.has_value());
+    QVERIFY(m_dialogs->lastMessage().text.contains(estados));   // the draw told of it
+
+    m_dialogs->clearRequests();
+    m_dialogs->answerYes().answerNo();
+    QVERIFY(!FormMenu->close());
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    const QString aviso = m_dialogs->lastMessage().text;
+    for (const QString &parte : {estados, QStringLiteral("Libere espaço"), QStringLiteral("Sair mesmo assim?")})
+        QVERIFY2(aviso.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso));
+    QVERIFY(FormMenu->isVisible());
+
+    // Space freed: "Sim" leaves, and the next start has every ball.
+    QVERIFY(discoCheio->restaura());
+    m_dialogs->answerYes();
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    QCOMPARE(runUntilEnd(), 0);
+    EncerraAplicacao();
+    QVERIFY(IniciaAplicacao());
+    QVERIFY(DM->TableSort->locate(QStringLiteral("Premio"), {1}));
+    for (int n : gravadas + naoGravadas)
+        QCOMPARE(DM->TableSort->fieldValue(QStringLiteral("D%1").arg(n)).toString(), QStringLiteral("S"));
+}
+
+// The import set is only read: its medium taken out after the import does not hold
+// up the exit, and nothing is written in its place.
+void TestMainWindow::exitLeavesAnImportedFileAlone()
+{
+    const QString pendrive = m_folder->filePath(QStringLiteral("pendrive"));
+    QVERIFY(QDir().mkpath(pendrive));
+    {
+        kvr::ClientDataSet movimento;
+        movimento.setFileName(pendrive + QStringLiteral("/m.cds"));
+        for (const char *campo : {"Numero", "Digito", "Lote", "Lan"})
+            movimento.addFieldDef(QString::fromLatin1(campo), kvr::FieldType::Integer);
+        movimento.createDataSet();
+        movimento.close();
+    }
+    DM->TableImp->setFileName(pendrive + QStringLiteral("/m.cds"));
+    DM->TableImp->open();
+    QVERIFY(QDir(pendrive).removeRecursively());
+
+    m_dialogs->answerYes();
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    QCOMPARE(runUntilEnd(), 0);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QVERIFY(!DM->TableImp->active());
+    QVERIFY(!QFileInfo::exists(pendrive));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -4,56 +4,14 @@
 #include "DrawFixture.h"
 #include "support/Files.h"
 #include "support/HeldDatabaseLock.h"
+#include "support/LimiteDeArquivo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// While it lives, files may not grow past a given size: a write past it fails (the
-// signal that would end the process is ignored). The limit and the signal's handling
-// come back in restaura() or, when a check failed before that, in the destructor.
-class LimiteDeArquivo {
-public:
-    explicit LimiteDeArquivo(rlim_t bytes)
-        : m_sinal(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        if (getrlimit(RLIMIT_FSIZE, &m_original) != 0)
-            return;
-        rlimit limite = m_original;
-        limite.rlim_cur = bytes;
-        m_baixado = setrlimit(RLIMIT_FSIZE, &limite) == 0;
-    }
-    ~LimiteDeArquivo() { restaura(); }
-    LimiteDeArquivo(const LimiteDeArquivo &) = delete;
-    LimiteDeArquivo &operator=(const LimiteDeArquivo &) = delete;
-
-    bool baixado() const { return m_baixado; }
-    // Puts the limit back; false if that failed.
-    bool restaura()
-    {
-        bool ok = true;
-        if (m_baixado) {
-            ok = setrlimit(RLIMIT_FSIZE, &m_original) == 0;
-            m_baixado = false;
-        }
-        if (m_sinal != SIG_ERR) {
-            std::signal(SIGXFSZ, m_sinal);
-            m_sinal = SIG_ERR;
-        }
-        return ok;
-    }
-
-private:
-    rlimit m_original{};
-    bool m_baixado = false;
-    void (*m_sinal)(int);
-};
 
 // Every file of the folder with its bytes.
 QMap<QString, QByteArray> conteudo(const QString &pasta)

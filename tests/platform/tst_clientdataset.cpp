@@ -524,13 +524,15 @@ private slots:
             try {
                 batch.finish();
                 QFAIL("the failed write was not reported");
-            } catch (const DataSetError &e) {
+            } catch (const DataSetWriteError &e) {
                 QVERIFY2(e.message().contains(path), qPrintable(e.message()));
             }
         }
         QCOMPARE(contents(ds), QStringLiteral("2:B 5:E"));
         {
-            BatchScope batch(&ds);   // ended by its destructor: no throw
+            // Ended by its destructor: no throw, but the failure reaches the log.
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path)));
+            BatchScope batch(&ds);
             run(ds, "first|edit|set NomePremio Y|post");
         }
         QCOMPARE(contents(ds), QStringLiteral("2:Y 5:E"));
@@ -826,6 +828,50 @@ private slots:
         ds.close();
         ds.open();
         QCOMPARE(ds.fieldValue(QStringLiteral("hora")).toString(), QStringLiteral("10:00:00"));
+    }
+
+    // What could not be written is never dropped in silence: a dataset destroyed with
+    // a change its file refused logs the file; closeWithoutWriting() drops the change
+    // on purpose and leaves the file as it was.
+    void unwrittenChangesAtTheEnd()
+    {
+        writePrizes({"1:A"});
+        const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
+        const QByteArray before = fileBytes(path);
+        {
+            ClientDataSet ds(QStringLiteral("TablePre"));
+            ds.setFileName(QStringLiteral("c:premios.cds"));
+            ds.setWriteThrough(true);
+            ds.open();
+            QVERIFY(!ds.hasUnwrittenChanges());
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("premios.cds")));
+            run(ds, "insert|set Premio 2|set NomePremio B");
+            QVERIFY_THROWS_EXCEPTION(DataSetWriteError, ds.post());
+            QVERIFY(ds.hasUnwrittenChanges());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TablePre.*")
+                                                                  + QRegularExpression::escape(path)));
+        }
+        QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("premios.cds")));
+        writePrizes({"1:A"});
+
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.open();
+        run(ds, "edit|set NomePremio X|post|insert|set Premio 3|set NomePremio C|post|edit|set NomePremio Y");
+        QVERIFY(ds.hasUnwrittenChanges());
+        ds.closeWithoutWriting();
+        QVERIFY(!ds.hasUnwrittenChanges());
+        QVERIFY(!ds.active());
+        QCOMPARE(ds.state(), ClientDataSet::State::Inactive);
+        QCOMPARE(fileBytes(path), before);
+        ds.open();
+        QCOMPARE(contents(ds), QStringLiteral("1:A"));
+        // A file gone meanwhile, which close() would write back, stays gone.
+        QVERIFY(QFile::remove(path));
+        ds.closeWithoutWriting();
+        QVERIFY(!QFileInfo::exists(path));
+        ds.closeWithoutWriting();   // closed: nothing happens
     }
 
 private:
