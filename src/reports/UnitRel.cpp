@@ -1,6 +1,7 @@
 #include "reports/UnitRel.h"
 
 #include "core/ChamadasPremio.h"
+#include "core/FalhaDeGravacao.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
@@ -115,24 +116,27 @@ void TFormRel::FormActivate()
         TableSort->first();
 }
 
+void TFormRel::gravaGanhador()
+{
+    const auto estado = TableGanha->state();
+    if (estado == kvr::ClientDataSet::State::Edit || estado == kvr::ClientDataSet::State::Insert) {
+        if (TableGanha->modified())
+            TableGanha->post();
+        else
+            TableGanha->cancel();
+    }
+    if (TableGanha->hasUnwrittenChanges())
+        TableGanha->saveToFile();
+}
+
 bool TFormRel::postaGanhador()
 {
     try {
-        const auto estado = TableGanha->state();
-        if (estado == kvr::ClientDataSet::State::Edit || estado == kvr::ClientDataSet::State::Insert) {
-            if (TableGanha->modified())
-                TableGanha->post();
-            else
-                TableGanha->cancel();
-        }
-        if (m_gravacaoPendente && TableGanha->active())
-            TableGanha->saveToFile();
-        m_gravacaoPendente = false;
+        gravaGanhador();
         return true;
     } catch (const kvr::DataSetError &e) {
         // Posted but not written: the data stay in the table and on screen, and the
         // next "Salva" (or closing the file) writes them.
-        m_gravacaoPendente = TableGanha->state() == kvr::ClientDataSet::State::Browse;
         kvr::showInfo(this, QStringLiteral("Os dados do ganhador não foram salvos: %1").arg(e.message()),
                       QStringLiteral("Salva"));
         return false;
@@ -199,17 +203,35 @@ void TFormRel::BitBtn1Click()
 
 void TFormRel::closeEvent(QCloseEvent *event)
 {
-    if (!runGuarded(this, [this] { FormClose(); })) {
+    if (!FormClose()) {
         event->ignore();
         return;
     }
     Form::closeEvent(event);
 }
 
-void TFormRel::FormClose()
+bool TFormRel::FormClose()
 {
-    fechaGanha();
-    TableSort->close();
+    try {
+        gravaGanhador();
+        TableGanha->close();
+    } catch (const kvr::DataSetError &e) {
+        if (!FechaSemGravar(e.message()))
+            return false;
+        TableGanha->closeWithoutWriting();
+    }
+    TableSort->closeWithoutWriting();   // only read here: nothing of it is written
+    return true;
+}
+
+bool TFormRel::FechaSemGravar(const QString &motivo)
+{
+    const QString texto = QStringLiteral("Os dados do ganhador não foram gravados.\n%1\n\n"
+                                         "%2; depois feche a janela de novo.\n\n"
+                                         "Fechar mesmo assim? Os dados digitados do ganhador serão perdidos.")
+                              .arg(motivo, ComoVoltarAGravar());
+    return kvr::showMessage(this, {texto, QStringLiteral("Relatório de sorteio"), kvr::MsgIcon::Error,
+                                   kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }
 
 // Rebuilds "c:TodosG.cds" from the prize states and the winners files: prizes

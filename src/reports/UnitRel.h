@@ -30,7 +30,14 @@ public:
     void TableGanhaAfterScroll();
     void BitBtn1Click();
     void ButtonEmiteClick();
-    void FormClose();
+    // Closing: the winner being edited is posted and the winners file written. When
+    // it cannot be written the operator chooses between staying, with the typed data
+    // on screen to be saved once the disk allows, and closing without them. False
+    // keeps the window open.
+    bool FormClose();
+    // Says why the typed data could not be written and what to do, and asks whether
+    // to close anyway; true when the operator chooses to close losing them.
+    bool FechaSemGravar(const QString &motivo);
 
     QLabel *Label1 = nullptr;
     QTableView *GridPremios = nullptr;
@@ -49,13 +56,15 @@ protected:
 
 private:
     void criaLayout();
-    // Posts the winner being edited; a failure is shown and the typed data stay.
+    // Posts the winner being edited (an unchanged one just leaves edit mode) and
+    // writes what an earlier failure left unwritten. Throws kvr::DataSetError when
+    // the file cannot be written: the data stay in the table and on screen.
+    void gravaGanhador();
+    // The same from "Salva" and the report: a failure is shown and the typed data stay.
     bool postaGanhador();
     void fechaGanha();
     void semGanhador();
     void montaTodosG();
-
-    bool m_gravacaoPendente = false;   // a winner posted whose file write failed
 };
 
 extern TFormRel *FormRel;

@@ -8,6 +8,7 @@
 #include "reports/UnitRelSor.h"
 #include "support/Components.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"
@@ -143,6 +144,8 @@ private slots:
     void outroPremioOuFechar();
     void limiteDoNome();
     void falhaAoSalvar();
+    void fechaSemPoderGravar_data();
+    void fechaSemPoderGravar();
     void arquivoDanificado();
     void sorteioDanificado();
     void relatorio_data();
@@ -274,6 +277,73 @@ void TestReportWindow::falhaAoSalvar()
     // Saved again once the folder takes it.
     QTest::mouseClick(component(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
+}
+
+void TestReportWindow::fechaSemPoderGravar_data()
+{
+    QTest::addColumn<bool>("discoCheio");   // else the data folder is gone
+    QTest::addColumn<bool>("fechaAssimMesmo");
+    QTest::newRow("full disk, stay and close again") << true << false;
+    QTest::newRow("full disk, close losing the data") << true << true;
+    QTest::newRow("folder gone, stay and close again") << false << false;
+    QTest::newRow("folder gone, close losing the data") << false << true;
+}
+
+// A winner's details typed and the winners file unwritable: closing asks, naming the
+// file and the reason. Staying keeps the details on screen and the next close writes
+// them; closing anyway leaves the file as it was.
+void TestReportWindow::fechaSemPoderGravar()
+{
+    QFETCH(bool, discoCheio);
+    QFETCH(bool, fechaAssimMesmo);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
+    gravaGanhadores(1, {kNumA});
+    const QString arquivo = pasta.filePath(QStringLiteral("ganha1.cds"));
+    const QByteArray antes = fileBytes(arquivo);
+    {
+        Janela j;
+        j.digitaNome(QStringLiteral("Dora"));
+        std::optional<LimiteDeArquivo> limite;
+        const QString longe = pasta.path() + QStringLiteral("-longe");
+        if (discoCheio) {
+            limite.emplace(antes.size());   // the file cannot grow
+            QVERIFY(limite->baixado());
+        } else {
+            QVERIFY(QDir().rename(pasta.path(), longe));
+        }
+        dialogos.answer(fechaAssimMesmo ? kvr::MsgResult::Yes : kvr::MsgResult::No);
+        QCOMPARE(j.form->close(), fechaAssimMesmo);
+        if (limite)
+            QVERIFY(limite->restaura());
+        else
+            QVERIFY(QDir().rename(longe, pasta.path()));
+
+        QCOMPARE(dialogos.messages().size(), 1);
+        const kvr::MessageRequest pergunta = dialogos.lastMessage();
+        QCOMPARE(pergunta.caption, QStringLiteral("Relatório de sorteio"));
+        QCOMPARE(pergunta.icon, kvr::MsgIcon::Error);
+        QCOMPARE(pergunta.buttons, kvr::MsgButtons::YesNo);
+        QCOMPARE(pergunta.defaultButton, kvr::MsgResult::No);
+        for (const QString &parte : {arquivo, QStringLiteral("Libere espaço"), QStringLiteral("feche a janela de novo"),
+                                     QStringLiteral("Fechar mesmo assim?")})
+            QVERIFY2(pergunta.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta.text));
+
+        QCOMPARE(j.form->isVisible(), !fechaAssimMesmo);
+        if (!fechaAssimMesmo) {
+            QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Dora"));
+            QVERIFY(j.form->close());   // space freed: closes without a word
+            QCOMPARE(dialogos.messages().size(), 1);
+        }
+    }
+    if (fechaAssimMesmo) {
+        QCOMPARE(fileBytes(arquivo), antes);
+        Janela j;
+        QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QString());
+    } else {
+        QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
+    }
 }
 
 void TestReportWindow::arquivoDanificado()
