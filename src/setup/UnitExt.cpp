@@ -1,6 +1,7 @@
 #include "setup/UnitExt.h"
 
 #include "core/ChamadasPremio.h"
+#include "core/FalhaDeGravacao.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
@@ -188,10 +189,19 @@ void TFormExt::PanelNPClick()
     pre->insert();
     pre->setFieldValue(QStringLiteral("Premio"), maior + 1);
     pre->setFieldValue(QStringLiteral("NomePremio"), QString());
-    pre->post();
+    // A prize whose file cannot be written now still counts: it is in the table and
+    // the edits; the file is written at the next change or at the exit.
+    QString naoGravado;
+    try {
+        pre->post();
+    } catch (const kvr::DataSetWriteError &e) {
+        naoGravado = e.message();
+    }
     MostraPremio(maior + 1, QString());
     EditNomePremio->setFocus();
     mostraHint(QStringLiteral("Editando prêmio"));
+    if (!naoGravado.isEmpty())
+        kvr::showError(this, GravacaoAdiada(naoGravado));
 }
 
 void TFormExt::PanelGPClick()

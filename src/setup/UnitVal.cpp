@@ -1,5 +1,6 @@
 #include "setup/UnitVal.h"
 
+#include "core/FalhaDeGravacao.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
@@ -336,9 +337,16 @@ void TFormVal::SaiEnterV()
     val->setFieldValue(QStringLiteral("Digito"), d.digito);
     val->setFieldValue(QStringLiteral("Lote"), d.registro.lote);
     val->setFieldValue(QStringLiteral("Lan"), d.registro.lan);
-    val->post();
+    // A card whose file cannot be written now still counts: it stays in the movement
+    // and the entry goes on; the file is written at the next change or at the exit.
+    QString naoGravado;
+    try {
+        val->post();
+    } catch (const kvr::DataSetWriteError &e) {
+        naoGravado = e.message();
+    }
     EditVal->clear();
-    if (d.virada) {
+    if (d.virada && naoGravado.isEmpty()) {
         // A batch is complete: the movement file is written as it stands.
         val->close();
         val->open();
@@ -346,6 +354,8 @@ void TFormVal::SaiEnterV()
     }
     EditLoteAt->setText(QString::number(d.proximo.lote));
     EditOrdem->setText(QString::number(d.proximo.lan));
+    if (!naoGravado.isEmpty())
+        kvr::showError(this, GravacaoAdiada(naoGravado));
 }
 
 void TFormVal::EditDelExit()

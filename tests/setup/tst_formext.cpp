@@ -1,4 +1,5 @@
 // The set-up window driven as the operator drives it: date, chances, prizes.
+#include "support/LimiteDeArquivo.h"
 #include "support/Modal.h"
 #include "support/SetupWindows.h"
 #include "support/TextFit.h"
@@ -277,6 +278,44 @@ private slots:
 
     // The prize number, written by the program in a disabled edit, reads as dark as
     // the text of an edit the operator types in.
+    // A full disk at "Novo prêmio": the prize still counts (number shown, focus in
+    // the description), the message names the file and says it will be written
+    // later; "Gravar prêmio" once space is freed writes both prizes.
+    void novoPremioNaoGravadoConta()
+    {
+        SetupWindows env;
+        poePremios({1});
+        TFormExt *w = env.ext();
+        const QString arquivo = env.folder.filePath(QStringLiteral("premios.cds"));
+        {
+            LimiteDeArquivo discoCheio(QFileInfo(arquivo).size());   // the prizes cannot grow
+            QVERIFY(discoCheio.baixado());
+            clica(w->PanelNP);
+            QVERIFY(discoCheio.restaura());
+        }
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const kvr::MessageRequest aviso = env.dialogs.lastMessage();
+        QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
+        for (const QString &parte : {arquivo, QStringLiteral("próxima alteração ou na saída do sistema"),
+                                     QStringLiteral("Libere espaço")})
+            QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
+        QCOMPARE(w->EditNP->text(), QStringLiteral("2"));
+        QCOMPARE(w->focusWidget(), w->EditNomePremio);
+        QCOMPARE(w->PanelHint->text(), QStringLiteral("Editando prêmio"));
+        QCOMPARE(premios(), (QList<int>{1, 2}));
+
+        digita(w->EditNomePremio, "Uma moto");
+        clica(w->PanelGP);
+        QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio salvo"));
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        kvr::ClientDataSet noArquivo;
+        noArquivo.setFileName(QStringLiteral("c:premios.cds"));
+        noArquivo.open();
+        QCOMPARE(noArquivo.recordCount(), 2);
+        QVERIFY(noArquivo.locate(QStringLiteral("Premio"), {2}));
+        QCOMPARE(noArquivo.fieldValue(QStringLiteral("NomePremio")).toString(), QStringLiteral("Uma moto"));
+    }
+
     void numeroDoPremioLegivel()
     {
         SetupWindows env;

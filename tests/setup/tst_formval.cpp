@@ -1,5 +1,7 @@
 // The validation window's typed movement, driven by keys as on an evening of typing.
 #include "core/NumeroInteiro.h"
+#include "core/UnitProc.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/SetupWindows.h"
 
 #include <QLabel>
@@ -307,6 +309,46 @@ private slots:
         digitaEnter(w->EditVal, "1236");
         QCOMPARE(movimento(), QStringList{"123/6/2147483647/99"});
         QCOMPARE(w->EditOrdem->text(), QStringLiteral("100"));
+    }
+
+    // A full disk while typing: every card still counts and the entry goes on (the
+    // batch too, after entry 100), the message names the file and says it will be
+    // written later; once space is freed the next card writes them all.
+    void cartelaNaoGravadaConta()
+    {
+        SetupWindows env;
+        TFormVal *w = env.val();
+        const auto comDigito = [](int n) { return QString::number(n) + CalculaDigito(QString::number(n)); };
+        digitaEnter(w->EditLoteAt, "7");
+        digitaEnter(w->EditOrdem, "99");
+        digitaEnter(w->EditVal, comDigito(123));
+        const QString arquivo = env.folder.filePath(QStringLiteral("Validadas.cds"));
+        {
+            LimiteDeArquivo discoCheio(QFileInfo(arquivo).size());   // the movement cannot grow
+            QVERIFY(discoCheio.baixado());
+            digitaEnter(w->EditVal, comDigito(456));   // entry 100: the batch goes up
+            QCOMPARE(w->EditVal->text(), QString());
+            QCOMPARE(w->EditLoteAt->text(), QStringLiteral("8"));
+            QCOMPARE(w->EditOrdem->text(), QStringLiteral("1"));
+            digitaEnter(w->EditVal, comDigito(789));
+            QCOMPARE(w->EditVal->text(), QString());
+            QCOMPARE(w->EditOrdem->text(), QStringLiteral("2"));
+            QVERIFY(discoCheio.restaura());
+        }
+        QCOMPARE(env.dialogs.messages().size(), 2);
+        const kvr::MessageRequest aviso = env.dialogs.lastMessage();
+        QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
+        for (const QString &parte : {arquivo, QStringLiteral("próxima alteração ou na saída do sistema"),
+                                     QStringLiteral("Libere espaço")})
+            QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
+        QCOMPARE(registrosDoArquivo(QStringLiteral("c:Validadas.cds")), QStringList{"123/6/7/99"});
+
+        digitaEnter(w->EditVal, comDigito(1011));
+        QCOMPARE(env.dialogs.messages().size(), 2);
+        const QStringList todas{"123/6/7/99", "456/" + CalculaDigito("456") + "/7/100",
+                                "789/" + CalculaDigito("789") + "/8/1", "1011/" + CalculaDigito("1011") + "/8/2"};
+        QCOMPARE(movimento(), todas);
+        QCOMPARE(registrosDoArquivo(QStringLiteral("c:Validadas.cds")), todas);
     }
 };
 
