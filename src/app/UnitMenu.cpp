@@ -7,6 +7,7 @@
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/FailureText.h"
 #include "reports/UnitRel.h"
 #include "reports/UnitVar.h"
 #include "setup/UnitExt.h"
@@ -378,7 +379,7 @@ void TFormMenu::FormClose(QCloseEvent *event)
         if (!SaiSemGravar(e.message()))
             return;
     } catch (const std::exception &e) {
-        if (!SaiSemGravar(QString::fromLocal8Bit(e.what())))
+        if (!SaiSemGravar(kvr::unexpectedFailureText(e)))
             return;
     }
     // exit(), not quit(): quitting would ask every window to close, this one again.

@@ -27,7 +27,7 @@ inline constexpr const char *kNomeArquivoCartgraf = "CARTGRAF.CSV";
 // folder's CARTGRAF.CSV), replacing it whole and atomically.
 //  - cards per line: not a whole number -> 1; above 6 -> 6; 0 or below -> 1;
 //  - first card, then count: blanks at both ends ignored; text that is not a whole
-//    number -> Refused with "'<text>' is not a valid integer value";
+//    number -> Refused with the conversion message (kvr::notAnIntegerText);
 //  - first card or count 0 (or empty) -> Nothing;
 //  - first card below 1, negative count, or a last card above 99999 -> Refused.
 CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QString &textQuantidade,

@@ -17,7 +17,7 @@ struct FaixaCartelas {
 };
 
 // Blanks at both ends are ignored; empty text is 0; text that is not a whole number
-// is refused with the conversion message ("'x' is not a valid integer value"). A first
-// card below 1, a negative quantity or a last card above 99999 (summed in 64 bits)
-// is refused with a message naming the value.
+// is refused with the conversion message (in Portuguese, then "'x' is not a valid
+// integer value"). A first card below 1, a negative quantity or a last card above
+// 99999 (summed in 64 bits) is refused with a message naming the value.
 FaixaCartelas LeFaixaCartelas(const QString &textoPrimeira, const QString &textoQuantidade);

@@ -386,12 +386,12 @@ struct ClientDataSet::Impl {
                     return true;
                 if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
                     return false;
-                throw DataSetError(QStringLiteral("'%1' is not a valid boolean value").arg(value.toString()));
+                throw DataSetError(notABooleanText(value.toString()));
             }
             bool ok = false;
             const double n = value.toDouble(&ok);
             if (!ok)
-                throw DataSetError(QStringLiteral("'%1' is not a valid boolean value").arg(value.toString()));
+                throw DataSetError(notABooleanText(value.toString()));
             return n != 0;
         }
         case FieldType::Date: {

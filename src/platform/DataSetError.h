@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/FailureText.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -28,12 +30,12 @@ public:
     using DataSetError::DataSetError;
 };
 
-// A text that is not a valid number where one is required. The message follows
-// the original run-time library: "'abc' is not a valid integer value".
+// A text that is not a valid number where one is required. The message says so in
+// Portuguese, then gives the original run-time library's wording as the technical
+// text: "'abc' is not a valid integer value".
 class ConversionError : public DataSetError {
 public:
-    explicit ConversionError(const QString &text)
-        : DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(text)) {}
+    explicit ConversionError(const QString &text) : DataSetError(notAnIntegerText(text)) {}
 };
 
 } // namespace kvr

@@ -2,6 +2,7 @@
 
 #include "platform/DataSetError.h"
 #include "platform/Dialogs.h"
+#include "platform/FailureText.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -275,7 +276,7 @@ DataSetModel *bindGrid(QTableView *view, DataSet *dataSet, const QList<GridColum
                          } catch (const DataSetError &e) {
                              message = e.message();
                          } catch (const std::exception &e) {
-                             message = QString::fromLocal8Bit(e.what());
+                             message = unexpectedFailureText(e);
                          }
                          selectCurrentRow(view, model);
                          showError(view->window(), message);

@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 
 #include "platform/DataFolder.h"
+#include "platform/FailureText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -35,6 +36,14 @@ QString engineMessage(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// The operator's text for a failure the engine has just reported on db (result code rc).
+QString refusal(sqlite3 *db, int rc, const QString &consequence = {})
+{
+    const QString file = QFileInfo(QFile::decodeName(sqlite3_db_filename(db, "main"))).fileName();
+    return engineFailureText(QStringLiteral("O banco de dados %1 recusou a operação").arg(file), rc,
+                             sqlite3_system_errno(db), engineMessage(db), consequence);
+}
+
 // A prepared statement that finalizes itself.
 class Prepared {
 public:
@@ -42,8 +51,9 @@ public:
     {
         m_text = sql.toUtf8();
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, m_text.constData(), int(m_text.size()), &m_stmt, &tail) != SQLITE_OK)
-            throw DataSetError(engineMessage(db));
+        const int rc = sqlite3_prepare_v2(db, m_text.constData(), int(m_text.size()), &m_stmt, &tail);
+        if (rc != SQLITE_OK)
+            throw DataSetError(refusal(db, rc));
         // One statement per call: whatever follows it may only be blanks and semicolons.
         for (const char *p = tail; p && *p; ++p) {
             if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
@@ -109,7 +119,7 @@ public:
             }
             }
             if (rc != SQLITE_OK)
-                throw DataSetError(engineMessage(m_db));
+                throw DataSetError(refusal(m_db, rc));
         }
     }
 
@@ -150,23 +160,14 @@ private:
 };
 
 // Why the database file could not be opened, for the operator: a lock another program
-// held past the wait, a key that does not open it (or a file that is no database), or
-// the engine's own text.
-QString openRefusal(const QString &file, int rc, const QString &engineText)
+// held past the wait, a key that does not open it (or a file that is no database),
+// a folder without permission, ... Start-up goes on without the database: trying
+// again means starting the program again.
+QString openRefusal(const QString &file, int rc, int systemErrno, const QString &engineText)
 {
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("Não foi possível abrir o banco de dados %1: ele está em uso por outro programa, "
-                              "que o manteve bloqueado além do tempo de espera. Feche o outro programa (ou "
-                              "espere que ele termine) e abra o sistema novamente.").arg(file);
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return QStringLiteral("Não foi possível abrir o banco de dados %1: "
-                              "senha incorreta ou arquivo danificado.").arg(file);
-    default:
-        return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(file, engineText);
-    }
+    return engineFailureText(QStringLiteral("Não foi possível abrir o banco de dados %1").arg(file), rc, systemErrno,
+                             engineText, QStringLiteral("O programa segue sem o banco de dados: depois de resolver, "
+                                            "saia do programa e abra-o outra vez."));
 }
 
 const QString &undoneMessage()
@@ -225,12 +226,11 @@ struct Connection::Impl {
     // failure as a plain error; a failure that undid the whole transaction says so.
     [[noreturn]] void fail(int rc)
     {
-        const QString message = engineMessage(db);
         const bool wasUndone = undone;
         noteState();
-        if (undone && !wasUndone)
-            throw DataSetError(message + QStringLiteral(" — ") + undoneMessage());
-        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        const bool undoneNow = undone && !wasUndone;
+        const QString message = refusal(db, rc, undoneNow ? undoneMessage() : QString());
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY && !undoneNow)
             throw PrimaryKeyError(message);
         throw DataSetError(message);
     }
@@ -252,9 +252,10 @@ struct Connection::Impl {
     // A control statement of a transaction; returns the engine's message on failure.
     QString control(const char *sql) const
     {
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
             return {};
-        return engineMessage(db);
+        return refusal(db, rc);
     }
 };
 
@@ -305,8 +306,9 @@ void Connection::connect()
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int systemErrno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw DataSetError(openRefusal(shownName, rc, why));
+        throw DataSetError(openRefusal(shownName, rc, systemErrno, why));
     }
     // Another process may hold the file for a moment (normal locking mode): every
     // statement waits for it, the first one (the key check) included.
@@ -320,8 +322,9 @@ void Connection::connect()
         check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (check != SQLITE_OK) {
         const QString why = engineMessage(db);
+        const int systemErrno = sqlite3_system_errno(db);
         sqlite3_close_v2(db);
-        throw DataSetError(openRefusal(shownName, check, why));
+        throw DataSetError(openRefusal(shownName, check, systemErrno, why));
     }
     d->db = db;
 }
@@ -641,7 +644,7 @@ bool Query::active() const
 static void requireActive(bool active, const QString &label)
 {
     if (!active)
-        throw DataSetError(QStringLiteral("%1: operação não permitida com a consulta fechada.").arg(label));
+        throw DataSetError(closedQueryText(label));
 }
 
 int Query::recordCount() const

@@ -4,6 +4,7 @@
 #include "platform/DataSetError.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
+#include "platform/FailureText.h"
 
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -114,7 +115,7 @@ bool FieldBinding::write(const QString &text, bool report)
         } catch (const DataSetError &e) {
             message = e.message();
         } catch (const std::exception &e) {
-            message = QString::fromLocal8Bit(e.what());
+            message = unexpectedFailureText(e);
         }
     }
     if (refused) {

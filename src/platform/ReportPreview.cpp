@@ -1,6 +1,7 @@
 #include "platform/ReportPreview.h"
 
 #include "platform/Dialogs.h"
+#include "platform/FailureText.h"
 #include "platform/ReportPrint.h"
 
 #include <QComboBox>
@@ -324,7 +325,7 @@ const QImage &ReportPreview::pageImage()
             m_image = QImage(pageImageSize(m_layout, dpi), QImage::Format_RGB32);
             m_image.fill(Qt::white);
             QPainter p(&m_image);
-            p.drawText(m_image.rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromLocal8Bit(e.what()));
+            p.drawText(m_image.rect(), Qt::AlignCenter | Qt::TextWordWrap, unexpectedFailureText(e));
         }
         m_image.setDevicePixelRatio(dpr);
         m_imagePage = m_page;

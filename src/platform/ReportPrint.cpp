@@ -3,6 +3,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DataSetError.h"
 #include "platform/Dialogs.h"
+#include "platform/FailureText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,7 +126,7 @@ void printWithDialog(QWidget *parent, const Report &report)
     } catch (const DataSetError &e) {
         showError(parent, e.message());
     } catch (const std::exception &e) {
-        showError(parent, QString::fromLocal8Bit(e.what()));
+        showError(parent, unexpectedFailureText(e));
     }
 }
 
@@ -155,7 +156,7 @@ QString savePdfWithDialog(QWidget *parent, const Report &report, const QString &
         return {};
     } catch (const std::exception &e) {
         // A page that failed to paint: the temporary file is gone with it.
-        showError(parent, QString::fromLocal8Bit(e.what()));
+        showError(parent, unexpectedFailureText(e));
         return {};
     }
     return path;

@@ -8,6 +8,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DataSetModel.h"
 #include "platform/Dialogs.h"
+#include "platform/FailureText.h"
 #include "setup/PainelBarra.h"
 #include "ui/Guarded.h"
 #include "ui/Widgets.h"
@@ -308,7 +309,7 @@ QStringList TFormExt::zeraTudo()
         } catch (const kvr::DataSetError &e) {
             falhas << oQue + QStringLiteral(": ") + e.message();
         } catch (const std::exception &e) {
-            falhas << oQue + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+            falhas << oQue + QStringLiteral(": ") + kvr::unexpectedFailureText(e);
         }
         return false;
     };

@@ -3,6 +3,7 @@
 // error box, as every window does for a failure it does not handle itself.
 #include "platform/DataSetError.h"
 #include "platform/Dialogs.h"
+#include "platform/FailureText.h"
 
 #include <exception>
 
@@ -17,7 +18,7 @@ bool runGuarded(QWidget *parent, Handler &&handler)
     } catch (const kvr::DataSetError &e) {
         kvr::showError(parent, e.message());
     } catch (const std::exception &e) {
-        kvr::showError(parent, QString::fromLocal8Bit(e.what()));
+        kvr::showError(parent, kvr::unexpectedFailureText(e));
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "draw/UnitRelGiro.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
+#include "platform/FailureText.h"
 #include "platform/Report.h"
 #include "reports/UnitRel.h"
 #include "reports/UnitRelSor.h"
@@ -435,7 +436,7 @@ void TestMainWindow::csvExportMessages_data()
     QTest::newRow("written") << "3000" << "2" << false
                              << "Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa." << "Arquivo gerado"
                              << info << 3;
-    QTest::newRow("not a number") << "12a" << "2" << false << "'12a' is not a valid integer value"
+    QTest::newRow("not a number") << "12a" << "2" << false << kvr::notAnIntegerText(QStringLiteral("12a"))
                                   << "Arquivo não gerado" << info << -1;
     QTest::newRow("empty first card") << "" << "2" << false << "" << "" << -1 << -1;
     QTest::newRow("count 0") << "5" << "0" << false << "" << "" << -1 << -1;

@@ -2,6 +2,7 @@
 // the inputs that end it silently or are refused, and failures to write.
 #include "cards/UnitCart.h"
 #include "core/CsvExport.h"
+#include "platform/FailureText.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -209,13 +210,13 @@ private slots:
         QTest::addColumn<QString>("primeira");
         QTest::addColumn<QString>("quantidade");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("letter behind first") << "12a" << "5" << "'12a' is not a valid integer value";
-        QTest::newRow("blanks trimmed from the text") << "  12a " << "5" << "'12a' is not a valid integer value";
-        QTest::newRow("bad count") << "5" << "x1" << "'x1' is not a valid integer value";
-        QTest::newRow("both bad: first named") << "a" << "b" << "'a' is not a valid integer value";
-        QTest::newRow("blank inside") << "1 0" << "5" << "'1 0' is not a valid integer value";
-        QTest::newRow("fraction") << "1.5" << "5" << "'1.5' is not a valid integer value";
-        QTest::newRow("beyond 32 bits") << "99999999999" << "1" << "'99999999999' is not a valid integer value";
+        QTest::newRow("letter behind first") << "12a" << "5" << kvr::notAnIntegerText(QStringLiteral("12a"));
+        QTest::newRow("blanks trimmed from the text") << "  12a " << "5" << kvr::notAnIntegerText(QStringLiteral("12a"));
+        QTest::newRow("bad count") << "5" << "x1" << kvr::notAnIntegerText(QStringLiteral("x1"));
+        QTest::newRow("both bad: first named") << "a" << "b" << kvr::notAnIntegerText(QStringLiteral("a"));
+        QTest::newRow("blank inside") << "1 0" << "5" << kvr::notAnIntegerText(QStringLiteral("1 0"));
+        QTest::newRow("fraction") << "1.5" << "5" << kvr::notAnIntegerText(QStringLiteral("1.5"));
+        QTest::newRow("beyond 32 bits") << "99999999999" << "1" << kvr::notAnIntegerText(QStringLiteral("99999999999"));
         QTest::newRow("negative first") << "-1" << "5" << "A cartela inicial (-1) deve ser de 1 a 99999.";
         QTest::newRow("negative count") << "5" << "-2" << "A quantidade de cartelas (-2) não pode ser negativa.";
         QTest::newRow("range reaches 100000") << "99999" << "2"

@@ -1,5 +1,6 @@
 #include "core/UnitProc.h"
 #include "platform/DataSetError.h"
+#include "platform/FailureText.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -134,12 +135,12 @@ private slots:
     {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank inside") << "12 345" << "' ' is not a valid integer value";
-        QTest::newRow("minus") << "-5" << "'-' is not a valid integer value";
-        QTest::newRow("plus") << "+5" << "'+' is not a valid integer value";
-        QTest::newRow("letter") << "12a45" << "'a' is not a valid integer value";
-        QTest::newRow("rightmost bad character named") << "x1y" << "'y' is not a valid integer value";
-        QTest::newRow("non-ASCII digit") << QStringLiteral("1\u0663") << QStringLiteral("'\u0663' is not a valid integer value");
+        QTest::newRow("blank inside") << "12 345" << kvr::notAnIntegerText(QStringLiteral(" "));
+        QTest::newRow("minus") << "-5" << kvr::notAnIntegerText(QStringLiteral("-"));
+        QTest::newRow("plus") << "+5" << kvr::notAnIntegerText(QStringLiteral("+"));
+        QTest::newRow("letter") << "12a45" << kvr::notAnIntegerText(QStringLiteral("a"));
+        QTest::newRow("rightmost bad character named") << "x1y" << kvr::notAnIntegerText(QStringLiteral("y"));
+        QTest::newRow("non-ASCII digit") << QStringLiteral("1\u0663") << kvr::notAnIntegerText(QStringLiteral("\u0663"));
     }
     void checkDigitRefusesNonDigits()
     {

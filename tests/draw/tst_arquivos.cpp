@@ -111,7 +111,7 @@ void TestArquivos::validadasIlegiveisNadaSeGrava_data()
     QTest::newRow("banco bloqueado por um momento") << "bloqueio breve" << QStringList();
     QTest::newRow("banco bloqueado além da espera")
         << "bloqueio longo" << QStringList{QStringLiteral("em uso por outro programa")};
-    QTest::newRow("senha errada") << "senha" << QStringList{QStringLiteral("senha incorreta ou arquivo danificado")};
+    QTest::newRow("senha errada") << "senha" << QStringList{QStringLiteral("a chave do banco de dados não o abre")};
     QTest::newRow("Validadas.cds danificado")
         << "Validadas.cds" << QStringList{QStringLiteral("parou antes dele"), QStringLiteral("Validadas.cds")};
 }

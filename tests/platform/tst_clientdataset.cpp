@@ -1,4 +1,5 @@
 #include "platform/ClientDataSet.h"
+#include "platform/FailureText.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "support/Files.h"
@@ -253,8 +254,8 @@ private slots:
         QTest::newRow("set outside edit")    << "set NomePremio X" << false << "não está em modo de edição";
         QTest::newRow("post outside edit")   << "post" << false << "não está em modo de edição";
         QTest::newRow("delete on empty")     << "delete|delete|delete|delete" << false << "vazio";
-        QTest::newRow("text into integer")   << "edit|set Premio abc" << true << "'abc' is not a valid integer value";
-        QTest::newRow("locate with text")    << "locate Premio x1" << true << "'x1' is not a valid integer value";
+        QTest::newRow("text into integer")   << "edit|set Premio abc" << true << "O texto 'abc' não é um número inteiro válido";
+        QTest::newRow("locate with text")    << "locate Premio x1" << true << "O texto 'x1' não é um número inteiro válido";
         QTest::newRow("closed")              << "close|count" << false << "fechado";
         QTest::newRow("closed move")         << "close|next" << false << "fechado";
     }
@@ -621,7 +622,7 @@ private slots:
             ds.setFieldValue(QStringLiteral("Ativo"), QStringLiteral("talvez"));
             QFAIL("a bad boolean was accepted");
         } catch (const DataSetError &e) {
-            QCOMPARE(e.message(), QStringLiteral("'talvez' is not a valid boolean value"));
+            QCOMPARE(e.message(), notABooleanText(QStringLiteral("talvez")));
         }
         ds.cancel();
         ds.close();

@@ -1,7 +1,9 @@
 #include "platform/DataFolder.h"
 #include "platform/Database.h"
+#include "platform/FailureText.h"
 #include "support/Files.h"
 #include "support/HeldDatabaseLock.h"
+#include "support/LimiteDeArquivo.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -206,8 +208,11 @@ private slots:
             db.connect();
             QFAIL("the database opened");
         } catch (const DataSetError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Não foi possível abrir o banco de dados Reg4471.db: "
-                                                 "senha incorreta ou arquivo danificado."));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Não foi possível abrir o banco de dados Reg4471.db: o arquivo "
+                                                           "não é um banco de dados deste sistema, ou a chave do banco "
+                                                           "de dados não o abre.")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().endsWith(QStringLiteral("\n\nDetalhe técnico: file is encrypted or is not a database")), qPrintable(e.message()));
         }
         QVERIFY(!db.connected());
         QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(kCreateValidadas));
@@ -247,10 +252,10 @@ private slots:
             db.connect();
             QFAIL("the database opened under the lock");
         } catch (const DataSetError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Não foi possível abrir o banco de dados Reg4471.db: ele está em uso "
-                                                 "por outro programa, que o manteve bloqueado além do tempo de "
-                                                 "espera. Feche o outro programa (ou espere que ele termine) e abra "
-                                                 "o sistema novamente."));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Não foi possível abrir o banco de dados Reg4471.db: o arquivo "
+                                                           "está em uso por outro programa. Feche o outro programa")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().endsWith(QStringLiteral("\n\nDetalhe técnico: database is locked")), qPrintable(e.message()));
         }
         QVERIFY(!db.connected());
         QCOMPARE(fileBytes(dbPath()), before);
@@ -305,7 +310,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("params");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message");   // the engine's, after our sentence, or ours alone
         QTest::newRow("primary key") << "INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES('7','9','9','9');"
                                      << QVariantList{} << "UNIQUE constraint failed: VALIDADAS.NUMERO";
         QTest::newRow("primary key, bound") << "INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"
@@ -324,6 +329,9 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariantList, params);
         QFETCH(QString, message);
+        if (!message.startsWith(QLatin1Char('O')) && !message.startsWith(QLatin1Char('S')))
+            message = QStringLiteral("O banco de dados Reg4471.db recusou a operação: ") + failureAdvice(FailureKind::Other)
+                + QStringLiteral("\n\nDetalhe técnico: ") + message;
         makeDatabase(QStringLiteral("regloc"));
         Connection db;
         db.connect();
@@ -456,6 +464,63 @@ private slots:
         mst.close();
         QVERIFY_THROWS_EXCEPTION(DataSetError, mst.open());
         QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(kCreateValidadas));
+    }
+
+    // Real failures of the engine and of the system under it reach the operator as a
+    // Portuguese sentence naming the file and saying what to do, the engine's text after.
+    void failuresAreToldInPortuguese_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("sentence");    // the start of the message
+        QTest::addColumn<QString>("technical");   // its end, the engine's own text
+        QTest::newRow("locked by another program")
+            << "lock" << "O banco de dados Reg4471.db recusou a operação: o arquivo está em uso por outro programa. "
+                         "Feche o outro programa"
+            << "database is locked";
+        QTest::newRow("file-size limit")
+            << "limit" << "O banco de dados Reg4471.db recusou a operação: o arquivo passaria do tamanho máximo"
+            << "disk I/O error";
+        QTest::newRow("a folder in its place")
+            << "folder" << "Não foi possível abrir o banco de dados Reg4471.db: existe uma pasta com o nome do arquivo."
+            << "unable to open database file";
+        QTest::newRow("closed query")
+            << "closed" << "A consulta \"QueryVal\" ao banco de dados não está aberta"
+            << "QueryVal: operação não permitida com a consulta fechada.";
+    }
+    void failuresAreToldInPortuguese()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, sentence);
+        QFETCH(QString, technical);
+        if (failure == QLatin1String("folder"))
+            QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("Reg4471.db")));
+        else
+            makeDatabase(QStringLiteral("regloc"));
+        Connection db;
+        db.setKey(QStringLiteral("regloc"));
+        db.setBusyTimeout(100);
+        QString message;
+        try {
+            db.connect();
+            Query q(&db, QStringLiteral("QueryVal"));
+            if (failure == QLatin1String("lock")) {
+                HeldDatabaseLock other(dbPath(), QStringLiteral("regloc"), std::chrono::milliseconds(-1));
+                QVERIFY2(other.held(), qPrintable(other.error()));
+                db.exec(QStringLiteral("DELETE FROM VALIDADAS;"));
+            } else if (failure == QLatin1String("limit")) {
+                LimiteDeArquivo limit(QFileInfo(dbPath()).size());
+                QVERIFY(limit.baixado());
+                db.exec(QStringLiteral("INSERT INTO MASTER (CLIENTE) VALUES (?);"), {QString(100000, QLatin1Char('x'))});
+            } else if (failure == QLatin1String("closed")) {
+                q.recordCount();
+            }
+            QFAIL("nothing failed");
+        } catch (const DataSetError &e) {
+            message = e.message();
+        }
+        QDir(m_dir.path()).rmdir(QStringLiteral("Reg4471.db"));
+        QVERIFY2(message.startsWith(sentence), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("\n\nDetalhe técnico: ") + technical), qPrintable(message));
     }
 
     // What the guard leaves behind, whatever way its scope ends: nothing of it when it

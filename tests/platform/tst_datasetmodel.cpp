@@ -1,6 +1,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetModel.h"
+#include "platform/FailureText.h"
 #include "platform/Database.h"
 #include "platform/FieldBinding.h"
 #include "support/ScriptedDialogs.h"
@@ -252,10 +253,13 @@ private slots:
         m_query->refusedRow = 1;
         m_query->engineError = engineError;
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rowCentre(view, 1));
+        // A failure of ours carries its message; any other is told as unexpected.
+        const QString message = engineError ? QStringLiteral("Registro bloqueado.")
+                                            : unexpectedFailureText(std::runtime_error("Registro bloqueado."));
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Registro bloqueado."));
+        QCOMPARE(failed.at(0).at(0).toString(), message);
         QCOMPARE(dialogs.messages().size(), 1);
-        QCOMPARE(dialogs.lastMessage().text, QStringLiteral("Registro bloqueado."));
+        QCOMPARE(dialogs.lastMessage().text, message);
         QCOMPARE(dialogs.lastMessage().caption, QStringLiteral(" KVR4471 "));
         QCOMPARE(dialogs.lastMessage().icon, MsgIcon::Error);
         QCOMPARE(m_query->currentRow(), 0);
@@ -471,7 +475,7 @@ private slots:
         QVERIFY(dialogs.messages().isEmpty());   // not while typing
         QCOMPARE(table.fieldValue(QStringLiteral("Premio")), QVariant(7));
         other->setFocus();
-        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("'7a' is not a valid integer value")});
+        QCOMPARE(dialogs.messageTexts(), QStringList{kvr::notAnIntegerText(QStringLiteral("7a"))});
         premio->setFocus();
         QTest::keyClick(premio, Qt::Key_Backspace);
         other->setFocus();

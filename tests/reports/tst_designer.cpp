@@ -4,6 +4,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
 #include "platform/DataFolder.h"
+#include "platform/FailureText.h"
 #include "reports/UnitRelCar.h"
 #include "reports/UnitVar.h"
 #include "support/Components.h"
@@ -384,8 +385,8 @@ void TestDesigner::recusas_data()
     QTest::newRow("blank quantity") << "7" << "   " << nada;
     QTest::newRow("zero start") << "0" << "3" << nada;
     QTest::newRow("zero quantity") << "5" << "0" << nada;
-    QTest::newRow("not a number") << "abc" << "1" << "'abc' is not a valid integer value";
-    QTest::newRow("beyond 32 bits") << "1" << "99999999999" << "'99999999999' is not a valid integer value";
+    QTest::newRow("not a number") << "abc" << "1" << kvr::notAnIntegerText(QStringLiteral("abc"));
+    QTest::newRow("beyond 32 bits") << "1" << "99999999999" << kvr::notAnIntegerText(QStringLiteral("99999999999"));
     QTest::newRow("start below 1") << "-1" << "3" << "A cartela inicial (-1) deve ser de 1 a 99999.";
     QTest::newRow("negative quantity") << "5" << "-1" << "A quantidade de cartelas (-1) não pode ser negativa.";
     QTest::newRow("last above 99999")

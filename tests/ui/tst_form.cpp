@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 #include "ui/FormServices.h"
 #include "platform/DataSetError.h"
+#include "platform/FailureText.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 
@@ -131,7 +132,8 @@ private slots:
         SampleForm form;
         form.failActivation = true;
         QVERIFY(showActive(&form));
-        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Arquivo c:Sorteio.cds não encontrado.")});
+        QCOMPARE(dialogs.messageTexts(),
+                 QStringList{kvr::unexpectedFailureText(std::runtime_error("Arquivo c:Sorteio.cds não encontrado."))});
         QCOMPARE(dialogs.lastMessage().caption, QStringLiteral(" KVR4471 "));
         QVERIFY(form.isVisible());
     }
