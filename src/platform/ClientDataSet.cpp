@@ -587,6 +587,8 @@ struct ClientDataSet::Impl {
         tempsChecked = true;
     }
 
+    // Closing: a pending edit goes without a notice (the close tells the views).
+    void dropEditSilently();
     // Leaves the open state: the records go, the views hear of it.
     void shut();
 
@@ -750,11 +752,7 @@ void ClientDataSet::close()
 {
     if (!d->active)
         return;
-    if (d->state == State::Edit || d->state == State::Insert) {
-        d->buffer.clear();
-        d->recordModified = false;
-        d->state = State::Browse;
-    }
+    d->dropEditSilently();
     if (!d->fileName.isEmpty() && (d->changed || !QFileInfo::exists(DataFolder::resolve(d->fileName))))
         d->write();   // throws and stays open when the file cannot be written
     d->shut();
@@ -764,12 +762,17 @@ void ClientDataSet::closeWithoutWriting()
 {
     if (!d->active)
         return;
-    if (d->state == State::Edit || d->state == State::Insert) {
-        d->buffer.clear();
-        d->recordModified = false;
-        d->state = State::Browse;
-    }
+    d->dropEditSilently();
     d->shut();
+}
+
+void ClientDataSet::Impl::dropEditSilently()
+{
+    if (state == State::Edit || state == State::Insert) {
+        buffer.clear();
+        recordModified = false;
+        state = State::Browse;
+    }
 }
 
 void ClientDataSet::Impl::shut()
