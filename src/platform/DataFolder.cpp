@@ -1,8 +1,13 @@
 #include "platform/DataFolder.h"
 
+#include "platform/FailureText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace kvr {
 
@@ -58,12 +63,16 @@ bool DataFolder::exists(const QString &name)
     return QFileInfo::exists(resolve(name));
 }
 
-bool DataFolder::remove(const QString &name)
+bool DataFolder::remove(const QString &name, QString *failure)
 {
     const QString path = resolve(name);
     if (!QFileInfo::exists(path))
         return true;
-    return QFile::remove(path);
+    if (::unlink(QFile::encodeName(path).constData()) == 0)
+        return true;
+    if (failure)
+        *failure = systemFailureText(QStringLiteral("O arquivo %1 não pôde ser apagado").arg(path), errno);
+    return false;
 }
 
 } // namespace kvr

@@ -21,8 +21,9 @@ public:
     static QString resolve(const QString &name);
     static bool exists(const QString &name);
     // Deletes the file; a missing file is no error. Returns false only when a
-    // file exists and could not be removed.
-    static bool remove(const QString &name);
+    // file exists and could not be removed; *failure (when given) then gets the
+    // operator's text, naming the file, saying why and what to do.
+    static bool remove(const QString &name, QString *failure = nullptr);
 };
 
 } // namespace kvr

@@ -339,8 +339,9 @@ QStringList TFormExt::zeraTudo()
                                 {DM->TableRod, "c:rodasorte.cds"},
                                 {DM->TableDados, "c:dados.cds"}};
     auto apaga = [&](const QString &nome) {
-        if (!kvr::DataFolder::remove(nome))
-            falhas << QStringLiteral("O arquivo %1 não pôde ser apagado.").arg(kvr::DataFolder::resolve(nome));
+        QString falha;
+        if (!kvr::DataFolder::remove(nome, &falha))
+            falhas << falha;
     };
     for (const Arquivo &a : arquivos) {
         const QString nome = QString::fromLatin1(a.nome);

@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QByteArray bytes(const QString &path)
@@ -150,7 +153,8 @@ private slots:
         QVERIFY(registrosDoArquivo("c:validadas.cds").isEmpty());
     }
 
-    // A winners file that cannot be deleted: the rest is done and the file named.
+    // A winners file that cannot be deleted: the rest is done and the file named, with
+    // why and what to do.
     void arquivoQueFica()
     {
         SetupWindows env;
@@ -160,7 +164,11 @@ private slots:
         digita(w->EditZera, "ZERA TUDO");
         clica(w->ButtonZeraConfirma);
         const kvr::MessageRequest msg = env.dialogs.lastMessage();
-        QVERIFY2(msg.text.contains("ganha3.cds"), qPrintable(msg.text));
+        QVERIFY2(msg.text.contains(QStringLiteral("O arquivo %1 não pôde ser apagado: existe uma pasta com o nome do "
+                                                  "arquivo. Mova ou renomeie essa pasta")
+                                       .arg(env.folder.filePath("ganha3.cds"))),
+                 qPrintable(msg.text));
+        QVERIFY(msg.text.contains(QStringLiteral("Detalhe técnico: ") + QString::fromLocal8Bit(std::strerror(EISDIR))));
         QVERIFY(!msg.text.contains("ganha4.cds"));
         // The windows go on working.
         clica(w->PanelNP);
@@ -194,7 +202,9 @@ private slots:
         sqlite3_close(other);
 
         const QString text = env.dialogs.lastMessage().text;
-        QVERIFY2(text.contains("locked") || text.contains("bloquead"), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("o arquivo está em uso por outro programa. Feche o outro programa")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Detalhe técnico: database is locked")));
         QVERIFY(text.contains("Nenhum arquivo foi apagado."));
         QCOMPARE(DM->TablePre->recordCount(), 1);
         QVERIFY(kvr::DataFolder::exists("c:premios.cds"));
