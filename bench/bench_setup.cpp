@@ -1,5 +1,7 @@
 // The validation window on an encrypted database: range, save, import, typed entry,
-// and the saved grid of a full draw. Each figure is click to result shown.
+// and the saved grid of a full draw. Each figure is click to result shown. The range
+// of the whole series has its floor beside it: the same rows by a plain loop of
+// SQLCipher's calls.
 #include "BenchMain.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,7 +21,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -117,6 +124,73 @@ void BM_Faixa(benchmark::State &state)
         state.SkipWithError("range not saved");
 }
 BENCHMARK(BM_Faixa)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of the range: the same 99,999 rows (digits worked out beforehand) by a
+// plain loop of SQLCipher's own calls, one prepared statement in one transaction, on
+// the same encrypted database. Milliseconds.
+double pisoFaixa(sqlite3 *db, const std::vector<int> &digitos)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt *insere = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, kInsertValidadas, -1, &insere, nullptr) == SQLITE_OK;
+    for (int n = 1; n < int(digitos.size()) && ok; ++n) {
+        sqlite3_bind_int(insere, 1, n);
+        sqlite3_bind_int(insere, 2, digitos[size_t(n)]);
+        sqlite3_bind_int(insere, 3, 0);
+        sqlite3_bind_int(insere, 4, 0);
+        ok = sqlite3_step(insere) == SQLITE_DONE;
+        sqlite3_reset(insere);
+    }
+    sqlite3_finalize(insere);
+    ok = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    return ok ? double(relogio.nsecsElapsed()) / 1e6 : -1;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The whole series as one range on an empty database, from the click to the saved
+// list and count shown; each iteration first runs the floor above on the same
+// database. Counters: the floor's median and the median of the ratios.
+void BM_Faixa99999(benchmark::State &state)
+{
+    Ambiente a;
+    a.mostra();
+    TFormVal *w = FormVal;
+    std::vector<int> digitos(100000);
+    for (int n = 1; n <= 99999; ++n)
+        digitos[size_t(n)] = CalculaDigito(QString::number(n)).toInt();
+    std::vector<double> pisos, razoes;
+    for (auto _ : state) {
+        Ambiente::esvaziaSalvas();
+        const double piso = pisoFaixa(DM->DBRegLoc->handle(), digitos);
+        if (piso < 0)
+            state.SkipWithError("floor loop failed");
+        Ambiente::esvaziaSalvas();
+        w->BottonVF->click();
+        w->EditCI->setText(QStringLiteral("1"));
+        w->EditCF->setText(QStringLiteral("99999"));
+        QApplication::processEvents();
+        QElapsedTimer relogio;
+        relogio.start();
+        w->ButtonFaixaConfirma->click();
+        QApplication::processEvents();
+        const double ms = double(relogio.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        pisos.push_back(piso);
+        razoes.push_back(ms / piso);
+    }
+    if (DM->QueryVal->recordCount() != 99999 || w->PanelFaixa->isVisible())
+        state.SkipWithError("range not saved");
+    state.counters["floor_ms"] = mediana(pisos);
+    state.counters["ratio"] = mediana(razoes);
+}
+BENCHMARK(BM_Faixa99999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void BM_SalvaMovimento(benchmark::State &state)
 {

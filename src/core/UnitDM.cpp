@@ -1,12 +1,16 @@
 #include "core/UnitDM.h"
 
+#include "core/UnitProc.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 
 #include <QDate>
 #include <QStringList>
+
+#include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 using kvr::ClientDataSet;
 using kvr::FieldType;
@@ -46,6 +50,38 @@ void abreOuCria(ClientDataSet *table, const char *existenceName, Define define)
     abreOuCria(table, existenceName, define, [](ClientDataSet *) {});
 }
 
+// The columns of VALIDADAS as QueryVal holds them; a row of integers sorts by batch,
+// entry and card, as its ORDER BY does.
+enum ColunaValidada { kNumero, kDigito, kLote, kLan, kColunasValidadas };
+
+bool validadaAntes(const QVariantList &a, const QVariantList &b)
+{
+    for (const int c : {kLote, kLan, kNumero}) {
+        const qint64 x = a[c].toLongLong(), y = b[c].toLongLong();
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+// Whether the rows can be ordered as the database orders them: a value stored as
+// anything but an integer (an outside edit) sorts by other rules.
+bool soInteiros(const kvr::Query *q)
+{
+    if (q->fieldNames().size() != kColunasValidadas || q->fieldIndex(QStringLiteral("NUMERO")) != kNumero
+        || q->fieldIndex(QStringLiteral("DIGITO")) != kDigito || q->fieldIndex(QStringLiteral("LOTE")) != kLote
+        || q->fieldIndex(QStringLiteral("LAN")) != kLan)
+        return false;
+    const int n = q->recordCount();
+    for (int row = 0; row < n; ++row)
+        for (const int c : {kNumero, kLote, kLan}) {
+            const int tipo = q->valueAt(row, c).metaType().id();
+            if (tipo != QMetaType::Int && tipo != QMetaType::LongLong)
+                return false;
+        }
+    return true;
+}
+
 } // namespace
 
 TDM::TDM(QObject *parent)
@@ -69,7 +105,10 @@ TDM::TDM(QObject *parent)
 
     QueryVal = new kvr::Query(DBRegLoc, QStringLiteral("QueryVal"), this);
     QueryVal->setObjectName(QStringLiteral("QueryVal"));
-    QueryVal->setSql(QStringLiteral("SELECT * FROM VALIDADAS ORDER BY LOTE,LAN;"));
+    // By batch and entry; the card number decides between equal ones, as the table's
+    // own order (the card is its row id) always did, so rows merged in stand where a
+    // fetch puts them.
+    QueryVal->setSql(QStringLiteral("SELECT * FROM VALIDADAS ORDER BY LOTE,LAN,NUMERO;"));
     QueryMST = new kvr::Query(DBRegLoc, QStringLiteral("QueryMST"), this);
     QueryMST->setObjectName(QStringLiteral("QueryMST"));
     QueryMST->setSql(QStringLiteral("SELECT * FROM MASTER;"));
@@ -287,4 +326,42 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
     if (importUnchanged)
         TableImp->closeWithoutWriting();
     DBRegLoc->disconnect();
+}
+
+std::optional<int> TDM::validaFaixa(int primeira, int ultima)
+{
+    std::optional<int> parada;
+    std::vector<QVariantList> novas;
+    novas.reserve(size_t(std::max(0, ultima - primeira + 1)));
+    bool inteira = false;   // QueryVal holds the whole table as it stood before the run
+    {
+        kvr::Transaction transacao(DBRegLoc);
+        if (QueryVal->active()) {
+            kvr::Query conta(DBRegLoc);
+            conta.setSql(QStringLiteral("SELECT count(*) AS N FROM VALIDADAS;"));
+            conta.open();
+            inteira = conta.fieldValue(QStringLiteral("N")).toLongLong() == QueryVal->recordCount();
+        }
+        kvr::Statement insere(DBRegLoc, QString::fromLatin1(kInsertValidadas));
+        for (int n = primeira; n <= ultima; ++n) {
+            QVariantList linha{n, digitoDaCartela(n), 0, 0};
+            try {
+                insere.exec(linha);
+            } catch (const kvr::PrimaryKeyError &) {
+                // Saved since the list was last fetched: the run stops at this card.
+                parada = n;
+                break;
+            }
+            novas.push_back(std::move(linha));
+        }
+        transacao.commit();
+    }
+
+    if (!parada && inteira && soInteiros(QueryVal)) {
+        QueryVal->mergeRows(std::move(novas), validadaAntes);
+    } else {
+        QueryVal->close();
+        QueryVal->open();
+    }
+    return parada;
 }

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,14 @@ public:
     // open with its data, the tables closed are open again, the database stays
     // connected, and one kvr::DataSetWriteError names every file that failed.
     void FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
+
+    // The range validation: saves cards primeira to ultima, ascending, each with its
+    // check digit and batch and entry 0, in one transaction, up to the first card the
+    // database holds already. Returns that card (the cards before it are saved), or
+    // nothing when the whole range went in. Either way QueryVal is brought up to date
+    // (the new rows merged into it when it held the whole table, else fetched again).
+    // Any other refusal throws kvr::DataSetError: nothing is saved, QueryVal stays.
+    std::optional<int> validaFaixa(int primeira, int ultima);
 
     // Client datasets.
     kvr::ClientDataSet *TableDados = nullptr;   // draw settings, one record
@@ -82,6 +92,7 @@ extern TDM *DM;
 inline constexpr const char *kCreateValidadas =
     "CREATE TABLE IF NOT EXISTS VALIDADAS (NUMERO INTEGER ,DIGITO INTEGER ,LOTE INTEGER ,LAN INTEGER, "
     "PRIMARY KEY(NUMERO));";
+inline constexpr const char *kInsertValidadas = "INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);";
 inline constexpr const char *kCreateMaster =
     "CREATE TABLE IF NOT EXISTS MASTER (CLIENTE CHAR(60), CAPRESENTA CHAR(80));";
 inline constexpr const char *kDefaultCliente = "Entidade Promotora do Bingo";

@@ -23,20 +23,51 @@ QString AparaBrancos(const QString &texto)
     return texto.mid(begin, end - begin);
 }
 
+namespace {
+
+// The modulus-11 sum of a number's digits, fed from the last digit to the first with
+// the weights 2 to 9, cycling; 10 and 11 give the digit 0.
+class SomaModulo11 {
+public:
+    void soma(int algarismo)
+    {
+        m_soma += algarismo * m_peso;
+        m_peso = m_peso == 9 ? 2 : m_peso + 1;
+    }
+    int digito() const
+    {
+        const int r = 11 - m_soma % 11;
+        return r >= 10 ? 0 : r;
+    }
+
+private:
+    int m_soma = 0;
+    int m_peso = 2;
+};
+
+} // namespace
+
 QString CalculaDigito(const QString &texto)
 {
     const QString numero = AparaBrancos(texto);
-    int sum = 0;
-    int weight = 2;
+    SomaModulo11 soma;
     for (qsizetype i = numero.size() - 1; i >= 0; --i) {
         const QChar ch = numero.at(i);
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             throw kvr::ConversionError(QString(ch));
-        sum += (ch.unicode() - '0') * weight;
-        weight = weight == 9 ? 2 : weight + 1;
+        soma.soma(ch.unicode() - '0');
     }
-    const int r = 11 - sum % 11;
-    return r >= 10 ? QStringLiteral("0") : QString::number(r);
+    return QString::number(soma.digito());
+}
+
+int digitoDaCartela(int numero)
+{
+    SomaModulo11 soma;
+    do {
+        soma.soma(numero % 10);
+        numero /= 10;
+    } while (numero > 0);
+    return soma.digito();
 }
 
 void Aguarda(int ms)

@@ -15,6 +15,9 @@ QString AparaBrancos(const QString &texto);
 // right, cycling. Any other character left throws kvr::ConversionError naming it
 // (the rightmost offending character).
 QString CalculaDigito(const QString &numero);
+// The same digit for a card number given as a number (>= 0), without making its text:
+// digitoDaCartela(n) == CalculaDigito(QString::number(n)).toInt().
+int digitoDaCartela(int numero);
 
 // Waits at least ms milliseconds while the windows keep processing their events
 // (clicks, keys, timers run inside the caller). ms <= 0 returns at once without

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -90,8 +91,10 @@ public:
             case QMetaType::UnknownType:
                 rc = sqlite3_bind_null(m_stmt, i + 1);
                 break;
+            case QMetaType::Int:   // the usual value: read as it is held, no conversion
+                rc = sqlite3_bind_int(m_stmt, i + 1, *static_cast<const int *>(v.constData()));
+                break;
             case QMetaType::Bool:
-            case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::Short:
             case QMetaType::UShort:
@@ -480,13 +483,13 @@ void Statement::exec(const QVariantList &params)
     Connection::Impl &c = *d->connection->d;
     c.forRun();
     Prepared &statement = *d->prepared;
-    statement.reset();
-    statement.bind(params);
-    // Reset after the run, failed or not: a statement left running would hold its locks.
+    // Reset after the run, failed or not: a statement left running would hold its
+    // locks. So each run finds it reset, with no values bound.
     struct Rewind {
         Prepared &p;
         ~Rewind() { p.reset(); }
     } rewind{statement};
+    statement.bind(params);
     c.run(statement);
 }
 
@@ -645,6 +648,25 @@ static void requireActive(bool active, const QString &label)
 {
     if (!active)
         throw DataSetError(closedQueryText(label));
+}
+
+void Query::mergeRows(std::vector<QVariantList> rows, const RowOrder &before)
+{
+    requireActive(d->active, d->label(this));
+    for (const QVariantList &row : rows)
+        if (row.size() != d->columns.size())
+            throw DataSetError(QStringLiteral("%1: registro com %2 valor(es) para %3 coluna(s).")
+                                   .arg(d->label(this)).arg(row.size()).arg(d->columns.size()));
+    std::vector<QVariantList> merged;
+    merged.reserve(d->rows.size() + rows.size());
+    std::merge(std::make_move_iterator(d->rows.begin()), std::make_move_iterator(d->rows.end()),
+               std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::back_inserter(merged), before);
+    d->rows = std::move(merged);
+    d->locateIndex.clear();
+    d->current = d->rows.empty() ? -1 : 0;
+    d->eof = d->rows.empty();
+    emit dataChanged();
 }
 
 int Query::recordCount() const
@@ -827,6 +849,19 @@ QVariant Query::valueAt(int row, const QString &field) const
     if (row < 0 || row >= int(d->rows.size()))
         throw DataSetError(QStringLiteral("%1: registro %2 inexistente.").arg(d->label(this)).arg(row + 1));
     return d->rows[row].at(*column);
+}
+
+int Query::fieldIndex(const QString &field) const
+{
+    return d->columnIndex.value(field.toLower(), -1);
+}
+
+QVariant Query::valueAt(int row, int column) const
+{
+    requireActive(d->active, d->label(this));
+    if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columns.size())
+        throw DataSetError(QStringLiteral("%1: registro %2, coluna %3 inexistente.").arg(d->label(this)).arg(row + 1).arg(column + 1));
+    return d->rows[row].at(column);
 }
 
 int Query::currentRow() const

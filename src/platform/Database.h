@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -137,6 +139,14 @@ public:
     // Opening runs the SELECT and fetches every row; the cursor stands on the first row.
     // Opening an open query does nothing. Throws DataSetError.
     void open();
+    // Puts rows just written to what the query reads into its snapshot, in place of
+    // fetching every row again. `rows` holds them (values in column order) sorted by
+    // `before`, the order of the query's ORDER BY with no two rows equal, by which the
+    // snapshot is sorted too. As after open(), the cursor stands on the first row and
+    // views hear dataChanged(). Throws DataSetError when the query is closed or a row
+    // has another number of values than the query has columns.
+    using RowOrder = std::function<bool(const QVariantList &, const QVariantList &)>;
+    void mergeRows(std::vector<QVariantList> rows, const RowOrder &before);
     void close();
     void setActive(bool on);
     bool active() const override;
@@ -156,6 +166,12 @@ public:
     // an unknown column. As with every dataset cursor, next() on the last row sets eof() and
     // leaves that row current.
     QVariant fieldValue(const QString &field) const;
+
+    // The same by position, for loops that resolve the names once: fieldIndex is the
+    // column of a name without regard to case (-1 when there is none); a row or a
+    // column outside the snapshot is a DataSetError.
+    int fieldIndex(const QString &field) const;
+    QVariant valueAt(int row, int column) const;
 
     // DataSet
     QStringList fieldNames() const override;

@@ -43,7 +43,7 @@ void passo(const char *nome)
 
 using kvr::ClientDataSet;
 
-const QString kInsert = QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);");
+const QString kInsert = QString::fromLatin1(kInsertValidadas);
 const QString kDelete = QStringLiteral("DELETE FROM VALIDADAS WHERE NUMERO=?;");
 const QString kSoAlgarismos = QStringLiteral("A cartela só pode ter algarismos: ");
 
@@ -500,10 +500,11 @@ void TFormVal::ButtonFaixaConfirmaClick()
     QSet<int> salvasJa;
     {
         kvr::Query *q = DM->QueryVal;
+        const int numero = q->fieldIndex(QStringLiteral("NUMERO"));
         const int n = q->recordCount();
         salvasJa.reserve(n);
         for (int row = 0; row < n; ++row)
-            if (const std::optional<int> c = inteiro(q->valueAt(row, QStringLiteral("NUMERO"))))
+            if (const std::optional<int> c = inteiro(q->valueAt(row, numero)))
                 salvasJa.insert(*c);
     }
     setup::PlanoFaixa plano = setup::planejaFaixa(EditCI->text(), EditCF->text(), movimento, salvasJa);
@@ -512,25 +513,9 @@ void TFormVal::ButtonFaixaConfirmaClick()
         return;
     }
 
-    {
-        kvr::Transaction transacao(DM->DBRegLoc);
-        kvr::Statement insere(DM->DBRegLoc, kInsert);
-        for (int n = plano.primeira; n <= plano.ateCartela; ++n) {
-            try {
-                insere.exec({n, CalculaDigito(QString::number(n)).toInt(), 0, 0});
-            } catch (const kvr::PrimaryKeyError &) {
-                // Saved since the list was last fetched: a stop at this card.
-                plano.ateCartela = n - 1;
-                plano.parada = setup::PlanoFaixa::Parada::Salva;
-                plano.cartelaParada = n;
-                break;
-            }
-        }
-        transacao.commit();
-    }
-
     // What was saved shows at once, also when the run stopped.
-    reabreSalvas();
+    plano = setup::concluiFaixa(plano, DM->validaFaixa(plano.primeira, plano.ateCartela));
+    mostraContagem();
     switch (plano.parada) {
     case setup::PlanoFaixa::Parada::Nenhuma:
         PanelFaixa->hide();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -54,6 +55,24 @@ std::unique_ptr<TDM> startedModule()
     return dm;
 }
 
+// Every row of the saved validations, "NUMERO/DIGITO/LOTE/LAN" in the query's order.
+QStringList rows(kvr::Query *query)
+{
+    QStringList list;
+    for (int row = 0; row < query->recordCount(); ++row) {
+        QStringList values;
+        for (const char *f : {"NUMERO", "DIGITO", "LOTE", "LAN"})
+            values << query->valueAt(row, QString::fromLatin1(f)).toString();
+        list << values.join(QLatin1Char('/'));
+    }
+    return list;
+}
+
+void saveCard(TDM *dm, int numero, int digito, int lote, int lan)
+{
+    dm->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {numero, digito, lote, lan});
+}
+
 QVariantList column(kvr::Query *query, const QString &field)
 {
     QVariantList values;
@@ -82,6 +101,9 @@ private slots:
     void damagedDataFileIsRefusedAndKept();
     void prizeCopiedIntoSetupWindow_data();
     void prizeCopiedIntoSetupWindow();
+    void rangeValidation_data();
+    void rangeValidation();
+    void rangeValidationRefusedSavesNothing();
 };
 
 void TestDataModule::emptyFolderBuildsTheFiles_data()
@@ -470,6 +492,77 @@ void TestDataModule::prizeCopiedIntoSetupWindow()
 
     QCOMPARE(window->EditNP->text(), expectedNP);
     QCOMPARE(window->EditNomePremio->text(), expectedNome);
+}
+
+// The range saves its cards, each with its check digit, batch and entry 0, up to a card
+// the database holds already, and the saved list shows afterwards exactly what a fresh
+// fetch shows, in the same order (batch, entry, then card): merged into the list when
+// it held the whole table, fetched again when it did not.
+void TestDataModule::rangeValidation_data()
+{
+    QTest::addColumn<int>("savedElsewhere");   // 0: none; a card saved without refetching the list
+    QTest::addColumn<int>("stop");             // 0: the whole range went in
+    QTest::addColumn<int>("fetches");          // the list's dataChanged notices: 1 merged, 2 fetched again
+    QTest::newRow("merged") << 0 << 0 << 1;
+    QTest::newRow("list behind the table") << 5 << 0 << 2;
+    QTest::newRow("stops at a card saved since the fetch") << 1004 << 1004 << 2;
+}
+
+void TestDataModule::rangeValidation()
+{
+    QFETCH(int, savedElsewhere);
+    QFETCH(int, stop);
+    QFETCH(int, fetches);
+    TempDataFolder folder;
+    auto dm = startedModule();
+    // Around the range: batch 0 before and after it, and other batches.
+    saveCard(dm.get(), 999, 0, 0, 0);
+    saveCard(dm.get(), 2000, 0, 0, 0);
+    saveCard(dm.get(), 10, 1, 0, 1);
+    saveCard(dm.get(), 20, 2, 3, 1);
+    saveCard(dm.get(), 30, 3, 1, 0);
+    dm->QueryVal->close();
+    dm->QueryVal->open();
+    if (savedElsewhere)
+        saveCard(dm.get(), savedElsewhere, 9, 4, 4);
+    QSignalSpy changed(dm->QueryVal, &kvr::DataSet::dataChanged);
+
+    const std::optional<int> parada = dm->validaFaixa(1000, 1009);
+
+    QCOMPARE(parada.value_or(0), stop);
+    QCOMPARE(changed.count(), fetches);
+    QCOMPARE(dm->QueryVal->currentRow(), 0);
+    kvr::Query fresh(dm->DBRegLoc);
+    fresh.setSql(dm->QueryVal->sql());
+    fresh.open();
+    QCOMPARE(rows(dm->QueryVal), rows(&fresh));
+    const QStringList list = rows(dm->QueryVal);
+    QCOMPARE(list.first(), QStringLiteral("999/0/0/0"));
+    QVERIFY(list.contains(QStringLiteral("1000/6/0/0")));   // with its check digit
+    QCOMPARE(list.indexOf(QStringLiteral("2000/0/0/0")) - list.indexOf(QStringLiteral("999/0/0/0")),
+             (stop ? stop - 1000 : 10) + 1);
+    QVERIFY(dm->QueryVal->locate(QStringLiteral("NUMERO"), stop ? stop - 1 : 1009));
+}
+
+// Any refusal but a card saved already (a full disk, here a trigger) saves nothing of
+// the range and leaves the list as it was.
+void TestDataModule::rangeValidationRefusedSavesNothing()
+{
+    TempDataFolder folder;
+    auto dm = startedModule();
+    saveCard(dm.get(), 7, 1, 1, 1);
+    dm->QueryVal->close();
+    dm->QueryVal->open();
+    dm->DBRegLoc->exec(QStringLiteral("CREATE TRIGGER FALHA BEFORE INSERT ON VALIDADAS WHEN NEW.NUMERO = 15 "
+                                      "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END;"));
+    QSignalSpy changed(dm->QueryVal, &kvr::DataSet::dataChanged);
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, dm->validaFaixa(10, 20));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(rows(dm->QueryVal), QStringList{"7/1/1/1"});
+    kvr::Query fresh(dm->DBRegLoc);
+    fresh.setSql(dm->QueryVal->sql());
+    fresh.open();
+    QCOMPARE(rows(&fresh), QStringList{"7/1/1/1"});
 }
 
 QTEST_MAIN(TestDataModule)

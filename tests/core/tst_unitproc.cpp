@@ -123,6 +123,15 @@ private slots:
         QCOMPARE(CalculaDigito(numero), digito);
     }
 
+    // The number form agrees with the text form on every card number and beyond.
+    void checkDigitOfANumber()
+    {
+        for (int n = 0; n <= 100000; ++n)
+            if (digitoDaCartela(n) != CalculaDigito(QString::number(n)).toInt())
+                QFAIL(qPrintable(QStringLiteral("card %1").arg(n)));
+        QCOMPARE(digitoDaCartela(123456789), 7);
+    }
+
     void checkDigitLongTextByHand()
     {
         // 18 digits: the weights 2..9 run twice and restart at 2 for the 17th.

@@ -851,6 +851,54 @@ private slots:
         QCOMPARE(q.currentRow(), 3);
     }
 
+    // Rows merged into a snapshot stand where a fresh fetch puts them, the cursor goes
+    // to the first row as after opening, and locate answers for the merged rows.
+    void mergedRowsStandWhereAFetchPutsThem()
+    {
+        Connection db;
+        db.connect();
+        db.exec(kCreateValidadas);
+        const auto insere = [&db](const QVariantList &row) {
+            db.exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"), row);
+        };
+        for (const QVariantList &row : {QVariantList{50, 1, 0, 0}, QVariantList{7, 2, 2, 5}, QVariantList{90, 3, 0, 0},
+                                        QVariantList{8, 4, 1, 1}})
+            insere(row);
+        const QString sql = QStringLiteral("SELECT * FROM VALIDADAS ORDER BY LOTE,LAN,NUMERO;");
+        Query q(&db);
+        q.setSql(sql);
+        q.open();
+        q.moveToRow(2);
+        QVERIFY(q.locate(QStringLiteral("NUMERO"), 90));   // the index is built
+        const std::vector<QVariantList> novas{{10, 5, 0, 0}, {60, 6, 0, 0}, {95, 7, 0, 0}, {9, 8, 1, 1}, {1, 9, 3, 0}};
+        for (const QVariantList &row : novas)
+            insere(row);
+        const auto porLoteLanNumero = [](const QVariantList &a, const QVariantList &b) {
+            return std::tuple(a[2].toInt(), a[3].toInt(), a[0].toInt()) < std::tuple(b[2].toInt(), b[3].toInt(), b[0].toInt());
+        };
+        QSignalSpy changed(&q, &DataSet::dataChanged);
+        q.mergeRows(novas, porLoteLanNumero);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(q.currentRow(), 0);
+
+        Query fresh(&db);
+        fresh.setSql(sql);
+        fresh.open();
+        QCOMPARE(q.recordCount(), fresh.recordCount());
+        for (int row = 0; row < fresh.recordCount(); ++row)
+            for (const QString &field : fresh.fieldNames())
+                QCOMPARE(q.valueAt(row, field), fresh.valueAt(row, field));
+        QVERIFY(q.locate(QStringLiteral("NUMERO"), 60));
+        QCOMPARE(q.currentRow(), 2);
+        QVERIFY(q.locate(QStringLiteral("NUMERO"), 90));   // was row 1 before the merge
+        QCOMPARE(q.currentRow(), 3);
+
+        QVERIFY_THROWS_EXCEPTION(DataSetError, q.mergeRows({{11, 1, 0}}, porLoteLanNumero));
+        QCOMPARE(q.recordCount(), fresh.recordCount());
+        q.close();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, q.mergeRows({{11, 1, 0, 0}}, porLoteLanNumero));
+    }
+
     // A child inserting rows one statement at a time is killed at random moments:
     // afterwards the file opens with its key, is sound, and holds every reported row.
     void survivesAKilledWriter()

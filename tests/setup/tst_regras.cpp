@@ -136,37 +136,46 @@ private slots:
     {
         QTest::addColumn<QString>("inicial");
         QTest::addColumn<QString>("final");
+        QTest::addColumn<int>("recusadaPeloBanco");   // 0: the database took every card
         QTest::addColumn<QString>("recusa");   // empty: accepted
         QTest::addColumn<int>("ate");
         QTest::addColumn<setup::PlanoFaixa::Parada>("parada");
         using P = setup::PlanoFaixa::Parada;
-        QTest::newRow("one card") << "30" << "30" << "" << 30 << P::Nenhuma;
-        QTest::newRow("whole free range") << "20" << "40" << "" << 40 << P::Nenhuma;
-        QTest::newRow("stops at saved 15") << "10" << "20" << "" << 14 << P::Salva;
-        QTest::newRow("in both: the movement is named") << "50" << "60" << "" << 49 << P::NoMovimento;
-        QTest::newRow("movement card first") << "18" << "20" << "" << 17 << P::NoMovimento;
-        QTest::newRow("first card saved") << "15" << "16" << "" << 14 << P::Salva;
-        QTest::newRow("up to 99999") << "99990" << "99999" << "" << 99999 << P::Nenhuma;
-        QTest::newRow("first not a number") << "a" << "5" << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
-        QTest::newRow("last not a number") << "5" << "" << "Número da cartela final inválida. " << 0 << P::Nenhuma;
-        QTest::newRow("last below first") << "9" << "8" << "Número da cartela final menor que a inicial. " << 0 << P::Nenhuma;
-        QTest::newRow("last 100001") << "1" << "100001" << "Número da cartela maior que 100.000 " << 0 << P::Nenhuma;
-        QTest::newRow("first 0") << "0" << "5" << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
-        QTest::newRow("first negative") << "-5" << "5" << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
-        QTest::newRow("last 100000") << "99998" << "100000" << "Número da cartela final inválida. " << 0 << P::Nenhuma;
-        QTest::newRow("0 to 100000: first named") << "0" << "100000" << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
-        QTest::newRow("below first before 100000") << "5" << "-1" << "Número da cartela final menor que a inicial. " << 0 << P::Nenhuma;
+        QTest::newRow("one card") << "30" << "30" << 0 << "" << 30 << P::Nenhuma;
+        QTest::newRow("whole free range") << "20" << "40" << 0 << "" << 40 << P::Nenhuma;
+        QTest::newRow("stops at saved 15") << "10" << "20" << 0 << "" << 14 << P::Salva;
+        QTest::newRow("in both: the movement is named") << "50" << "60" << 0 << "" << 49 << P::NoMovimento;
+        QTest::newRow("movement card first") << "18" << "20" << 0 << "" << 17 << P::NoMovimento;
+        QTest::newRow("first card saved") << "15" << "16" << 0 << "" << 14 << P::Salva;
+        QTest::newRow("up to 99999") << "99990" << "99999" << 0 << "" << 99999 << P::Nenhuma;
+        QTest::newRow("saved since the fetch: stops there") << "10" << "12" << 11 << "" << 10 << P::Salva;
+        QTest::newRow("first card saved since the fetch") << "30" << "30" << 30 << "" << 29 << P::Salva;
+        QTest::newRow("database refusal past a movement stop") << "50" << "60" << 55 << "" << 49 << P::NoMovimento;
+        QTest::newRow("database refusal outside the range") << "20" << "40" << 41 << "" << 40 << P::Nenhuma;
+        QTest::newRow("refused range, database ignored") << "9" << "8" << 8 << "Número da cartela final menor que a inicial. " << 0 << P::Nenhuma;
+        QTest::newRow("first not a number") << "a" << "5" << 0 << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
+        QTest::newRow("last not a number") << "5" << "" << 0 << "Número da cartela final inválida. " << 0 << P::Nenhuma;
+        QTest::newRow("last below first") << "9" << "8" << 0 << "Número da cartela final menor que a inicial. " << 0 << P::Nenhuma;
+        QTest::newRow("last 100001") << "1" << "100001" << 0 << "Número da cartela maior que 100.000 " << 0 << P::Nenhuma;
+        QTest::newRow("first 0") << "0" << "5" << 0 << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
+        QTest::newRow("first negative") << "-5" << "5" << 0 << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
+        QTest::newRow("last 100000") << "99998" << "100000" << 0 << "Número da cartela final inválida. " << 0 << P::Nenhuma;
+        QTest::newRow("0 to 100000: first named") << "0" << "100000" << 0 << "Número da cartela inicial inválida. " << 0 << P::Nenhuma;
+        QTest::newRow("below first before 100000") << "5" << "-1" << 0 << "Número da cartela final menor que a inicial. " << 0 << P::Nenhuma;
     }
     void faixa()
     {
         QFETCH(QString, inicial);
         QFETCH(QString, final);
+        QFETCH(int, recusadaPeloBanco);
         QFETCH(QString, recusa);
         QFETCH(int, ate);
         QFETCH(setup::PlanoFaixa::Parada, parada);
         const QSet<int> movimento{18, 50};
         const QSet<int> salvas{15, 16, 50, 100000};
-        const setup::PlanoFaixa plano = setup::planejaFaixa(inicial, final, movimento, salvas);
+        const setup::PlanoFaixa plano = setup::concluiFaixa(
+            setup::planejaFaixa(inicial, final, movimento, salvas),
+            recusadaPeloBanco ? std::optional<int>(recusadaPeloBanco) : std::nullopt);
         if (!recusa.isEmpty()) {
             QVERIFY(plano.recusa);
             QCOMPARE(plano.recusa->texto, recusa);

@@ -59,4 +59,15 @@ PlanoFaixa planejaFaixa(const QString &textoInicial, const QString &textoFinal, 
     return plano;
 }
 
+PlanoFaixa concluiFaixa(PlanoFaixa plano, std::optional<int> recusadaPeloBanco)
+{
+    if (plano.recusa || !recusadaPeloBanco || *recusadaPeloBanco < plano.primeira
+        || *recusadaPeloBanco > plano.ateCartela)
+        return plano;
+    plano.ateCartela = *recusadaPeloBanco - 1;
+    plano.parada = PlanoFaixa::Parada::Salva;
+    plano.cartelaParada = *recusadaPeloBanco;
+    return plano;
+}
+
 } // namespace setup

@@ -32,4 +32,9 @@ struct PlanoFaixa {
 PlanoFaixa planejaFaixa(const QString &textoInicial, const QString &textoFinal, const QSet<int> &movimento,
                         const QSet<int> &salvas);
 
+// The plan after the database saved it: a card of the plan that the database refused
+// as saved already (saved since the list was fetched) stops the range there, as a
+// saved card in the list would have. Any other card leaves the plan as it was.
+PlanoFaixa concluiFaixa(PlanoFaixa plano, std::optional<int> recusadaPeloBanco);
+
 } // namespace setup
