@@ -14,7 +14,7 @@
 #include "setup/UnitVal.h"
 #include "ui/Guarded.h"
 #include "ui/Pictures.h"
-#include "ui/Widgets.h"
+#include "ui/FormBuilder.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -31,22 +31,13 @@ TFormMenu *FormMenu = nullptr;
 const char *const TFormMenu::kTutorialUrl = "https://kvr4471.example/tutorial";
 const char *const TFormMenu::kTesmarUrl = "https://cartelas-personalizadas.example/";
 
-namespace {
-
-const QColor kBtnFace(240, 240, 240);
-const QColor kGradientActiveCaption(185, 209, 234);
-const QColor kTeal(0, 128, 128);
-const QColor kSilver(192, 192, 192);
-
-} // namespace
-
 TFormMenu::TFormMenu(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormMenu"));
     setWindowTitle(QString::fromLatin1(kvr::kApplicationTitle));
-    setFont(pixelFont(QStringLiteral("Tahoma"), 11));
-    setBackground(this, kBtnFace);
+    setFont(ui::tahoma(11));
+    setBackground(this, ui::kBtnFace);
     resize(1126, 752);
 
     criaEntradas();
@@ -56,8 +47,7 @@ TFormMenu::TFormMenu(QWidget *parent)
 
 void TFormMenu::criaEntradas()
 {
-    Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(0, -2, 1128, 717);
+    Image1 = ui::label(this, QString(), {0, -2, 1128, 717}, "Image1");
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap::fromImage(Pictures::menuBackground()));
 
@@ -74,36 +64,27 @@ void TFormMenu::criaEntradas()
         e.label->setGeometry(290, e.top, 556, 59);
         e.label->setAlignment(Qt::AlignCenter);
         e.label->setFont(pixelFont(QStringLiteral("Arial Rounded MT Bold"), 37, true));
-        setTextColour(e.label, kTeal);
+        setTextColour(e.label, ui::kTeal);
         e.label->setAttribute(Qt::WA_TranslucentBackground);
         connect(e.label, &ClickableLabel::clicked, this, e.click);
     }
 
-    Panel1 = named(new QFrame(this), "Panel1");
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    setBackground(Panel1, kGradientActiveCaption);
-    LabelSuporte = new QLabel(QStringLiteral("  Suporte técnico: suporte@kvr4471.example"), Panel1);
-    LabelSuporte->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
+    // The bottom strip; resizeEvent() keeps it to the bottom edge, the full width.
+    Panel1 = ui::raisedPanel(this, "Panel1", {0, height() - 31, width(), 31}, ui::kGradientActiveCaption);
+    LabelSuporte = ui::label(Panel1, QStringLiteral("  Suporte técnico: suporte@kvr4471.example"), {4, 0, 560, 31},
+                             ui::tahoma(13));
     LabelSuporte->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    BitBtn1 = named(new QPushButton(QStringLiteral("Vídeo tutorial"), Panel1), "BitBtn1");
-    BitBtn1->setGeometry(575, 4, 101, 23);
+    BitBtn1 = ui::button(Panel1, "BitBtn1", QStringLiteral("Vídeo tutorial"), {575, 4, 101, 23});
     BitBtn1->hide();
     connect(BitBtn1, &QPushButton::clicked, this, &TFormMenu::BitBtn1Click);
 }
 
 void TFormMenu::criaPanelDiv()
 {
-    PanelDiv = named(new QFrame(this), "PanelDiv");
-    PanelDiv->setFrameShape(QFrame::Box);
-    PanelDiv->setLineWidth(1);
-    setBackground(PanelDiv, kSilver);
-    PanelDiv->resize(571, 424);
+    PanelDiv = ui::popup(this, "PanelDiv", {0, 0, 571, 424}, ui::kSilver);   // placed by FormCreate()
 
-    Label1 = named(new QLabel(QStringLiteral("Emissao de cartelas"), PanelDiv), "Label1");
-    Label1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19, true));
-    Label1->move(40, 57);
-    Label1->adjustSize();
+    Label1 = ui::label(PanelDiv, QStringLiteral("Emissao de cartelas"), QPoint(40, 57),
+                       pixelFont(QStringLiteral("MS Sans Serif"), 19, true), "Label1");
 
     const QFont radioFont = pixelFont(QStringLiteral("MS Sans Serif"), 16, true);
     RBGera = named(new QRadioButton(QStringLiteral("Geração do arquivo CARTGRAF.CSV das cartelas "), PanelDiv), "RBGera");
@@ -127,35 +108,24 @@ void TFormMenu::criaPanelDiv()
                       qMax(radio->height(), radio->sizeHint().height()));
     }
 
-    ButtonDivOK = named(new QPushButton(Pictures::iconContinua(), QStringLiteral("Continua"), PanelDiv), "ButtonDivOK");
-    ButtonDivOK->setGeometry(128, 335, 136, 34);
-    ButtonDivOK->setIconSize(QSize(24, 24));
+    ButtonDivOK =
+        ui::button(PanelDiv, "ButtonDivOK", Pictures::iconContinua(), QStringLiteral("Continua"), {128, 335, 136, 34});
     connect(ButtonDivOK, &QPushButton::clicked, this, &TFormMenu::ButtonDivOKClick);
-    ButtonDivSai = named(new QPushButton(Pictures::iconSai(), QStringLiteral("Sai"), PanelDiv), "ButtonDivSai");
-    ButtonDivSai->setGeometry(323, 335, 136, 34);
-    ButtonDivSai->setIconSize(QSize(24, 24));
+    ButtonDivSai = ui::button(PanelDiv, "ButtonDivSai", Pictures::iconSai(), QStringLiteral("Sai"), {323, 335, 136, 34});
     connect(ButtonDivSai, &QPushButton::clicked, this, &TFormMenu::ButtonDivSaiClick);
-    PanelDiv->hide();
 }
 
 void TFormMenu::criaPanelTexto()
 {
-    PanelTexto = named(new QFrame(this), "PanelTexto");
-    PanelTexto->setFrameShape(QFrame::Box);
-    PanelTexto->setLineWidth(1);
-    setBackground(PanelTexto, kBtnFace);
-    PanelTexto->resize(1126, 723);
+    PanelTexto = ui::popup(this, "PanelTexto", {0, 0, 1126, 723}, ui::kBtnFace);   // placed by FormCreate()
 
-    Label10 = named(new QLabel(QStringLiteral("Geração de arquivo CARTGRAF.CSV para emissão no Corel"), PanelTexto),
-                    "Label10");
-    Label10->setFont(pixelFont(QStringLiteral("Tahoma"), 19, true));
-    Label10->move(24, 18);
-    Label10->adjustSize();
+    Label10 = ui::label(PanelTexto, QStringLiteral("Geração de arquivo CARTGRAF.CSV para emissão no Corel"),
+                        QPoint(24, 18), ui::tahoma(19, true), "Label10");
 
     Memo1 = named(new QPlainTextEdit(PanelTexto), "Memo1");
     Memo1->setGeometry(24, 60, 576, 250);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
+    Memo1->setFont(ui::tahoma(13));
     Memo1->setPlainText(QStringList{
         QStringLiteral("Definição dos campos do arquivo CARTGRAF.CSV:"),
         QString(),
@@ -171,7 +141,7 @@ void TFormMenu::criaPanelTexto()
         QString(),
     }.join(QLatin1Char('\n')));
 
-    const QFont fieldFont = pixelFont(QStringLiteral("Tahoma"), 13);
+    const QFont fieldFont = ui::tahoma(13);
     struct Field { QLabel *&label; const char *labelName; QString text; QLineEdit *&edit; const char *editName; int top; };
     const Field fields[] = {
         {Label17, "Label17", QStringLiteral("Cartela inicial"), EditCIG, "EditCIG", 70},
@@ -179,38 +149,27 @@ void TFormMenu::criaPanelTexto()
         {Label37, "Label37", QStringLiteral("Cartelas por registro(1 a 6)"), EditCRG, "EditCRG", 190},
     };
     for (const Field &f : fields) {
-        f.label = named(new QLabel(f.text, PanelTexto), f.labelName);
-        f.label->setFont(fieldFont);
-        f.label->setGeometry(620, f.top, 260, 18);
-        f.edit = named(new QLineEdit(PanelTexto), f.editName);
-        f.edit->setFont(fieldFont);
-        f.edit->setGeometry(620, f.top + 20, 121, 24);
+        f.label = ui::label(PanelTexto, f.text, {620, f.top, 260, 18}, fieldFont, f.labelName);
+        f.edit = ui::edit(PanelTexto, f.editName, {620, f.top + 20, 121, 24}, fieldFont);
     }
     EditCRG->setText(QStringLiteral("1"));
 
-    ButtonGera = named(new QPushButton(Pictures::iconContinua(), QStringLiteral("Gera"), PanelTexto), "ButtonGera");
-    ButtonGera->setGeometry(620, 262, 120, 34);
-    ButtonGera->setIconSize(QSize(24, 24));
+    ButtonGera = ui::button(PanelTexto, "ButtonGera", Pictures::iconContinua(), QStringLiteral("Gera"), {620, 262, 120, 34});
     connect(ButtonGera, &QPushButton::clicked, this, &TFormMenu::ButtonGeraClick);
-    ButtonSaiG = named(new QPushButton(Pictures::iconSai(), QStringLiteral("Sai"), PanelTexto), "ButtonSaiG");
-    ButtonSaiG->setGeometry(760, 262, 120, 34);
-    ButtonSaiG->setIconSize(QSize(24, 24));
+    ButtonSaiG = ui::button(PanelTexto, "ButtonSaiG", Pictures::iconSai(), QStringLiteral("Sai"), {760, 262, 120, 34});
     connect(ButtonSaiG, &QPushButton::clicked, this, &TFormMenu::ButtonSaiGClick);
-    ButtonTesmar = named(new QPushButton(QStringLiteral("Cartelas personalizadas em PDF"), PanelTexto), "ButtonTesmar");
-    ButtonTesmar->setGeometry(880, 16, 226, 30);
+    ButtonTesmar =
+        ui::button(PanelTexto, "ButtonTesmar", QStringLiteral("Cartelas personalizadas em PDF"), {880, 16, 226, 30});
     connect(ButtonTesmar, &QPushButton::clicked, this, &TFormMenu::ButtonTesmarClick);
 
-    PanelTesmar = named(new QFrame(PanelTexto), "PanelTesmar");
-    PanelTesmar->setGeometry(194, 352, 738, 345);
-    PanelTesmar->setFrameShape(QFrame::Box);
-    setBackground(PanelTesmar, kSilver);
+    PanelTesmar = ui::popup(PanelTexto, "PanelTesmar", {194, 352, 738, 345}, ui::kSilver);
     PanelTesmar->installEventFilter(this);
     Label58 = named(new ClickableLabel(QStringLiteral(
                         "Precisa de cartelas com a cara da sua entidade? Um designer profissional cria a arte "
                         "personalizada das suas cartelas e entrega tudo em um arquivo PDF pronto para impressão."),
                     PanelTesmar), "Label58");
     Label58->setWordWrap(true);
-    Label58->setFont(pixelFont(QStringLiteral("Tahoma"), 13));
+    Label58->setFont(ui::tahoma(13));
     Label58->setGeometry(8, 4, 722, 40);
     Image6 = named(new ClickableLabel(QString(), PanelTesmar), "Image6");
     Image6->setGeometry(8, 46, 722, 291);
@@ -219,15 +178,13 @@ void TFormMenu::criaPanelTexto()
     LabelTesmar = named(new ClickableLabel(QString::fromLatin1(kTesmarUrl), PanelTesmar), "LabelTesmar");
     LabelTesmar->setGeometry(24, 298, 300, 24);
     LabelTesmar->setAlignment(Qt::AlignCenter);
-    LabelTesmar->setFont(pixelFont(QStringLiteral("Tahoma"), 13, true));
+    LabelTesmar->setFont(ui::tahoma(13, true));
     setBackground(LabelTesmar, Qt::white);
     connect(Label58, &ClickableLabel::clicked, this, &TFormMenu::Image6Click);
     connect(Image6, &ClickableLabel::clicked, this, &TFormMenu::Image6Click);
     connect(LabelTesmar, &ClickableLabel::clicked, this, &TFormMenu::LabelTesmarClick);
     connect(LabelTesmar, &ClickableLabel::mouseMoved, this, &TFormMenu::LabelTesmarMouseMove);
     connect(LabelTesmar, &ClickableLabel::mouseLeft, this, &TFormMenu::LabelTesmarMouseLeave);
-    PanelTesmar->hide();
-    PanelTexto->hide();
 }
 
 void TFormMenu::FormCreate()
@@ -347,7 +304,7 @@ void TFormMenu::LabelTesmarClick()
 
 void TFormMenu::LabelTesmarMouseMove()
 {
-    setTextColour(LabelTesmar, QColor(0, 0, 255));
+    setTextColour(LabelTesmar, Qt::blue);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/UnitDM.h"
 #include "platform/ReportPreview.h"
+#include "ui/Colours.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -92,7 +93,7 @@ void RelatorioGiro::paintPage(QPainter &p, int page) const
     kvr::drawPageText(p, QRectF(largura - 73, 17, 70, 6), int(Qt::AlignRight | Qt::AlignVCenter),
                       QStringLiteral("Emissão:") + QLocale().toString(m_emissao, QLocale::ShortFormat));
     const QRectF faixa(0.3, kAlturaCabecalho - 7.5, largura - 0.6, 7.2);
-    p.fillRect(faixa, QColor(192, 192, 192));
+    p.fillRect(faixa, ui::kSilver);
     kvr::setPageFont(p, fonte(11, true));
     texto(p, kNo, faixa.top(), faixa.height(), QStringLiteral("No."));
     texto(p, kCartela, faixa.top(), faixa.height(), QStringLiteral("Cartela"));

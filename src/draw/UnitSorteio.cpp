@@ -12,6 +12,7 @@
 #include "platform/PictureLoader.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"
+#include "ui/Colours.h"
 #include "ui/Guarded.h"
 #include "ui/Widgets.h"
 
@@ -33,8 +34,8 @@ using kvr::FieldType;
 
 TFormSorteio *FormSorteio = nullptr;
 
-const QColor TFormSorteio::kPrata(192, 192, 192);
-const QColor TFormSorteio::kAmarelo(255, 255, 0);
+const QColor TFormSorteio::kPrata = ui::kSilver;
+const QColor TFormSorteio::kAmarelo = ui::kYellow;
 
 namespace {
 

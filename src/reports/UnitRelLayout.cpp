@@ -4,7 +4,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataSetModel.h"
 #include "platform/FieldBinding.h"
-#include "reports/Controles.h"
+#include "ui/FormBuilder.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -13,48 +13,38 @@
 #include <QPushButton>
 #include <QTableView>
 
-using namespace controles;
-
 void TFormRel::criaLayout()
 {
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
+    setFont(ui::tahoma(11));
     setFixedSize(1014, 606);
     move(0, 0);
 
-    Label1 = rotulo(this, QStringLiteral("Prêmios"), QRect(12, 8, 300, 18), "Label1");
-    GridPremios = new QTableView(this);
-    GridPremios->setObjectName(QStringLiteral("GridPremios"));
-    GridPremios->setGeometry(12, 28, 480, 250);
+    Label1 = ui::label(this, QStringLiteral("Prêmios"), QRect(12, 8, 300, 18), "Label1");
+    GridPremios = ui::grid(this, "GridPremios", QRect(12, 28, 480, 250));
     kvr::bindGrid(GridPremios, TableSort,
                   {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 60, Qt::AlignCenter},
                    {QStringLiteral("NomePremio"), QStringLiteral("Descrição"), 380}});
 
-    LabelG = rotulo(this, QStringLiteral("Ganhadores"), QRect(510, 8, 480, 18), "LabelG");
-    GridGanha = new QTableView(this);
-    GridGanha->setObjectName(QStringLiteral("GridGanha"));
-    GridGanha->setGeometry(510, 28, 490, 250);
+    LabelG = ui::label(this, QStringLiteral("Ganhadores"), QRect(510, 8, 480, 18), "LabelG");
+    GridGanha = ui::grid(this, "GridGanha", QRect(510, 28, 490, 250));
     kvr::bindGrid(GridGanha, TableGanha,
                   {{QStringLiteral("Numero"), QStringLiteral("Cartela"), 160, Qt::AlignCenter},
                    {QStringLiteral("Lote"), QStringLiteral("Lote"), 100, Qt::AlignCenter},
                    {QStringLiteral("Lan"), QStringLiteral("Ordem"), 100, Qt::AlignCenter}});
 
-    auto *painel = controles::painel(this, "Panel1", QRect(12, 290, 600, 306));
-    Panel1 = painel;
-    LabelPremio = rotulo(painel, QStringLiteral("Ganhador do"), QRect(10, 6, 300, 20), "LabelPremio");
-    LabelCartela = rotulo(painel, QStringLiteral("Cartela "), QRect(320, 6, 270, 20), "LabelCartela");
+    Panel1 = ui::panel(this, "Panel1", QRect(12, 290, 600, 306));
+    LabelPremio = ui::label(Panel1, QStringLiteral("Ganhador do"), QRect(10, 6, 300, 20), "LabelPremio");
+    LabelCartela = ui::label(Panel1, QStringLiteral("Cartela "), QRect(320, 6, 270, 20), "LabelCartela");
     const char *const campos[6] = {"Nome", "Fone", "Endereco", "Bairro", "Cidade", "Vendedor"};
     const char *const titulos[6] = {"Nome", "Fone", "Endereço", "Bairro", "Cidade", "Vendedor"};
     const int larguras[6] = {60, 60, 40, 30, 30, 30};
     for (int i = 0; i < 6; ++i) {
-        rotulo(painel, QString::fromUtf8(titulos[i]), QRect(10, 30 + 40 * i, 200, 16))
-            ->setObjectName(QStringLiteral("Label%1").arg(5 + i));
-        DBEdit[i] = new QLineEdit(painel);
-        DBEdit[i]->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
-        DBEdit[i]->setGeometry(10, 46 + 40 * i, 8 * larguras[i] + 20, 22);
+        ui::label(Panel1, QString::fromUtf8(titulos[i]), QRect(10, 30 + 40 * i, 200, 16),
+                  QStringLiteral("Label%1").arg(5 + i));
+        DBEdit[i] = ui::edit(Panel1, QStringLiteral("DBEdit%1").arg(i + 1),
+                             QRect(10, 46 + 40 * i, 8 * larguras[i] + 20, 22));
         kvr::bindEditable(DBEdit[i], TableGanha, QString::fromLatin1(campos[i]));
     }
-    BitBtn1 = botao(painel, "BitBtn1", QStringLiteral("Salva"), QRect(490, 268, 100, 30));
-    ButtonEmite = botao(this, "ButtonEmite", QStringLiteral("Emite o relatório"), QRect(640, 300, 180, 60));
+    BitBtn1 = ui::button(Panel1, "BitBtn1", QStringLiteral("Salva"), QRect(490, 268, 100, 30));
+    ButtonEmite = ui::button(this, "ButtonEmite", QStringLiteral("Emite o relatório"), QRect(640, 300, 180, 60));
 }

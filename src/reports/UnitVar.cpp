@@ -10,6 +10,7 @@
 #include "platform/PictureLoader.h"
 #include "platform/ReportPreview.h"
 #include "reports/UnitRelCar.h"
+#include "ui/Colours.h"
 #include "ui/Guarded.h"
 #include "ui/Widgets.h"
 
@@ -268,7 +269,7 @@ void TFormVar::chances(int n)
         b->resize(80, 60 * n);
     QPushButton *const botoes[3] = {ButtonSimples, ButtonDupla, ButtonTripla};
     for (int i = 0; i < 3; ++i)
-        corDaLegenda(botoes[i], i + 1 == n ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        corDaLegenda(botoes[i], i + 1 == n ? ui::kRed : QColor(Qt::black));
 }
 
 bool TFormVar::eventFilter(QObject *watched, QEvent *event)

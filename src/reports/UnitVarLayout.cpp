@@ -1,7 +1,7 @@
 // The designer's controls and where they stand (client area 827 x 618).
 #include "reports/UnitVar.h"
 
-#include "reports/Controles.h"
+#include "ui/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,25 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using namespace controles;
-
-namespace {
-
-QLineEdit *edit(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *e = named(new QLineEdit(parent), name);
-    e->setGeometry(geometry);
-    return e;
-}
-
-} // namespace
-
 void TFormVar::criaLayout()
 {
-    setFont(pixelFont(QStringLiteral("Tahoma"), 11));
+    setFont(ui::tahoma(11));
     setFixedSize(827, 618);
 
-    PanelFolha = painel(this, "PanelFolha", QRect(410, 14, 397, 590), Qt::white);
+    PanelFolha = ui::panel(this, "PanelFolha", QRect(410, 14, 397, 590), Qt::white);
     const int lefts[4] = {21, 111, 201, 291};
     for (int j = 0; j < 4; ++j) {
         BQuadro[j] = new QPushButton(QStringLiteral("Quadro %1").arg(j + 1), PanelFolha);
@@ -39,49 +26,49 @@ void TFormVar::criaLayout()
         BQuadro[j]->installEventFilter(this);
     }
 
-    ButtonRecol = botao(this, "ButtonRecol", QStringLiteral("Recoloca os quadros em sua posição original"),
-                        QRect(12, 10, 380, 28));
+    ButtonRecol = ui::button(this, "ButtonRecol", QStringLiteral("Recoloca os quadros em sua posição original"),
+                             QRect(12, 10, 380, 28));
 
-    Panel2 = painel(this, "Panel2", QRect(12, 46, 380, 62));
-    rotulo(Panel2, QStringLiteral("Chances:"), QRect(8, 4, 100, 16));
-    ButtonSimples = botao(Panel2, "ButtonSimples", QStringLiteral("Chance simples"), QRect(8, 24, 116, 30));
-    ButtonDupla = botao(Panel2, "ButtonDupla", QStringLiteral("Dupla chance"), QRect(132, 24, 116, 30));
-    ButtonTripla = botao(Panel2, "ButtonTripla", QStringLiteral("Tripla chance"), QRect(256, 24, 116, 30));
+    Panel2 = ui::panel(this, "Panel2", QRect(12, 46, 380, 62));
+    ui::label(Panel2, QStringLiteral("Chances:"), QRect(8, 4, 100, 16));
+    ButtonSimples = ui::button(Panel2, "ButtonSimples", QStringLiteral("Chance simples"), QRect(8, 24, 116, 30));
+    ButtonDupla = ui::button(Panel2, "ButtonDupla", QStringLiteral("Dupla chance"), QRect(132, 24, 116, 30));
+    ButtonTripla = ui::button(Panel2, "ButtonTripla", QStringLiteral("Tripla chance"), QRect(256, 24, 116, 30));
 
-    rotulo(this, QStringLiteral("Prêmios:"), QRect(14, 120, 60, 20));
-    EditNP = edit(this, "EditNP", QRect(78, 118, 40, 22));
+    ui::label(this, QStringLiteral("Prêmios:"), QRect(14, 120, 60, 20));
+    EditNP = ui::edit(this, "EditNP", QRect(78, 118, 40, 22));
     EditNP->setText(QStringLiteral("4"));
 
-    Panel3 = painel(this, "Panel3", QRect(12, 148, 380, 118));
+    Panel3 = ui::panel(this, "Panel3", QRect(12, 148, 380, 118));
     for (int j = 0; j < 4; ++j) {
-        LP[j] = rotulo(Panel3, QStringLiteral("%1o. Prêmio").arg(j + 1), QRect(8, 8 + 27 * j, 80, 20));
-        LP[j]->setObjectName(QStringLiteral("LP%1").arg(j + 1));
-        EditP[j] = new QLineEdit(Panel3);
-        EditP[j]->setObjectName(QStringLiteral("EditP%1").arg(j + 1));
-        EditP[j]->setGeometry(92, 6 + 27 * j, 278, 22);
+        LP[j] = ui::label(Panel3, QStringLiteral("%1o. Prêmio").arg(j + 1), QRect(8, 8 + 27 * j, 80, 20),
+                          QStringLiteral("LP%1").arg(j + 1));
+        EditP[j] = ui::edit(Panel3, QStringLiteral("EditP%1").arg(j + 1), QRect(92, 6 + 27 * j, 278, 22));
         EditP[j]->setMaxLength(variantes::kTamanhoLegenda);
     }
 
-    PanelCor = painel(this, "PanelCor", QRect(12, 274, 380, 90));
-    rotulo(PanelCor, QStringLiteral("Cores das cartelas"), QRect(8, 4, 160, 16));
-    ButtonCorDezena = botao(PanelCor, "ButtonCorDezena", QStringLiteral("Cor das dezenas"), QRect(8, 24, 140, 26));
-    ButtonCorFundo = botao(PanelCor, "ButtonCorFundo", QStringLiteral("Cor de fundo"), QRect(8, 56, 140, 26));
+    PanelCor = ui::panel(this, "PanelCor", QRect(12, 274, 380, 90));
+    ui::label(PanelCor, QStringLiteral("Cores das cartelas"), QRect(8, 4, 160, 16));
+    ButtonCorDezena =
+        ui::button(PanelCor, "ButtonCorDezena", QStringLiteral("Cor das dezenas"), QRect(8, 24, 140, 26));
+    ButtonCorFundo = ui::button(PanelCor, "ButtonCorFundo", QStringLiteral("Cor de fundo"), QRect(8, 56, 140, 26));
     ShapeCor_ = named(new ShapeCor(PanelCor), "ShapeCor");
     ShapeCor_->setGeometry(200, 14, 65, 64);
-    LabelCor = rotulo(PanelCor, QStringLiteral("88"), QRect(206, 22, 53, 48), "LabelCor");
-    LabelCor->setFont(pixelFont(QStringLiteral("Arial"), 37, true));
+    LabelCor = ui::label(PanelCor, QStringLiteral("88"), QRect(206, 22, 53, 48),
+                         pixelFont(QStringLiteral("Arial"), 37, true), "LabelCor");
     LabelCor->setAlignment(Qt::AlignCenter);
     LabelCor->setAutoFillBackground(true);
 
-    PanelTans = painel(this, "PanelTans", QRect(16, 294, 150, 66), QColor(240, 240, 240));
-    rotulo(PanelTans, QStringLiteral("Cor de fundo"), QRect(6, 2, 120, 16));
+    PanelTans = ui::panel(this, "PanelTans", QRect(16, 294, 150, 66), ui::kBtnFace);
+    ui::label(PanelTans, QStringLiteral("Cor de fundo"), QRect(6, 2, 120, 16));
     RBTrans = named(new QRadioButton(QStringLiteral("Transparente"), PanelTans), "RBTrans");
     RBTrans->setGeometry(6, 20, 130, 20);
     RBDefCor = named(new QRadioButton(QStringLiteral("Definir cor"), PanelTans), "RBDefCor");
     RBDefCor->setGeometry(6, 42, 130, 20);
     PanelTans->hide();
 
-    ButtonFundo = botao(this, "ButtonFundo", QStringLiteral("Imagem de fundo da cartela"), QRect(12, 372, 380, 28));
+    ButtonFundo =
+        ui::button(this, "ButtonFundo", QStringLiteral("Imagem de fundo da cartela"), QRect(12, 372, 380, 28));
     CheckSN = named(new QCheckBox(QStringLiteral("Emite somente as variáveis"), this), "CheckSN");
     CheckSN->setGeometry(14, 408, 240, 20);
     CheckSC = named(new QCheckBox(QStringLiteral("Suprime canhoto"), this), "CheckSC");
@@ -92,32 +79,35 @@ void TFormVar::criaLayout()
     RB2A4 = named(new QRadioButton(QStringLiteral("2 cartela por folha A4"), this), "RB2A4");
     RB2A4->setGeometry(14, 478, 240, 20);
 
-    Panel55 = painel(this, "Panel55", QRect(12, 510, 380, 94));
-    rotulo(Panel55, QStringLiteral("Cartela Inicial:"), QRect(8, 10, 110, 20));
-    EditCI = edit(Panel55, "EditCI", QRect(122, 8, 90, 22));
-    rotulo(Panel55, QStringLiteral("Quantidade"), QRect(8, 40, 110, 20));
-    EditQT = edit(Panel55, "EditQT", QRect(122, 38, 90, 22));
-    ButtonEmite = botao(Panel55, "ButtonEmite", QStringLiteral("Emite"), QRect(240, 8, 128, 52));
+    Panel55 = ui::panel(this, "Panel55", QRect(12, 510, 380, 94));
+    ui::label(Panel55, QStringLiteral("Cartela Inicial:"), QRect(8, 10, 110, 20));
+    EditCI = ui::edit(Panel55, "EditCI", QRect(122, 8, 90, 22));
+    ui::label(Panel55, QStringLiteral("Quantidade"), QRect(8, 40, 110, 20));
+    EditQT = ui::edit(Panel55, "EditQT", QRect(122, 38, 90, 22));
+    ButtonEmite = ui::button(Panel55, "ButtonEmite", QStringLiteral("Emite"), QRect(240, 8, 128, 52));
 
-    PanelFundo = painel(this, "PanelFundo", QRect(173, 56, 480, 506), QColor(192, 220, 192));
-    auto *titulo = rotulo(PanelFundo, QStringLiteral("Carregar a imagem do fundo da cartela"), QRect(12, 8, 456, 20));
-    titulo->setFont(pixelFont(QStringLiteral("Tahoma"), 13, true));
-    auto *texto1 = rotulo(PanelFundo, QStringLiteral("Este procedimento carrega a imagem  que fica no fundo das cartelas."),
-                          QRect(12, 32, 456, 32));
+    PanelFundo = ui::panel(this, "PanelFundo", QRect(173, 56, 480, 506), ui::kMoneyGreen);
+    ui::label(PanelFundo, QStringLiteral("Carregar a imagem do fundo da cartela"), QRect(12, 8, 456, 20),
+              ui::tahoma(13, true));
+    auto *texto1 = ui::label(PanelFundo,
+                             QStringLiteral("Este procedimento carrega a imagem  que fica no fundo das cartelas."),
+                             QRect(12, 32, 456, 32));
     texto1->setWordWrap(true);
-    auto *texto2 = rotulo(PanelFundo,
-                          QStringLiteral("Procure colocar uma imagem com dimensões apropriadas ao seu modelo de cartela."),
-                          QRect(12, 64, 456, 32));
+    auto *texto2 = ui::label(
+        PanelFundo, QStringLiteral("Procure colocar uma imagem com dimensões apropriadas ao seu modelo de cartela."),
+        QRect(12, 64, 456, 32));
     texto2->setWordWrap(true);
-    ImageFundo = rotulo(PanelFundo, {}, QRect(12, 104, 258, 384), "ImageFundo");
+    ImageFundo = ui::label(PanelFundo, {}, QRect(12, 104, 258, 384), "ImageFundo");
     ImageFundo->setScaledContents(true);
     ImageFundo->setFrameShape(QFrame::Box);
-    EditImagemFundo = edit(PanelFundo, "EditImagemFundo", QRect(280, 104, 188, 22));
+    EditImagemFundo = ui::edit(PanelFundo, "EditImagemFundo", QRect(280, 104, 188, 22));
     EditImagemFundo->setMaxLength(variantes::kTamanhoNomeImagem);
     EditImagemFundo->setEnabled(false);
     EditImagemFundo->hide();
-    ButtonFilesFundo = botao(PanelFundo, "ButtonFilesFundo", QStringLiteral("Selecionar imagem"), QRect(290, 140, 170, 30));
-    ButtonLimpaFundo = botao(PanelFundo, "ButtonLimpaFundo", QStringLiteral("Limpar imagem"), QRect(290, 180, 170, 30));
-    ButtonSaiFundo = botao(PanelFundo, "ButtonSaiFundo", QStringLiteral("Sai"), QRect(290, 458, 170, 30));
+    ButtonFilesFundo =
+        ui::button(PanelFundo, "ButtonFilesFundo", QStringLiteral("Selecionar imagem"), QRect(290, 140, 170, 30));
+    ButtonLimpaFundo =
+        ui::button(PanelFundo, "ButtonLimpaFundo", QStringLiteral("Limpar imagem"), QRect(290, 180, 170, 30));
+    ButtonSaiFundo = ui::button(PanelFundo, "ButtonSaiFundo", QStringLiteral("Sai"), QRect(290, 458, 170, 30));
     PanelFundo->hide();
 }

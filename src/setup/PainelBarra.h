@@ -6,8 +6,6 @@
 
 #include <QColor>
 
-class QLabel;
-
 // A caption panel; clicks reach it (and its clicked() signal) through the caption.
 class PainelBarra : public ClickableLabel {
     Q_OBJECT
@@ -15,16 +13,9 @@ public:
     PainelBarra(const char *name, const QString &caption, QWidget *parent);
 };
 
-// The bar colours of the layouts.
-inline const QColor kBarraLaranja(255, 128, 0);
-inline const QColor kBarraAmarela(240, 200, 40);
-inline const QColor kBarraVerde(0, 140, 70);
-
-// Makes the panel's font smaller, where needed, until each word of its caption fits
-// its width (a font without Tahoma's narrow letters would cut a word).
-void cabeNoPainel(QWidget *panel);
-
-// Makes the picture label `name` under the panel, with the panel's bounds and a bar
-// of the colour stretched over it.
-QLabel *poeBarra(QWidget *panel, const char *name, const QColor &colour);
-
+// A caption panel at the geometry in the font, with the picture label `imageName`
+// under it carrying a bar of the colour. The font is made smaller, where needed,
+// until each word of the caption fits the panel's width (a font without Tahoma's
+// narrow letters would cut a word).
+PainelBarra *painelBarra(QWidget *parent, const char *name, const QString &caption, const QRect &geometry,
+                         const QFont &font, const char *imageName, const QColor &bar);

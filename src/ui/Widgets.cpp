@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "ui/Colours.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -33,7 +35,7 @@ void setTextColour(QWidget *widget, const QColor &colour)
 void markConfirmationWord(QLineEdit *edit, const QString &word)
 {
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, edit->text() == word ? QColor(255, 0, 0)
+    palette.setColor(QPalette::Base, edit->text() == word ? ui::kRed
                                                           : QApplication::palette().color(QPalette::Base));
     edit->setPalette(palette);
 }

@@ -16,6 +16,12 @@ W *named(W *widget, const char *name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+template <typename W>
+W *named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
 
 // Fills the widget's background with the colour.
 void setBackground(QWidget *widget, const QColor &colour);
