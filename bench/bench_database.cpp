@@ -4,7 +4,7 @@
 // it), and locating a card. The database is the encrypted file, on disk.
 #include "BenchMain.h"
 #include "platform/DataFolder.h"
-#include "platform/DataSetModel.h"
+#include "platform/widgets/DataSetModel.h"
 #include "platform/Database.h"
 
 #include <QApplication>

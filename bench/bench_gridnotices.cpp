@@ -5,7 +5,7 @@
 // the event loop is measured apart ("_painted"), as it is the same for both.
 #include "BenchMain.h"
 #include "platform/ClientDataSet.h"
-#include "platform/DataSetModel.h"
+#include "platform/widgets/DataSetModel.h"
 
 #include <QApplication>
 #include <QTableView>

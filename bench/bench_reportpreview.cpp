@@ -5,7 +5,7 @@
 #include "BenchMain.h"
 #include "platform/Fonts.h"
 #include "platform/Report.h"
-#include "platform/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 
 #include <QApplication>
 #include <QComboBox>

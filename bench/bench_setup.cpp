@@ -6,8 +6,8 @@
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "platform/DataFolder.h"
-#include "platform/Dialogs.h"
-#include "platform/Sound.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Sound.h"
 #include "setup/UnitVal.h"
 #include "support/AnsweringDialogs.h"
 

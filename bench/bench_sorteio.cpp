@@ -7,7 +7,7 @@
 #include "draw/logic/Conferencia.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "support/AnsweringDialogs.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/UnitDM.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 #include "reports/UnitRel.h"
 #include "reports/UnitVar.h"

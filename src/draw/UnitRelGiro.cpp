@@ -1,7 +1,7 @@
 #include "draw/UnitRelGiro.h"
 
 #include "core/UnitDM.h"
-#include "platform/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 #include "ui/Colours.h"
 
 #include <QLabel>

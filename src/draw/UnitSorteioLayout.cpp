@@ -2,8 +2,8 @@
 #include "core/ChamadasPremio.h"
 #include "core/UnitDM.h"
 #include "draw/UnitSorteio.h"
-#include "platform/DataSetModel.h"
-#include "platform/FieldBinding.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/FieldBinding.h"
 #include "ui/FormBuilder.h"
 #include "ui/Pictures.h"
 

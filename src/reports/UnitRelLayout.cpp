@@ -2,8 +2,8 @@
 #include "reports/UnitRel.h"
 
 #include "platform/ClientDataSet.h"
-#include "platform/DataSetModel.h"
-#include "platform/FieldBinding.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/FieldBinding.h"
 #include "ui/FormBuilder.h"
 
 #include <QFrame>

@@ -1,5 +1,5 @@
 // Layout of the set-up window: every component with its name, place and look.
-#include "platform/DataSetModel.h"
+#include "platform/widgets/DataSetModel.h"
 #include "setup/PainelBarra.h"
 #include "setup/UnitExt.h"
 #include "ui/FormBuilder.h"

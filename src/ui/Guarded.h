@@ -2,7 +2,7 @@
 // Runs a handler and shows any failure it raises in the application's standard
 // error box, as every window does for a failure it does not handle itself.
 #include "platform/DataSetError.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 
 #include <exception>

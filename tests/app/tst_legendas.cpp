@@ -9,7 +9,7 @@
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "draw/DrawFixture.h"
-#include "platform/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 #include "reports/UnitRel.h"
 #include "reports/UnitRelSor.h"
 #include "reports/UnitVar.h"

@@ -7,7 +7,7 @@
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/Random.h"
 #include "support/AnsweringDialogs.h"
 #include "support/TempDataFolder.h"

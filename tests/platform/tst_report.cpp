@@ -4,7 +4,7 @@
 #include "platform/DataSetError.h"
 #include "platform/Fonts.h"
 #include "platform/Report.h"
-#include "platform/ReportPrint.h"
+#include "platform/widgets/ReportPrint.h"
 #include "support/Files.h"
 #include "support/PdfReader.h"
 #include "support/TestReports.h"

@@ -5,7 +5,7 @@
 // says (by default OK to a notice, Yes to a question); the open-file chooser gives
 // `file`; the other choosers and the print dialog are cancelled, a preview closes at
 // once. Header only, so benchmarks use it without the test support library.
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QColor>
 #include <QString>

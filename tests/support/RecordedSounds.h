@@ -1,7 +1,7 @@
 #pragma once
 // Records the sounds the program asks to play, instead of playing them, for the
 // life of the object.
-#include "platform/Sound.h"
+#include "platform/widgets/Sound.h"
 
 #include <QStringList>
 

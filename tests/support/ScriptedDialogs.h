@@ -3,7 +3,7 @@
 // dialogs and colour choosers from queues the test fills beforehand, and records every request. A
 // request without an answer fails the running test with a clear message and gets a
 // harmless answer (No, cancel) instead of blocking on a modal loop.
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/Report.h"
 
 #include <QImage>

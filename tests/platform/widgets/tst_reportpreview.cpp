@@ -2,8 +2,8 @@
 // the window itself driven by its controls' names and the operator's keys and wheel:
 // paging, zoom, printing and saving.
 #include "platform/Fonts.h"
-#include "platform/ReportPreview.h"
-#include "platform/ReportPrint.h"
+#include "platform/widgets/ReportPreview.h"
+#include "platform/widgets/ReportPrint.h"
 #include "support/Modal.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"

@@ -1,4 +1,4 @@
-#include "platform/Sound.h"
+#include "platform/widgets/Sound.h"
 
 #include "platform/DataFolder.h"
 

@@ -1,9 +1,9 @@
-#include "platform/FieldBinding.h"
+#include "platform/widgets/FieldBinding.h"
 
 #include "platform/ClientDataSet.h"
 #include "platform/DataSetError.h"
-#include "platform/DataSetModel.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"

@@ -1,8 +1,8 @@
-#include "platform/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
-#include "platform/ReportPrint.h"
+#include "platform/widgets/ReportPrint.h"
 
 #include <QComboBox>
 #include <QDir>

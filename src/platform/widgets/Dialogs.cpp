@@ -1,6 +1,6 @@
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
-#include "platform/ReportPreview.h"
+#include "platform/widgets/ReportPreview.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,9 +1,9 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
-#include "platform/DataSetModel.h"
+#include "platform/widgets/DataSetModel.h"
 #include "platform/FailureText.h"
 #include "platform/Database.h"
-#include "platform/FieldBinding.h"
+#include "platform/widgets/FieldBinding.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDate>

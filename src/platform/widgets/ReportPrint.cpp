@@ -1,8 +1,8 @@
-#include "platform/ReportPrint.h"
+#include "platform/widgets/ReportPrint.h"
 
 #include "platform/DataFolder.h"
 #include "platform/DataSetError.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "platform/DataSetModel.h"
+#include "platform/widgets/DataSetModel.h"
 
 #include "platform/DataSetError.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 
 #include <QDate>
