@@ -560,6 +560,7 @@ void TFormSorteio::ConfereCartelas()
     // Details typed for the winners, as the file on disk holds them now.
     QHash<QString, Detalhes> detalhes;
     QString aviso;
+    QString recusado;   // not a file of its own (a link, a pipe): neither read, moved nor written
     if (QFileInfo::exists(caminho)) {
         try {
             const kvr::DataSetTable antigo = kvr::DataSetFile::load(caminho);
@@ -588,6 +589,8 @@ void TFormSorteio::ConfereCartelas()
                         detalhes.insert(r[numero].toString(), d);
                 }
             }
+        } catch (const kvr::NotRegularFileError &e) {
+            recusado = e.message();
         } catch (const kvr::DataSetError &e) {
             // Kept under a new name; a new file is written in its place.
             const QFileInfo info(caminho);
@@ -635,11 +638,13 @@ void TFormSorteio::ConfereCartelas()
                 rec[kPrimeiroDetalhe + k] = (*d)[k];
         tabela.records.push_back(std::move(rec));
     }
-    QString falhaGravacao;
-    try {
-        kvr::DataSetFile::save(caminho, tabela);
-    } catch (const kvr::DataSetError &e) {
-        falhaGravacao = e.message();
+    QString falhaGravacao = recusado;
+    if (recusado.isEmpty()) {
+        try {
+            kvr::DataSetFile::save(caminho, tabela);
+        } catch (const kvr::DataSetError &e) {
+            falhaGravacao = e.message();
+        }
     }
     tabela = {};
 
@@ -690,7 +695,7 @@ void TFormSorteio::ConfereCartelas()
         DM->TableGanha->clearFieldDefs();
         for (const kvr::FieldDef &f : camposGanhadores())
             DM->TableGanha->addFieldDef(f.name, f.type, f.size);
-        if (QFileInfo::exists(caminho))
+        if (recusado.isEmpty() && QFileInfo::exists(caminho))
             DM->TableGanha->open();
     });
     fim.dismiss();

@@ -18,6 +18,14 @@ private:
     QString m_message;
 };
 
+// A data file that is not a regular file of its own (a symbolic link, a folder, a
+// named pipe, a device): refused without being read, and never to be moved aside or
+// replaced as a damaged file would be.
+class NotRegularFileError : public DataSetError {
+public:
+    using DataSetError::DataSetError;
+};
+
 } // namespace kvr
 
 namespace kvr {

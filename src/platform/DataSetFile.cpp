@@ -1,5 +1,7 @@
 #include "platform/DataSetFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -635,11 +637,22 @@ namespace {
 
 QByteArray readDataFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw DataSetError(QStringLiteral("Arquivo de dados \"%1\" não encontrado.").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Never waits on a named pipe; a link is refused, as every data file is written back.
+    const OpenedForReading opened = openForReading(path, Links::Refuse);
+    if (opened.fd < 0) {
+        if (opened.kind == FileKind::Missing)
+            throw DataSetError(QStringLiteral("Arquivo de dados \"%1\" não encontrado.").arg(path));
+        if (opened.kind == FileKind::Unknown)
+            throw DataSetError(
+                systemFailureText(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\"").arg(path), opened.error));
+        throw NotRegularFileError(failureText(QStringLiteral("O arquivo de dados \"%1\" não foi aberto").arg(path),
+                                              refusedKind(opened.kind), {}));
+    }
+    QFile file;
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
         throw DataSetError(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
+    }
     if (file.size() > DataSetFile::MaxFileBytes)
         throw DataSetError(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
     const QByteArray bytes = file.read(DataSetFile::MaxFileBytes + 1);

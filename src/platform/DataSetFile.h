@@ -107,7 +107,8 @@ public:
     static PackedTable parsePacked(const QByteArray &bytes, const QString &fileName);
 
     // Reads and parses a file (absolute path). Missing, unreadable, too large or bad:
-    // DataSetError naming the file.
+    // DataSetError naming the file. A symbolic link, a named pipe, a folder or a
+    // device: NotRegularFileError naming it, at once (RegularFile.h).
     static DataSetTable load(const QString &path);
     static PackedTable loadPacked(const QString &path);
     // Writes the table to a file atomically (writeAtomically).

@@ -116,6 +116,10 @@ QString failureAdvice(FailureKind kind)
     case FailureKind::SymbolicLink:
         return QStringLiteral("o nome é um link simbólico, por onde o programa não grava. Troque o link pelo "
                               "próprio arquivo e tente de novo.");
+    case FailureKind::NotARegularFile:
+        return QStringLiteral("o nome não é de um arquivo comum, e sim de um pipe nomeado, de um dispositivo ou de "
+                              "outro arquivo especial, que o programa não lê nem grava. Troque-o pelo próprio "
+                              "arquivo e tente de novo.");
     case FailureKind::DeviceError:
         return QStringLiteral("o disco falhou ao ler ou gravar. Verifique o disco (ou pendrive) e a sua "
                               "conexão e tente de novo; se o arquivo ficou danificado, restaure uma cópia de "

@@ -30,6 +30,7 @@ enum class FailureKind {
     NotFound,       // no such file or folder
     IsFolder,       // a folder stands where the file should be
     SymbolicLink,   // the name is a symbolic link, which is never written through
+    NotARegularFile,   // a named pipe, a device or a socket stands where the file should be
     DeviceError,    // the disk failed to read or write
     OutOfMemory,
     Other,

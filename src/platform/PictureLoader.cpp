@@ -1,15 +1,13 @@
 #include "platform/PictureLoader.h"
 
 #include "platform/DataFolder.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
 
-#include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvr {
@@ -37,21 +35,16 @@ QImage loadPicture(const QString &nameOrPath, QString *error, QByteArray *format
 
     // Opened without waiting (a named pipe with no writer would block the open), then
     // checked on the opened file itself, so it cannot be swapped in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT || code == ENOTDIR)
+    const OpenedForReading opened = openForReading(path, Links::Follow);
+    if (opened.fd < 0) {
+        if (opened.kind == FileKind::Missing)
             return failed(error, QStringLiteral("Figura não encontrada: %1").arg(path));
-        return failed(error, QStringLiteral("Não foi possível abrir a figura %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+        if (opened.kind == FileKind::Unknown)
+            return failed(error, QStringLiteral("Não foi possível abrir a figura %1: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(opened.error))));
         return failed(error, QStringLiteral("%1 não é um arquivo de figura.").arg(path));
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int fd = opened.fd;
 
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -133,12 +133,22 @@ void TFormVar::criaTabelas()
 }
 
 // Opens the settings, building them with the defaults when the file is missing. A
-// file that cannot be read is kept under another name and replaced by the defaults.
+// file that cannot be read is kept under another name and replaced by the defaults;
+// one that is not a regular file is left alone.
 void TFormVar::abreVariantes()
 {
+    bool gravaPadrao = true;
     if (kvr::DataFolder::exists(kArquivoVariantes)) {
         try {
             TableVar->open();
+        } catch (const kvr::NotRegularFileError &e) {
+            // Not a file of its own (a link, a pipe): left as it is, and the defaults
+            // are not written over it.
+            gravaPadrao = false;
+            kvr::showInfo(this,
+                          QStringLiteral("%1\nO arquivo ficou como estava e as posições voltaram ao padrão.")
+                              .arg(e.message()),
+                          QStringLiteral("Configuração da cartela"));
         } catch (const kvr::DataSetError &e) {
             const QString caminho = kvr::DataFolder::resolve(kArquivoVariantes);
             const QString guardado = nomeParaGuardar(caminho);
@@ -161,8 +171,10 @@ void TFormVar::abreVariantes()
             if (TableVar->hasField(nome))
                 TableVar->setFieldValue(nome, valor);
         TableVar->post();
-        TableVar->close();
-        TableVar->open();
+        if (gravaPadrao) {
+            TableVar->close();
+            TableVar->open();
+        }
     }
     TableVar->first();
 }

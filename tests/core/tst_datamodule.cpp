@@ -3,6 +3,8 @@
 #include "core/UnitDM.h"
 #include "platform/DataFolder.h"
 #include "setup/UnitExt.h"
+#include "support/Files.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>
@@ -99,6 +101,8 @@ private slots:
     void installationTableFoundWithoutItsRowGetsItBack();
     void damagedDataFileIsRefusedAndKept_data();
     void damagedDataFileIsRefusedAndKept();
+    void notARegularFileIsRefusedAtOnce_data();
+    void notARegularFileIsRefusedAtOnce();
     void prizeCopiedIntoSetupWindow_data();
     void prizeCopiedIntoSetupWindow();
     void rangeValidation_data();
@@ -424,6 +428,63 @@ void TestDataModule::damagedDataFileIsRefusedAndKept()
     QFile f(folder.filePath(file));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), content);
+}
+
+void TestDataModule::notARegularFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("position");   // of its dataset in the start-up order
+    QTest::addColumn<bool>("link");      // a symbolic link to a good file, else a named pipe
+    QTest::newRow("settings, named pipe") << "dados.cds" << 0 << false;
+    QTest::newRow("prizes, named pipe") << "premios.cds" << 1 << false;
+    QTest::newRow("prize states, named pipe") << "sorteio.cds" << 2 << false;
+    QTest::newRow("movement, named pipe") << "Validadas.cds" << 3 << false;
+    QTest::newRow("lucky spins, named pipe") << "RodaSorte.cds" << 4 << false;
+    QTest::newRow("prizes, symbolic link") << "premios.cds" << 1 << true;
+}
+
+// A named pipe in a data file's place would hold the start for ever; it is refused at
+// once by name, like a link (the file is written back), and left as it is.
+void TestDataModule::notARegularFileIsRefusedAtOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(int, position);
+    QFETCH(bool, link);
+    TempDataFolder folder;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(file);
+    std::optional<NamedPipe> pipe;
+    if (link) {
+        {
+            TDM built;   // a good file of its own, elsewhere
+            kvr::DataFolder::init(elsewhere.path());
+            built.DataModuleCreate(&built);
+        }
+        kvr::DataFolder::init(folder.path());
+        QVERIFY(QFile::link(target, folder.filePath(file)));
+    } else {
+        QVERIFY(pipe.emplace(folder.filePath(file)).made());
+    }
+    const QByteArray targetBytes = fileBytes(target);
+    {
+        TDM dm;
+        try {
+            dm.DataModuleCreate(&dm);
+            QFAIL("it was opened");
+        } catch (const kvr::DataSetError &e) {
+            QVERIFY2(e.message().contains(folder.filePath(file)), qPrintable(e.message()));
+        }
+        const ClientDataSet *order[] = {dm.TableDados, dm.TablePre, dm.TableSort, dm.TableVal, dm.TableRod};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(order[i]->active(), i < position);
+    }
+    if (pipe) {
+        QVERIFY(!pipe->readerWaited());
+        QVERIFY(pipe->stillAPipe());
+    } else {
+        QCOMPARE(QFileInfo(folder.filePath(file)).symLinkTarget(), target);
+        QCOMPARE(fileBytes(target), targetBytes);
+    }
 }
 
 void TestDataModule::prizeCopiedIntoSetupWindow_data()

@@ -5,6 +5,7 @@
 #include "support/Files.h"
 #include "support/HeldDatabaseLock.h"
 #include "support/LimiteDeArquivo.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,7 @@ private slots:
     void validadasIlegiveisNadaSeGrava_data();
     void validadasIlegiveisNadaSeGrava();
     void conferenciaComConsultaFechada();
+    void ganhadoresNumPipe();
     void gravacaoRecusadaDeixaOArquivoAnterior();
     void pedraNaoGravadaAindaEConferida();
     void validadasForaDaFaixa();
@@ -229,6 +231,27 @@ void TestArquivos::conferenciaComConsultaFechada()
     QVERIFY(f.w->LabelVal->text().isEmpty());
     QCOMPARE(f.dialogs->lastMessage().caption, QStringLiteral("Cartelas validadas"));
     QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("Reg4471.db")));
+}
+
+// A named pipe where the winners file goes: the ball is called and checked at once,
+// the message names the file, and the pipe stays as it was: nothing waits on it, moves
+// it aside or writes over it.
+void TestArquivos::ganhadoresNumPipe()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    const QString arquivo = f.folder->filePath(QStringLiteral("ganha1.cds"));
+    NamedPipe cano(arquivo);
+    QVERIFY(cano.made());
+    f.abre();
+    f.habilita(1);
+    const int pedra = numerosDoCartao(1234, 0).first();
+    f.chama(pedra);
+    QCOMPARE(f.cor(QStringLiteral("P%1").arg(pedra)), TFormSorteio::kAmarelo);
+    QCOMPARE(f.w->EditNumSort->text(), QString());
+    QVERIFY2(f.dialogs->lastMessage().text.contains(arquivo), qPrintable(f.dialogs->lastMessage().text));
+    QVERIFY(!cano.readerWaited());
+    QVERIFY(cano.stillAPipe());
+    QVERIFY(QDir(f.folder->path()).entryList({QStringLiteral("ganha1-danificado-*")}).isEmpty());
 }
 
 // A winners file that cannot be written is reported; the previous one stays whole

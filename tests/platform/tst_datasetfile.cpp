@@ -1,8 +1,11 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
+#include "support/Files.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDataFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -214,7 +217,7 @@ private slots:
         else if (damage == "magic") bytes[1] = 'X';
         else if (damage == "version") bytes[8] = 3;
         else if (damage == "append") bytes.append('\0');
-        const QString path = m_dir->filePath("sorteio.cds");
+        const QString path = m_dir->filePath("Sorteio.cds");
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -270,6 +273,56 @@ private slots:
             QFAIL("malformed content was accepted");
         } catch (const DataSetError &e) {
             QVERIFY2(e.message().contains("\"outra/Validadas.cds\"") && e.message().contains(reason), qPrintable(e.message()));
+        }
+    }
+
+    // What is not a regular file of its own is refused at once, by name, and left as
+    // it is: nothing waits on a pipe, nothing reads a device, a link (the file would be
+    // written back through it) is not followed.
+    void notARegularFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+        QTest::newRow("symbolic link to a data file") << "link";
+    }
+    void notARegularFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("sorteio.cds");
+        DataSetFile::save(target, sorteio());
+        const QByteArray targetBytes = fileBytes(target);
+        QString path = m_dir->filePath("Sorteio.cds");
+        std::optional<NamedPipe> pipe;
+        if (kind == "pipe")
+            QVERIFY(pipe.emplace(path).made());
+        else if (kind == "folder")
+            QVERIFY(QDir(m_dir->path()).mkdir("Sorteio.cds"));
+        else if (kind == "device")
+            path = "/dev/zero";
+        else
+            QVERIFY(QFile::link(target, path));
+
+        ClientDataSet ds("TableSort");
+        ds.setFileName(kind == "device" ? path : QStringLiteral("c:Sorteio.cds"));
+        ds.setIndexFieldNames("Premio");
+        try {
+            ds.open();
+            QFAIL("it was opened");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains("\"" + path + "\" não foi aberto"), qPrintable(e.message()));
+        }
+        QVERIFY(!ds.active());
+        QVERIFY_THROWS_EXCEPTION(DataSetError, DataSetFile::load(path));
+        if (pipe) {
+            QVERIFY(!pipe->readerWaited());
+            QVERIFY(pipe->stillAPipe());
+        }
+        if (kind == "link") {
+            QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+            QCOMPARE(fileBytes(target), targetBytes);
         }
     }
 

@@ -10,6 +10,7 @@
 #include "support/Components.h"
 #include "support/Files.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDataFolder.h"
 
 #include <QCheckBox>
@@ -110,6 +111,7 @@ private slots:
     void cores();
     void imagens();
     void configuracaoDanificada();
+    void configuracaoQueNaoEArquivo();
     void recusas_data();
     void recusas();
     void emissao();
@@ -373,6 +375,26 @@ void TestDesigner::configuracaoDanificada()
     QCOMPARE(d.form->numPremios(), 4);
     QCOMPARE(d.form->chancesPorQuadro(), 3);
     QCOMPARE(variantesNoArquivo().value(QStringLiteral("NP")).toInt(), 4);
+}
+
+// A named pipe in the settings' place is refused at once, by name, and left as it is:
+// not moved aside as a damaged file, nor written over; the designer works from the
+// defaults.
+void TestDesigner::configuracaoQueNaoEArquivo()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    const QString caminho = pasta.filePath(QStringLiteral("Variantes.cds"));
+    NamedPipe cano(caminho);
+    QVERIFY(cano.made());
+    Designer d;
+    QCOMPARE(dialogos.messages().size(), 1);
+    QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
+    QCOMPARE(d.form->numPremios(), 4);
+    QCOMPARE(d.form->chancesPorQuadro(), 3);
+    QVERIFY(!cano.readerWaited());
+    QVERIFY(cano.stillAPipe());
+    QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("Variantes.cds.danificado"))));
 }
 
 void TestDesigner::recusas_data()

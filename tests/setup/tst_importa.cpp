@@ -2,6 +2,7 @@
 #include "platform/DataFolder.h"
 #include "support/Files.h"
 #include "support/SetupWindows.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -270,6 +271,23 @@ private slots:
         QCOMPARE(salvasNoBanco(), (QStringList{"1/9/1/1", "2/7/1/2", "3/5/1/3"}));
         QVERIFY(conjunto().isEmpty());
         QVERIFY(registrosDoArquivo(arquivo).isEmpty());
+    }
+
+    // A named pipe chosen as the import file is refused at once, by name, and left
+    // as it is; nothing waits on it.
+    void arquivoQueNaoEArquivo()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        const QString arquivo = outro.filePath("movimento.cds");
+        NamedPipe cano(arquivo);
+        QVERIFY(cano.made());
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        QVERIFY2(env.dialogs.lastMessage().text.contains(arquivo), qPrintable(env.dialogs.lastMessage().text));
+        QVERIFY(!DM->TableImp->active());
+        QVERIFY(!cano.readerWaited());
+        QVERIFY(cano.stillAPipe());
     }
 
     // The leftovers cannot be written back (the file's folder is gone, as a removed
