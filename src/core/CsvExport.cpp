@@ -3,6 +3,7 @@
 #include "cards/UnitCart.h"
 #include "core/FaixaCartelas.h"
 #include "core/UnitProc.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -94,12 +95,16 @@ QString nomeParaMensagem(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+QString naoGravou(const QString &path)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo CARTGRAF.CSV (%1)").arg(nomeParaMensagem(path));
+}
+
 CsvExportOutcome falha(QSaveFile &arquivo, const QString &path)
 {
     const QString motivo = arquivo.errorString();
     arquivo.cancelWriting();
-    return {CsvExportOutcome::Failed,
-            QStringLiteral("Não foi possível gravar o arquivo CARTGRAF.CSV (%1): %2").arg(nomeParaMensagem(path), motivo)};
+    return {CsvExportOutcome::Failed, naoGravou(path) + QStringLiteral(": ") + motivo};
 }
 
 } // namespace
@@ -121,11 +126,13 @@ CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QStrin
     const int primeira = faixa.primeira;
     const int ultima = faixa.ultima();
 
+    // A link in the file's place is refused, never written through (nor a pipe, nor a
+    // file protected against writing).
     QSaveFile arquivo(path);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        return {CsvExportOutcome::Failed,
-                QStringLiteral("Não foi possível criar o arquivo CARTGRAF.CSV (%1): %2")
-                    .arg(nomeParaMensagem(path), arquivo.errorString())};
+    QString mensagem;
+    if (!kvr::openSaveFile(arquivo, QStringLiteral("Não foi possível criar o arquivo CARTGRAF.CSV (%1)")
+                                        .arg(nomeParaMensagem(path)), &mensagem))
+        return {CsvExportOutcome::Failed, mensagem};
 
     if (arquivo.write(linhaCabecalho(porLinha)) < 0)
         return falha(arquivo, path);
@@ -146,7 +153,7 @@ CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QStrin
         }
     }
 
-    if (!arquivo.commit())
-        return falha(arquivo, path);
+    if (!kvr::commitSaveFile(arquivo, naoGravou(path), &mensagem))
+        return {CsvExportOutcome::Failed, mensagem};
     return {CsvExportOutcome::Written, QStringLiteral("Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa.")};
 }

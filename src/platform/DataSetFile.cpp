@@ -752,6 +752,14 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
     };
     const auto sysError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
 
+    // A link or a pipe in the target's place is refused before
+    // anything is written, and again just before the rename (see RegularFile.h).
+    const auto refuse = [&path](FailureKind kind) {
+        throw DataSetError(refusalText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path), kind));
+    };
+    if (const auto refused = refusalToWrite(path))
+        refuse(*refused);
+
     const QFileInfo info(path);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -792,6 +800,10 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
         const QString why = sysError();
         ::unlink(temp.constData());
         fail(why);
+    }
+    if (const auto refused = refusalToWrite(path)) {
+        ::unlink(temp.constData());
+        refuse(*refused);
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
         const QString why = sysError();

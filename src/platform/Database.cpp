@@ -2,6 +2,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/FailureText.h"
+#include "platform/RegularFile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -303,6 +304,15 @@ void Connection::connect()
     const QString path = DataFolder::resolve(name);
     const QString shownName = QFileInfo(path).fileName();
     const QByteArray key = (d->keySet ? d->key : databaseKey()).toUtf8();
+
+    // The database is written in place: a link or a pipe in its place is refused
+    // without being opened (the engine would write a link's target). A folder is the
+    // engine's to refuse: it cannot open one.
+    const FileKind kind = fileKindAt(path);
+    if (kind == FileKind::SymbolicLink || kind == FileKind::NamedPipe || kind == FileKind::Device
+        || kind == FileKind::Socket)
+        throw DataSetError(
+            failureText(QStringLiteral("Não foi possível abrir o banco de dados %1").arg(shownName), refusedKind(kind), {}));
 
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,

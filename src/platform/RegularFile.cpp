@@ -1,6 +1,7 @@
 #include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 
@@ -27,6 +28,13 @@ FileKind kindOfMode(mode_t mode)
     if (S_ISSOCK(mode))
         return FileKind::Socket;
     return FileKind::Unknown;
+}
+
+bool fail(QString *message, const QString &text)
+{
+    if (message)
+        *message = text;
+    return false;
 }
 
 } // namespace
@@ -82,6 +90,46 @@ OpenedForReading openForReading(const QString &path, Links links)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     result.fd = fd;
     return result;
+}
+
+std::optional<FailureKind> refusalToWrite(const QString &path)
+{
+    const FileKind kind = fileKindAt(path);
+    if (kind == FileKind::Missing || kind == FileKind::Regular || kind == FileKind::Unknown)
+        return std::nullopt;   // nothing there yet, or the writer's own open says why
+    return refusedKind(kind);
+}
+
+QString refusalText(const QString &what, FailureKind kind)
+{
+    return failureText(what, kind, {}, QStringLiteral("Nada foi gravado."));
+}
+
+bool openSaveFile(QSaveFile &file, const QString &what, QString *message)
+{
+    if (const auto refused = refusalToWrite(file.fileName()))
+        return fail(message, refusalText(what, *refused));
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(message, what + QStringLiteral(": ") + file.errorString());
+    // QSaveFile follows a link it finds when it opens: one put there in the meantime
+    // is refused before anything reaches its target.
+    if (const auto refused = refusalToWrite(file.fileName())) {
+        file.cancelWriting();
+        return fail(message, refusalText(what, *refused));
+    }
+    return true;
+}
+
+bool commitSaveFile(QSaveFile &file, const QString &what, QString *message)
+{
+    if (const auto refused = refusalToWrite(file.fileName())) {
+        file.cancelWriting();
+        file.commit();   // removes the temporary file
+        return fail(message, refusalText(what, *refused));
+    }
+    if (!file.commit())
+        return fail(message, what + QStringLiteral(": ") + file.errorString());
+    return true;
 }
 
 } // namespace kvr

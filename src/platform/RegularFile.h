@@ -1,11 +1,22 @@
 #pragma once
 // The files the program reads and writes are regular files of their own. A named
 // pipe, a device or a folder in a file's place is refused by name without waiting on
-// it (an ordinary open of a pipe with no writer waits for ever). What the operator is
-// told comes from FailureText.
+// it (an ordinary open of a pipe with no writer waits for ever), and nothing is ever
+// written through a symbolic link. What the operator is told comes from FailureText.
+//
+// What "never written through" means for each writer: every writer checks its target
+// with refusalToWrite() before it writes and again just before its temporary file is
+// renamed into place. What it finds then is refused, named in the message, and
+// neither it nor a link's target is touched. The rename itself never follows a link,
+// so a link put there in the instant between the last check and the rename would at
+// worst be replaced by the new file; its target is never written.
 #include "platform/FailureText.h"
 
 #include <QString>
+
+#include <optional>
+
+class QSaveFile;
 
 namespace kvr {
 
@@ -31,5 +42,19 @@ struct OpenedForReading {
 // kept open. With Links::Refuse a symbolic link is refused as well (a file that the
 // program also writes). The caller owns and closes the descriptor.
 OpenedForReading openForReading(const QString &path, Links links);
+
+// Why the program must not write `path`: a symbolic link or something other than a
+// regular file. Nothing when it may be written, also when nothing is there yet.
+std::optional<FailureKind> refusalToWrite(const QString &path);
+// The operator's text for such a refusal: `what` (which names the file), the reason
+// and what to do, and that nothing was written.
+QString refusalText(const QString &what, FailureKind kind);
+
+// QSaveFile with the same rule (QSaveFile on its own writes a link's target). Open
+// refuses the path, or opens and checks again; commit checks once more before the
+// rename. On failure the writing is cancelled, *message gets the operator's text
+// (`what`, which names the file, then why) and false is returned.
+bool openSaveFile(QSaveFile &file, const QString &what, QString *message);
+bool commitSaveFile(QSaveFile &file, const QString &what, QString *message);
 
 } // namespace kvr

@@ -1,9 +1,9 @@
 #include "platform/Report.h"
 
 #include "platform/DataSetError.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -230,16 +230,15 @@ void writePdf(const Report &report, const QString &path)
 
 bool writePdf(const Report &report, const QString &path, const PageProgress &progress)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    auto failure = [&](const QString &why) {
-        return DataSetError(QStringLiteral("Não foi possível salvar o PDF \"%1\": %2").arg(shown, why));
-    };
-    if (QFileInfo(path).isDir())
-        throw failure(QStringLiteral("existe uma pasta com esse nome."));
+    const QString what = QStringLiteral("Não foi possível salvar o PDF \"%1\"").arg(QDir::toNativeSeparators(path));
+    auto failure = [&](const QString &why) { return DataSetError(what + QStringLiteral(": ") + why); };
 
+    // A folder, a link or a pipe in the file's place is refused; a link's target is
+    // never written.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
+    QString message;
+    if (!openSaveFile(file, what, &message))
+        throw DataSetError(message);
 
     const ReportLayout layout = report.layout();
     const int pages = std::max(1, report.pageCount());
@@ -268,8 +267,8 @@ bool writePdf(const Report &report, const QString &path, const PageProgress &pro
         }
         painter.end();
     }
-    if (!file.commit())
-        throw failure(file.errorString());
+    if (!commitSaveFile(file, what, &message))
+        throw DataSetError(message);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "support/Modal.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDataFolder.h"
 #include "ui/Widgets.h"
 
@@ -34,8 +35,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QtTest>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -83,6 +82,8 @@ private slots:
     void emissionChoiceKeepsTheRadioAndCoversTheEntries();
     void csvExportMessages_data();
     void csvExportMessages();
+    void csvExportNeverWritesThroughALink_data();
+    void csvExportNeverWritesThroughALink();
     void advertPanel();
     void exitAnsweredNoKeepsEverything();
     void exitAnsweredYesClosesAndEnds();
@@ -502,6 +503,34 @@ void TestMainWindow::csvExportMessages()
     QCOMPARE(FormMenu->EditCIG->text(), first);
 }
 
+void TestMainWindow::csvExportNeverWritesThroughALink_data()
+{
+    addUnsafeTargetRows();
+}
+
+// What stands in CARTGRAF.CSV's place, under any letter case, is refused with the error
+// box naming it, never reported as written, and left as it was with a link's target.
+void TestMainWindow::csvExportNeverWritesThroughALink()
+{
+    QFETCH(int, unsafe);
+    const QString path = m_folder->filePath("cartgraf.csv");
+    const LaidTarget laid(UnsafeTarget(unsafe), path);
+    QVERIFY(laid.laid());
+    click(FormMenu->LabelDiv);
+    click(FormMenu->RBGera);
+    click(FormMenu->ButtonDivOK);
+    FormMenu->EditCIG->setText("1");
+    FormMenu->EditQuantG->setText("10");
+    m_dialogs->answer(kvr::MsgResult::Ok);
+    click(FormMenu->ButtonGera);
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->lastMessage().icon, kvr::MsgIcon::Error);
+    QVERIFY2(m_dialogs->lastMessage().text.contains(path), qPrintable(m_dialogs->lastMessage().text));
+    QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
+    QCOMPARE(QDir(m_folder->path()).entryList({"*.CSV*", "*.csv*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{"cartgraf.csv"});
+}
+
 void TestMainWindow::advertPanel()
 {
     click(FormMenu->LabelDiv);
@@ -652,7 +681,7 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
     QCOMPARE(failure.buttons, kvr::MsgButtons::YesNo);
     QCOMPARE(failure.defaultButton, kvr::MsgResult::No);
     // The file, the reason, what to do, and what leaving anyway costs.
-    for (const QString &part : {path, QString::fromLocal8Bit(std::strerror(EISDIR)), QStringLiteral("Libere espaço"),
+    for (const QString &part : {path, kvr::failureAdvice(kvr::FailureKind::IsFolder), QStringLiteral("Libere espaço"),
                                 QStringLiteral("permissões"), QDir::toNativeSeparators(m_folder->path()),
                                 QStringLiteral("responda \"Sim\""),
                                 QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido.")})

@@ -38,7 +38,8 @@ private slots:
     void validadasIlegiveisNadaSeGrava_data();
     void validadasIlegiveisNadaSeGrava();
     void conferenciaComConsultaFechada();
-    void ganhadoresNumPipe();
+    void lugarDosGanhadoresTomado_data();
+    void lugarDosGanhadoresTomado();
     void gravacaoRecusadaDeixaOArquivoAnterior();
     void pedraNaoGravadaAindaEConferida();
     void validadasForaDaFaixa();
@@ -233,15 +234,21 @@ void TestArquivos::conferenciaComConsultaFechada()
     QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("Reg4471.db")));
 }
 
-// A named pipe where the winners file goes: the ball is called and checked at once,
-// the message names the file, and the pipe stays as it was: nothing waits on it, moves
-// it aside or writes over it.
-void TestArquivos::ganhadoresNumPipe()
+void TestArquivos::lugarDosGanhadoresTomado_data()
 {
+    addUnsafeTargetRows();
+}
+
+// A link or a named pipe where the winners file goes: the ball is called and checked
+// at once, the message names the file, and the link (and its target) or the pipe stay
+// as they were: nothing is read through them, moved aside or written over them.
+void TestArquivos::lugarDosGanhadoresTomado()
+{
+    QFETCH(int, unsafe);
     DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
     const QString arquivo = f.folder->filePath(QStringLiteral("ganha1.cds"));
-    NamedPipe cano(arquivo);
-    QVERIFY(cano.made());
+    LaidTarget posto(UnsafeTarget(unsafe), arquivo);
+    QVERIFY(posto.laid());
     f.abre();
     f.habilita(1);
     const int pedra = numerosDoCartao(1234, 0).first();
@@ -249,8 +256,7 @@ void TestArquivos::ganhadoresNumPipe()
     QCOMPARE(f.cor(QStringLiteral("P%1").arg(pedra)), TFormSorteio::kAmarelo);
     QCOMPARE(f.w->EditNumSort->text(), QString());
     QVERIFY2(f.dialogs->lastMessage().text.contains(arquivo), qPrintable(f.dialogs->lastMessage().text));
-    QVERIFY(!cano.readerWaited());
-    QVERIFY(cano.stillAPipe());
+    QVERIFY2(posto.changed().isEmpty(), qPrintable(posto.changed()));
     QVERIFY(QDir(f.folder->path()).entryList({QStringLiteral("ganha1-danificado-*")}).isEmpty());
 }
 

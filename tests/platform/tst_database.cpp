@@ -4,6 +4,7 @@
 #include "support/Files.h"
 #include "support/HeldDatabaseLock.h"
 #include "support/LimiteDeArquivo.h"
+#include "support/SpecialFiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -259,6 +260,25 @@ private slots:
         }
         QVERIFY(!db.connected());
         QCOMPARE(fileBytes(dbPath()), before);
+    }
+
+    // The database is written in place: a link in its place (its target would be
+    // written through it) or a named pipe is refused at once, by name, and left as it is.
+    void notARegularFileIsRefusedAtOnce_data() { addUnsafeTargetRows(); }
+    void notARegularFileIsRefusedAtOnce()
+    {
+        QFETCH(int, unsafe);
+        const LaidTarget laid(UnsafeTarget(unsafe), dbPath());
+        QVERIFY(laid.laid());
+        Connection db;
+        try {
+            db.connect();
+            QFAIL("the database opened");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Reg4471.db")), qPrintable(e.message()));
+        }
+        QVERIFY(!db.connected());
+        QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
     }
 
     void statementsStoreWhatTheSystemWrites()

@@ -326,6 +326,35 @@ private slots:
         }
     }
 
+    // A data file is never written through what stands in its place: the write is
+    // refused with a message naming the file, and the link and its target, or the
+    // pipe, stay as they were. Through a dataset that writes as it closes, too.
+    void unsafeTargetsAreNeverWritten_data() { addUnsafeTargetRows(); }
+    void unsafeTargetsAreNeverWritten()
+    {
+        QFETCH(int, unsafe);
+        const QString path = m_dir->filePath("premios.cds");
+        const LaidTarget laid(UnsafeTarget(unsafe), path);
+        QVERIFY(laid.laid());
+        try {
+            DataSetFile::save(path, sorteio());
+            QFAIL("it was written");
+        } catch (const DataSetError &e) {
+            QVERIFY2(e.message().contains("\"" + path + "\""), qPrintable(e.message()));
+        }
+        QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
+
+        ClientDataSet ds("TablePre");
+        ds.setFileName("c:premios.cds");
+        ds.addFieldDef("Premio", FieldType::Integer);
+        ds.createDataSet();
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.close());
+        QVERIFY(ds.active());   // nothing lost: it stays open
+        QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
+        const QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(left, QStringList{"premios.cds"});   // no temporary left behind
+    }
+
 private:
     std::optional<TempDataFolder> m_dir;
 };

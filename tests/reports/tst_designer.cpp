@@ -379,7 +379,7 @@ void TestDesigner::configuracaoDanificada()
 
 // A named pipe in the settings' place is refused at once, by name, and left as it is:
 // not moved aside as a damaged file, nor written over; the designer works from the
-// defaults.
+// defaults and says so again when it cannot keep them.
 void TestDesigner::configuracaoQueNaoEArquivo()
 {
     TempDataFolder pasta;
@@ -387,11 +387,15 @@ void TestDesigner::configuracaoQueNaoEArquivo()
     const QString caminho = pasta.filePath(QStringLiteral("Variantes.cds"));
     NamedPipe cano(caminho);
     QVERIFY(cano.made());
-    Designer d;
-    QCOMPARE(dialogos.messages().size(), 1);
+    {
+        Designer d;
+        QCOMPARE(dialogos.messages().size(), 1);
+        QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
+        QCOMPARE(d.form->numPremios(), 4);
+        QCOMPARE(d.form->chancesPorQuadro(), 3);
+    }
+    QCOMPARE(dialogos.messages().size(), 2);
     QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
-    QCOMPARE(d.form->numPremios(), 4);
-    QCOMPARE(d.form->chancesPorQuadro(), 3);
     QVERIFY(!cano.readerWaited());
     QVERIFY(cano.stillAPipe());
     QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("Variantes.cds.danificado"))));

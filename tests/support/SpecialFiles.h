@@ -1,11 +1,15 @@
 #pragma once
-// What may stand where the program expects a file of its own.
+// Things that stand where the program expects a file of its own: a named pipe, and
+// the table of targets that every writer must refuse.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QtTest>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -66,4 +70,90 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_waited{false};
     std::thread m_helper;
+};
+
+// What may stand where a writer is about to write its file. Every writer refuses each
+// of them, naming the file, and leaves it (and a link's target) as it was.
+enum class UnsafeTarget { LinkToFile, LinkToNothing, Pipe };
+
+// The column "unsafe" and a row for each.
+inline void addUnsafeTargetRows()
+{
+    QTest::addColumn<int>("unsafe");
+    QTest::newRow("symbolic link to a file") << int(UnsafeTarget::LinkToFile);
+    QTest::newRow("symbolic link to nothing") << int(UnsafeTarget::LinkToNothing);
+    QTest::newRow("named pipe") << int(UnsafeTarget::Pipe);
+}
+
+// Lays one of them at `path` (a link points into a folder of its own), and removes it
+// when done.
+class LaidTarget {
+public:
+    LaidTarget(UnsafeTarget kind, const QString &path)
+        : m_kind(kind), m_path(path), m_target(m_elsewhere.filePath(QStringLiteral("destino")))
+    {
+        switch (kind) {
+        case UnsafeTarget::LinkToFile: {
+            QFile target(m_target);
+            m_laid = target.open(QIODevice::WriteOnly) && target.write(kTargetBytes) == kTargetBytes.size();
+            target.close();
+            m_laid = m_laid && QFile::link(m_target, m_path);
+            break;
+        }
+        case UnsafeTarget::LinkToNothing:
+            m_laid = QFile::link(m_target, m_path);
+            break;
+        case UnsafeTarget::Pipe:
+            m_pipe = std::make_unique<NamedPipe>(m_path);
+            m_laid = m_pipe->made();
+            break;
+        }
+    }
+
+    // Removes what it laid, if it is still there.
+    ~LaidTarget()
+    {
+        if (QFileInfo(m_path).isSymLink())
+            QFile::remove(m_path);
+    }
+    LaidTarget(const LaidTarget &) = delete;
+    LaidTarget &operator=(const LaidTarget &) = delete;
+
+    bool laid() const { return m_laid; }
+
+    // Empty when everything is as it was laid; else what changed.
+    QString changed() const
+    {
+        const QFileInfo here(m_path);
+        switch (m_kind) {
+        case UnsafeTarget::LinkToFile:
+        case UnsafeTarget::LinkToNothing: {
+            if (!here.isSymLink() || here.symLinkTarget() != m_target)
+                return QStringLiteral("the link was replaced");
+            QFile target(m_target);
+            if (m_kind == UnsafeTarget::LinkToNothing)
+                return target.exists() ? QStringLiteral("the link's target was written") : QString();
+            if (!target.open(QIODevice::ReadOnly) || target.readAll() != kTargetBytes)
+                return QStringLiteral("the link's target was written");
+            return {};
+        }
+        case UnsafeTarget::Pipe:
+            if (!m_pipe->stillAPipe())
+                return QStringLiteral("the pipe was replaced");
+            if (m_pipe->readerWaited())
+                return QStringLiteral("something waited on the pipe");
+            return {};
+        }
+        return {};
+    }
+
+private:
+    inline static const QByteArray kTargetBytes = QByteArrayLiteral("o destino do link");
+
+    UnsafeTarget m_kind;
+    QString m_path;
+    QTemporaryDir m_elsewhere;
+    QString m_target;
+    std::unique_ptr<NamedPipe> m_pipe;
+    bool m_laid = false;
 };

@@ -7,6 +7,8 @@
 #include "support/Modal.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SpecialFiles.h"
+#include "support/TempDataFolder.h"
 #include "support/TestReports.h"
 
 #include <QApplication>
@@ -540,6 +542,30 @@ private slots:
         }
         QCOMPARE(folder(dir.path()), expected);   // nothing partial left behind
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pasta.pdf"))).isDir());
+    }
+
+    // A PDF saved into the data folder where a link or a pipe stands: refused with a
+    // message naming it; the link, its target or the pipe stay as they were, and no
+    // partial file is left.
+    void savingAsPdfNeverWritesThroughALink_data() { addUnsafeTargetRows(); }
+    void savingAsPdfNeverWritesThroughALink()
+    {
+        QFETCH(int, unsafe);
+        TempDataFolder data;
+        const QString path = data.filePath(QStringLiteral("Relatório.pdf"));
+        const LaidTarget laid(UnsafeTarget(unsafe), path);
+        QVERIFY(laid.laid());
+        ScriptedDialogs dialogs;
+        dialogs.chooseSaveFile(path);
+        const FunctionReport report(a4Pixels(), 2, boxPainter());
+        kvr::ReportPreview window(report, QStringLiteral("Relatório"));
+        window.show();
+        QTest::mouseClick(child<QPushButton>(&window, "ButtonSalvarPdf"), Qt::LeftButton);
+        QCOMPARE(dialogs.lastMessage().icon, kvr::MsgIcon::Error);
+        QVERIFY2(dialogs.lastMessage().text.contains(path), qPrintable(dialogs.lastMessage().text));
+        QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
+        QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Relatório.pdf")});
     }
 };
 
