@@ -752,7 +752,7 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
     };
     const auto sysError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
 
-    // A link or a pipe in the target's place is refused before
+    // A link, a pipe or a protected file in the target's place is refused before
     // anything is written, and again just before the rename (see RegularFile.h).
     const auto refuse = [&path](FailureKind kind) {
         throw DataSetError(refusalText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path), kind));
@@ -763,6 +763,9 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
     const QFileInfo info(path);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    // The new file keeps the permissions the old one had.
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
 
     QByteArray temp;
     int fd = -1;
@@ -774,6 +777,13 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
     }
     if (fd < 0)
         fail(QStringLiteral("não foi possível criar um arquivo temporário"));
+
+    if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) {
+        const QString why = sysError();
+        ::close(fd);
+        ::unlink(temp.constData());
+        fail(why);
+    }
 
     const char *p = bytes.constData();
     qsizetype left = bytes.size();

@@ -115,10 +115,10 @@ public:
     static void save(const QString &path, const DataSetTable &table);
     static void save(const QString &path, const PackedTable &table);
     // Temporary file in the same folder, written, flushed to disk, renamed over the
-    // target, folder flushed. The old file stays whole on any failure. A target that
-    // must not be written (a symbolic link, not a regular file: RegularFile.h) is
-    // refused with a DataSetError naming it, and neither it nor a link's target is
-    // touched.
+    // target, folder flushed; the new file keeps the old one's permissions. The old
+    // file stays whole on any failure. A target that must not be written (a symbolic
+    // link, not a regular file, protected against writing: RegularFile.h) is refused
+    // with a DataSetError naming it, and neither it nor a link's target is touched.
     static void writeAtomically(const QString &path, const QByteArray &bytes);
     // Removes the temporary files an interrupted writeAtomically left beside path
     // (".<name>.tmp<hex>", regular files only); nothing else is touched. Returns how

@@ -30,6 +30,15 @@ FileKind kindOfMode(mode_t mode)
     return FileKind::Unknown;
 }
 
+// Protected against writing: no write permission in its mode (root would write it
+// all the same), or none for this user, or on a file system mounted read-only.
+bool protectedAgainstWriting(const QByteArray &path, const struct stat &info)
+{
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(path.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
 bool fail(QString *message, const QString &text)
 {
     if (message)
@@ -94,10 +103,16 @@ OpenedForReading openForReading(const QString &path, Links links)
 
 std::optional<FailureKind> refusalToWrite(const QString &path)
 {
-    const FileKind kind = fileKindAt(path);
-    if (kind == FileKind::Missing || kind == FileKind::Regular || kind == FileKind::Unknown)
-        return std::nullopt;   // nothing there yet, or the writer's own open says why
-    return refusedKind(kind);
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0)
+        return std::nullopt;   // nothing there yet (or the writer's own open says why)
+    const FileKind kind = kindOfMode(info.st_mode);
+    if (kind != FileKind::Regular)
+        return refusedKind(kind);
+    if (protectedAgainstWriting(encoded, info))
+        return FailureKind::ReadOnly;
+    return std::nullopt;
 }
 
 QString refusalText(const QString &what, FailureKind kind)

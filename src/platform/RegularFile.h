@@ -43,8 +43,10 @@ struct OpenedForReading {
 // program also writes). The caller owns and closes the descriptor.
 OpenedForReading openForReading(const QString &path, Links links);
 
-// Why the program must not write `path`: a symbolic link or something other than a
-// regular file. Nothing when it may be written, also when nothing is there yet.
+// Why the program must not write `path`: a symbolic link, something other than a
+// regular file, or a file protected against writing (ReadOnly: its mode grants no
+// write permission, which does not stop root, or this user may not write it). Nothing
+// when it may be written, also when nothing is there yet.
 std::optional<FailureKind> refusalToWrite(const QString &path);
 // The operator's text for such a refusal: `what` (which names the file), the reason
 // and what to do, and that nothing was written.

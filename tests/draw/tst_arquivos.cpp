@@ -236,7 +236,7 @@ void TestArquivos::conferenciaComConsultaFechada()
 
 void TestArquivos::lugarDosGanhadoresTomado_data()
 {
-    addUnsafeTargetRows();
+    addUnsafeTargetRows(false);
 }
 
 // A link or a named pipe where the winners file goes: the ball is called and checked

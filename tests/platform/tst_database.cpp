@@ -264,7 +264,7 @@ private slots:
 
     // The database is written in place: a link in its place (its target would be
     // written through it) or a named pipe is refused at once, by name, and left as it is.
-    void notARegularFileIsRefusedAtOnce_data() { addUnsafeTargetRows(); }
+    void notARegularFileIsRefusedAtOnce_data() { addUnsafeTargetRows(false); }
     void notARegularFileIsRefusedAtOnce()
     {
         QFETCH(int, unsafe);

@@ -290,6 +290,28 @@ private slots:
         QVERIFY(cano.stillAPipe());
     }
 
+    // An import file the operator marked read-only stays as it was, mode included:
+    // the cards are saved, the file keeps them all (importing it again does not repeat
+    // them), and the message says so. The mode is what counts: root writes any file.
+    void arquivoSomenteLeitura()
+    {
+        SetupWindows env;
+        QTemporaryDir outro;
+        const QString arquivo = gravaMovimento(outro.filePath("m.cds"), {{1, 9, 1, 1}, {100000, 4, 1, 2}});
+        QCOMPARE(::chmod(QFile::encodeName(arquivo).constData(), 0444), 0);
+        const QByteArray antes = fileBytes(arquivo);
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        clica(w->PanelImportar);
+        const QString textos = env.dialogs.messageTexts().join('|');
+        QVERIFY2(textos.contains("não pôde ser regravado") && textos.contains(arquivo), qPrintable(textos));
+        QCOMPARE(salvasNoBanco(), QStringList{"1/9/1/1"});
+        QCOMPARE(fileBytes(arquivo), antes);
+        struct stat modo {};
+        QCOMPARE(::stat(QFile::encodeName(arquivo).constData(), &modo), 0);
+        QCOMPARE(modo.st_mode & 07777, mode_t(0444));
+    }
+
     // The leftovers cannot be written back (the file's folder is gone, as a removed
     // stick): the cards stay saved, the file keeps every record, and a second import
     // does not repeat them; the set can still close.

@@ -74,15 +74,18 @@ private:
 
 // What may stand where a writer is about to write its file. Every writer refuses each
 // of them, naming the file, and leaves it (and a link's target) as it was.
-enum class UnsafeTarget { LinkToFile, LinkToNothing, Pipe };
+enum class UnsafeTarget { LinkToFile, LinkToNothing, Pipe, ProtectedFile };
 
-// The column "unsafe" and a row for each.
-inline void addUnsafeTargetRows()
+// The column "unsafe" and a row for each; the file protected against writing (mode
+// 0444: the tests may run as root, whom the mode does not stop) when asked.
+inline void addUnsafeTargetRows(bool protectedFile = true)
 {
     QTest::addColumn<int>("unsafe");
     QTest::newRow("symbolic link to a file") << int(UnsafeTarget::LinkToFile);
     QTest::newRow("symbolic link to nothing") << int(UnsafeTarget::LinkToNothing);
     QTest::newRow("named pipe") << int(UnsafeTarget::Pipe);
+    if (protectedFile)
+        QTest::newRow("file protected against writing") << int(UnsafeTarget::ProtectedFile);
 }
 
 // Lays one of them at `path` (a link points into a folder of its own), and removes it
@@ -107,6 +110,13 @@ public:
             m_pipe = std::make_unique<NamedPipe>(m_path);
             m_laid = m_pipe->made();
             break;
+        case UnsafeTarget::ProtectedFile: {
+            QFile file(m_path);
+            m_laid = file.open(QIODevice::WriteOnly) && file.write(kTargetBytes) == kTargetBytes.size();
+            file.close();
+            m_laid = m_laid && ::chmod(QFile::encodeName(m_path).constData(), 0444) == 0;
+            break;
+        }
         }
     }
 
@@ -143,6 +153,16 @@ public:
             if (m_pipe->readerWaited())
                 return QStringLiteral("something waited on the pipe");
             return {};
+        case UnsafeTarget::ProtectedFile: {
+            struct stat info {};
+            if (::lstat(QFile::encodeName(m_path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
+                || (info.st_mode & 07777) != 0444)
+                return QStringLiteral("the file lost its protection");
+            QFile file(m_path);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != kTargetBytes)
+                return QStringLiteral("the protected file was written");
+            return {};
+        }
         }
         return {};
     }
