@@ -2,7 +2,7 @@
 #include "app/KVR4471.h"
 #include "app/UnitMenu.h"
 #include "platform/DataFolder.h"
-#include "platform/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
