@@ -332,7 +332,7 @@ void TFormMenu::FormClose(QCloseEvent *event)
     // A failure to write keeps the run going unless the operator chooses to leave.
     try {
         DM->FechaParaSair(ConjuntosDasJanelas());
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         if (!SaiSemGravar(e.message()))
             return;
     } catch (const std::exception &e) {

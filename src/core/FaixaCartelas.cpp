@@ -2,7 +2,7 @@
 
 #include "core/NumeroInteiro.h"
 #include "core/UnitProc.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 
 namespace {
 

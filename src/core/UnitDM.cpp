@@ -144,7 +144,7 @@ void TDM::DataModuleCreate(QObject *)
         abreArquivos();
         noBanco = true;
         iniciaBancoLocal();
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         m_falhaInicio = e.message();
         if (!noBanco)
             m_falhaInicio.prepend(QStringLiteral("O banco de dados não foi aberto: a abertura parou antes dele, "
@@ -307,7 +307,7 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
         try {
             table->close();
             closed.append(table);
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             failures.append(e.message());
         } catch (const std::exception &e) {
             failures.append(QString::fromLocal8Bit(e.what()));

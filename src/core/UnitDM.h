@@ -17,7 +17,7 @@ public:
 
     // Makes sure the five data files exist (building a missing one), opens them, then
     // connects the local database and opens its two queries, creating a missing table.
-    // Runs at start-up and again after the full reset. Throws kvr::DataSetError; the
+    // Runs at start-up and again after the full reset. Throws kvr::Error; the
     // steps after a failure are not done.
     void DataModuleCreate(QObject *sender);
     // Hands the current prize to whoever shows it (prizeShown), unless the prizes
@@ -31,7 +31,7 @@ public:
 
     // Closes and reopens the draw settings, the prizes and the prize states: closing
     // writes what the draw changed, so a report reads the files as they stand. Throws
-    // kvr::DataSetError; the steps after a failure are not done.
+    // kvr::Error; the steps after a failure are not done.
     void ReabreParaRelatorio();
     // The end of a run: closes (and so writes) the windows' tables given, then the
     // validation movement, the draw settings, the prizes, the winners, the prize
@@ -46,7 +46,7 @@ public:
     // database holds already. Returns that card (the cards before it are saved), or
     // nothing when the whole range went in. Either way QueryVal is brought up to date
     // (the new rows merged into it when it held the whole table, else fetched again).
-    // Any other refusal throws kvr::DataSetError: nothing is saved, QueryVal stays.
+    // Any other refusal throws kvr::Error: nothing is saved, QueryVal stays.
     std::optional<int> validaFaixa(int primeira, int ultima);
 
     // Client datasets.

@@ -1,6 +1,6 @@
 #include "core/UnitProc.h"
 
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

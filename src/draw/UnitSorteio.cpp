@@ -144,7 +144,7 @@ bool TFormSorteio::tabelaAberta(ClientDataSet *tabela, const QString &arquivo)
     try {
         tabela->open();
         return true;
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         kvr::showInfo(this,
                       QStringLiteral("O arquivo de dados \"%1\" não pôde ser aberto; nada foi feito.\n\n%2")
                           .arg(arquivo, e.message()),
@@ -182,7 +182,7 @@ void TFormSorteio::FormActivate()
                                           q->valueAt(r, QStringLiteral("LOTE")).toLongLong(),
                                           q->valueAt(r, QStringLiteral("LAN")).toLongLong()};
             }));
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             m_falhaValidadas = e.message();
         }
     }
@@ -196,7 +196,7 @@ void TFormSorteio::FormActivate()
     try {
         if (DM->QueryMST->active() && DM->QueryMST->recordCount() > 0)
             titulo = DM->QueryMST->fieldValue(QStringLiteral("CAPRESENTA")).toString();
-    } catch (const kvr::DataSetError &) {
+    } catch (const kvr::Error &) {
     }
     EditImagemTitulo->setText(titulo);
     mostraFigura(ImagemTitulo, titulo == QLatin1String("Nenhum") ? QImage() : kvr::loadPicture(titulo));
@@ -267,7 +267,7 @@ bool TFormSorteio::posicionaPremio()
         return true;
     if (t->locate(QStringLiteral("Premio"), {PremioAtual}))
         return true;
-    throw kvr::DataSetError(QStringLiteral("O registro do %1o. prêmio não está no arquivo \"sorteio.cds\".")
+    throw kvr::Error(QStringLiteral("O registro do %1o. prêmio não está no arquivo \"sorteio.cds\".")
                                 .arg(PremioAtual));
 }
 
@@ -476,7 +476,7 @@ void TFormSorteio::P1Click(QObject *sender)
         QString falha;
         try {
             gravaChamada(n, hora);
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             falha = e.message();
         }
         if (PanelInicio->text().isEmpty())
@@ -507,7 +507,7 @@ void TFormSorteio::PanelCanClick()
         QString falha;
         try {
             gravaChamada(n, QString(10, QLatin1Char(' ')));
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             falha = e.message();
         }
         mostraFila();
@@ -591,7 +591,7 @@ void TFormSorteio::ConfereCartelas()
             }
         } catch (const kvr::NotRegularFileError &e) {
             recusado = e.message();
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             // Kept under a new name; a new file is written in its place.
             const QFileInfo info(caminho);
             const QString guardado = info.absoluteDir().filePath(
@@ -642,7 +642,7 @@ void TFormSorteio::ConfereCartelas()
     if (recusado.isEmpty()) {
         try {
             kvr::DataSetFile::save(caminho, tabela);
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             falhaGravacao = e.message();
         }
     }

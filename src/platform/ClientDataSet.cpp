@@ -76,7 +76,7 @@ QString cutText(QString s, int size)
 // What a destructor could not do goes to the log: nothing else can tell of it.
 void logFailure(const QString &what, const std::exception &e)
 {
-    const auto *error = dynamic_cast<const DataSetError *>(&e);
+    const auto *error = dynamic_cast<const Error *>(&e);
     qWarning("%s: %s", qPrintable(what), qPrintable(error ? error->message() : QString::fromLocal8Bit(e.what())));
 }
 
@@ -141,7 +141,7 @@ struct ClientDataSet::Impl {
     }
     [[noreturn]] void fail(const QString &what) const
     {
-        throw DataSetError(what.arg(label()));
+        throw Error(what.arg(label()));
     }
     void checkActive() const
     {
@@ -211,7 +211,7 @@ struct ClientDataSet::Impl {
     int position(int index) const
     {
         if (index < 0 || index >= table.fields.size())
-            throw DataSetError(QStringLiteral("Campo número %1 não existe no conjunto de dados \"%2\".").arg(index).arg(label()));
+            throw Error(QStringLiteral("Campo número %1 não existe no conjunto de dados \"%2\".").arg(index).arg(label()));
         return index;
     }
 
@@ -219,7 +219,7 @@ struct ClientDataSet::Impl {
     {
         const int p = find(field);
         if (p < 0)
-            throw DataSetError(QStringLiteral("Campo '%1' não encontrado.").arg(field));
+            throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(field));
         return p;
     }
 
@@ -386,12 +386,12 @@ struct ClientDataSet::Impl {
                     return true;
                 if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
                     return false;
-                throw DataSetError(notABooleanText(value.toString()));
+                throw Error(notABooleanText(value.toString()));
             }
             bool ok = false;
             const double n = value.toDouble(&ok);
             if (!ok)
-                throw DataSetError(notABooleanText(value.toString()));
+                throw Error(notABooleanText(value.toString()));
             return n != 0;
         }
         case FieldType::Date: {
@@ -406,14 +406,14 @@ struct ClientDataSet::Impl {
                     return {};
                 d = dateFromText(t);
                 if (!d.isValid())
-                    throw DataSetError(QStringLiteral("'%1' não é uma data válida.").arg(value.toString()));
+                    throw Error(QStringLiteral("'%1' não é uma data válida.").arg(value.toString()));
             } else {
-                throw DataSetError(QStringLiteral("'%1' não é uma data válida.").arg(value.toString()));
+                throw Error(QStringLiteral("'%1' não é uma data válida.").arg(value.toString()));
             }
             if (!d.isValid())
                 return {};
             if (d.year() < 1 || d.year() > 9999)
-                throw DataSetError(QStringLiteral("'%1' não é uma data válida.").arg(value.toString()));
+                throw Error(QStringLiteral("'%1' não é uma data válida.").arg(value.toString()));
             return d;
         }
         }
@@ -572,7 +572,7 @@ struct ClientDataSet::Impl {
             DataSetFile::save(path, table);
         } catch (const DataSetWriteError &) {
             throw;
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             throw DataSetWriteError(e.message());
         }
         changed = false;
@@ -706,7 +706,7 @@ void ClientDataSet::createDataSet()
         d->fail(QStringLiteral("Não é possível executar esta operação com o conjunto de dados \"%1\" aberto."));
     const QString bad = DataSetFile::checkFields(d->defs);
     if (!bad.isEmpty())
-        throw DataSetError(QStringLiteral("Definição de campos do conjunto de dados \"%1\" inválida: %2.").arg(d->label(), bad));
+        throw Error(QStringLiteral("Definição de campos do conjunto de dados \"%1\" inválida: %2.").arg(d->label(), bad));
     PackedTable t;
     t.fields = d->defs;
     t.indexFieldNames = d->indexNames;
@@ -726,7 +726,7 @@ void ClientDataSet::open()
         d->fail(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": nenhum arquivo de dados foi indicado."));
     const QString path = DataFolder::resolve(d->fileName);
     if (!QFileInfo::exists(path))
-        throw DataSetError(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": o arquivo de dados \"%2\" não existe.")
+        throw Error(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": o arquivo de dados \"%2\" não existe.")
                                .arg(d->label(), path));
     PackedTable t = DataSetFile::loadPacked(path);
     for (const QString &part : d->indexNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -735,7 +735,7 @@ void ClientDataSet::open()
             return f.name.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (!found)
-            throw DataSetError(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": o arquivo de dados \"%2\" não tem o campo '%3' do índice \"%4\".")
+            throw Error(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": o arquivo de dados \"%2\" não tem o campo '%3' do índice \"%4\".")
                                    .arg(d->label(), path, name, d->indexNames));
     }
     t.indexFieldNames = d->indexNames;
@@ -868,7 +868,7 @@ bool ClientDataSet::locate(const QString &fields, const QVariantList &values)
     d->checkActive();
     const std::vector<int> pos = d->positions(fields);
     if (pos.empty() || int(pos.size()) != values.size())
-        throw DataSetError(QStringLiteral("Pesquisa no conjunto de dados \"%1\": %2 campo(s) e %3 valor(es).")
+        throw Error(QStringLiteral("Pesquisa no conjunto de dados \"%1\": %2 campo(s) e %3 valor(es).")
                                .arg(d->label())
                                .arg(pos.size())
                                .arg(values.size()));

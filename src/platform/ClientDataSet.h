@@ -4,7 +4,7 @@
 // the pending-edit rules the windows rely on, and the after-scroll event.
 // File format: docs/dataset-format.md.
 #include "platform/DataSet.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/DataSetFile.h"
 
 #include <QDate>
@@ -34,7 +34,7 @@ public:
     // again).
     ~BatchScope();
     // Ends the batch now: one file write (write-through datasets), one dataChanged().
-    // Throws DataSetError when the write fails; the data stay in memory.
+    // Throws Error when the write fails; the data stay in memory.
     void finish();
 
     BatchScope(const BatchScope &) = delete;
@@ -69,11 +69,11 @@ public:
     QList<FieldDef> fieldDefs() const;          // of the open table, else the definitions
     void createDataSet();   // open and empty, from the definitions; no file yet.
                             // Closing writes it (replacing an older file of that name).
-                            // DataSetError when open already or the definitions are bad
+                            // Error when open already or the definitions are bad
 
     // Opening loads the whole file (cursor on the first record, afterScroll when there is
     // one); an open dataset is left as it is. No file name, a missing file or a bad file:
-    // DataSetError naming it, and the dataset stays closed; so does a file without a
+    // Error naming it, and the dataset stays closed; so does a file without a
     // field of the dataset's index field list. The file's fields are used; the
     // dataset's own index field list orders the records. Temporary files that an
     // interrupted write left beside the file are removed.
@@ -116,7 +116,7 @@ public:
     // Found: the record becomes current (after-scroll). Not found: the cursor stays.
     bool locate(const QString &fields, const QVariantList &values);
 
-    // Editing. insert/append/edit/deleteRecord/moves/locate throw DataSetError on a closed
+    // Editing. insert/append/edit/deleteRecord/moves/locate throw Error on a closed
     // dataset; insert and append run afterScroll; post() outside Edit/Insert throws.
     // With write-through on, post and deleteRecord write the file; a failed write
     // throws DataSetWriteError after the change was made in memory (the next write
@@ -127,7 +127,7 @@ public:
     void post();
     void cancel();
     void deleteRecord();  // the following record becomes current (the last one when
-                          // the last was deleted); on an empty table: DataSetError;
+                          // the last was deleted); on an empty table: Error;
                           // during an insertion: cancels it
     bool modified() const;   // a field was set since edit/insert
 
@@ -135,18 +135,18 @@ public:
     // means "no value". Integer fields hold int, String fields QString (cut to their
     // size), Date fields QDate, Boolean fields bool.
     // Reading gives the pending values while in Edit/Insert, null on an empty table.
-    // Setting needs Edit or Insert state (else DataSetError): Integer fields take
+    // Setting needs Edit or Insert state (else Error): Integer fields take
     // numbers or decimal text (empty text = null; other text: ConversionError),
     // String fields any value as text, Date fields QDate/QDateTime or "dd/MM/yyyy" /
     // "yyyy-MM-dd" text, Boolean fields bool, numbers (0 = false) or the text "True" /
-    // "False" in any case (empty text = null). An unknown field name: DataSetError.
+    // "False" in any case (empty text = null). An unknown field name: Error.
     QVariant fieldValue(const QString &field) const;
     void setFieldValue(const QString &field, const QVariant &value);
     bool hasField(const QString &field) const;
 
     // The same by position, for loops that resolve the names once: fieldIndex is the
     // position of a field in fieldDefs() (-1 when there is none); a position outside
-    // the fields is a DataSetError.
+    // the fields is an Error.
     int fieldIndex(const QString &name) const;
     QVariant fieldValue(int index) const;
     void setFieldValue(int index, const QVariant &value);

@@ -18,7 +18,7 @@ public:
     ~DataSet() override = default;
 
     virtual bool active() const = 0;
-    virtual int recordCount() const = 0;          // throws DataSetError when closed
+    virtual int recordCount() const = 0;          // throws Error when closed
     virtual QStringList fieldNames() const = 0;   // in field order
     // Value of a field of the record at a row (0-based, index order); null QVariant = no value.
     virtual QVariant valueAt(int row, const QString &field) const = 0;
@@ -43,7 +43,7 @@ signals:
 };
 
 // Every row of the set, in index order, each made into a value by make(row). A closed
-// set is no empty set: reading it throws DataSetError, as recordCount() does.
+// set is no empty set: reading it throws Error, as recordCount() does.
 template <typename Make>
 auto readRows(const DataSet *set, Make make) -> std::vector<std::invoke_result_t<Make &, int>>
 {

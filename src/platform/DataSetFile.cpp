@@ -91,7 +91,7 @@ public:
 
     qsizetype left() const { return m_size - m_pos; }
     qsizetype pos() const { return m_pos; }
-    [[noreturn]] void fail(const QString &why) const { throw DataSetError(invalidFile(m_fileName, why)); }
+    [[noreturn]] void fail(const QString &why) const { throw Error(invalidFile(m_fileName, why)); }
     void need(qsizetype n) const
     {
         if (n < 0 || n > left())
@@ -313,7 +313,7 @@ DataSetRecord RecordLayout::decode(const char *record) const
 void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
 {
     if (values.size() != m_types.size())
-        throw DataSetError(QStringLiteral("Registro com número de campos errado."));
+        throw Error(QStringLiteral("Registro com número de campos errado."));
     // Room for the longest encoding first, so the values are written in place.
     qsizetype room = m_bitmapBytes;
     for (size_t i = 0; i < m_types.size(); ++i) {
@@ -351,7 +351,7 @@ void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
             case FieldType::Date: {
                 const qint64 jd = v.toDate().toJulianDay();
                 if (jd < firstJulianDay() || jd > lastJulianDay())
-                    throw DataSetError(QStringLiteral("Data fora do intervalo no campo '%1'.").arg(m_names[qsizetype(i)]));
+                    throw Error(QStringLiteral("Data fora do intervalo no campo '%1'.").arg(m_names[qsizetype(i)]));
                 putI32(p, qint32(jd));
                 p += 4;
                 break;
@@ -364,7 +364,7 @@ void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
                 const QString converted = isText ? QString() : v.toString();
                 const QString &text = isText ? *static_cast<const QString *>(v.constData()) : converted;
                 if (text.size() > m_sizes[i])
-                    throw DataSetError(QStringLiteral("Texto maior que o campo '%1'.").arg(m_names[qsizetype(i)]));
+                    throw Error(QStringLiteral("Texto maior que o campo '%1'.").arg(m_names[qsizetype(i)]));
                 // Plain ASCII goes straight in; anything else through the UTF-8 encoder.
                 const qsizetype n = text.size();
                 const QChar *u = text.constData();
@@ -433,11 +433,11 @@ void checkTableLimits(const QList<FieldDef> &fields, const QString &index, qsize
 {
     const QString bad = DataSetFile::checkFields(fields);
     if (!bad.isEmpty())
-        throw DataSetError(QStringLiteral("Definição de campos inválida: %1.").arg(bad));
+        throw Error(QStringLiteral("Definição de campos inválida: %1.").arg(bad));
     if (index.toUtf8().size() > DataSetFile::MaxIndexBytes)
-        throw DataSetError(QStringLiteral("Lista de campos do índice longa demais."));
+        throw Error(QStringLiteral("Lista de campos do índice longa demais."));
     if (qint64(records) * fields.size() > DataSetFile::MaxCells || quint64(records) > 0xFFFFFFFFu)
-        throw DataSetError(QStringLiteral("Tabela grande demais para o arquivo de dados."));
+        throw Error(QStringLiteral("Tabela grande demais para o arquivo de dados."));
 }
 
 } // namespace
@@ -471,7 +471,7 @@ QByteArray DataSetFile::serialize(const PackedTable &table)
     for (const RecordSpan &r : table.records)
         total += r.size;
     if (total > MaxFileBytes)
-        throw DataSetError(QStringLiteral("Tabela grande demais para o arquivo de dados."));
+        throw Error(QStringLiteral("Tabela grande demais para o arquivo de dados."));
     QByteArray out(qsizetype(total), Qt::Uninitialized);
     char *p = out.data();
     std::memcpy(p, header.constData(), size_t(header.size()));
@@ -506,19 +506,19 @@ QByteArray DataSetFile::serialize(const DataSetTable &table)
 PackedTable DataSetFile::parsePacked(const QByteArray &bytes, const QString &fileName)
 {
     if (bytes.size() < HeaderBytes + CrcBytes)
-        throw DataSetError(invalidFile(fileName, bytes.isEmpty() ? QStringLiteral("o arquivo está vazio")
+        throw Error(invalidFile(fileName, bytes.isEmpty() ? QStringLiteral("o arquivo está vazio")
                                                                  : QStringLiteral("o arquivo está truncado")));
     if (std::memcmp(bytes.constData(), Magic, sizeof Magic) != 0)
-        throw DataSetError(invalidFile(fileName, QStringLiteral("não é um arquivo de dados deste sistema")));
+        throw Error(invalidFile(fileName, QStringLiteral("não é um arquivo de dados deste sistema")));
     const quint16 version = readU16(bytes.constData() + 8);
     if (version != Version && version != BooleanVersion)
-        throw DataSetError(invalidFile(fileName, QStringLiteral("versão %1 do formato não suportada").arg(version)));
+        throw Error(invalidFile(fileName, QStringLiteral("versão %1 do formato não suportada").arg(version)));
 
     const qsizetype body = bytes.size() - CrcBytes;
     const char *tail = bytes.constData() + body;
     const quint32 stored = quint32(readI32(tail));
     if (stored != crc32(bytes.constData(), body))
-        throw DataSetError(invalidFile(fileName, QStringLiteral("a soma de verificação (CRC-32) não confere; o arquivo está danificado")));
+        throw Error(invalidFile(fileName, QStringLiteral("a soma de verificação (CRC-32) não confere; o arquivo está danificado")));
 
     Reader r(bytes.constData() + HeaderBytes, body - HeaderBytes, fileName);
     PackedTable table;
@@ -641,9 +641,9 @@ QByteArray readDataFile(const QString &path)
     const OpenedForReading opened = openForReading(path, Links::Refuse);
     if (opened.fd < 0) {
         if (opened.kind == FileKind::Missing)
-            throw DataSetError(QStringLiteral("Arquivo de dados \"%1\" não encontrado.").arg(path));
+            throw Error(QStringLiteral("Arquivo de dados \"%1\" não encontrado.").arg(path));
         if (opened.kind == FileKind::Unknown)
-            throw DataSetError(
+            throw Error(
                 systemFailureText(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\"").arg(path), opened.error));
         throw NotRegularFileError(failureText(QStringLiteral("O arquivo de dados \"%1\" não foi aberto").arg(path),
                                               refusedKind(opened.kind), {}));
@@ -651,15 +651,15 @@ QByteArray readDataFile(const QString &path)
     QFile file;
     if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(opened.fd);
-        throw DataSetError(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
     }
     if (file.size() > DataSetFile::MaxFileBytes)
-        throw DataSetError(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
+        throw Error(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
     const QByteArray bytes = file.read(DataSetFile::MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw DataSetError(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
     if (bytes.size() > DataSetFile::MaxFileBytes)
-        throw DataSetError(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
+        throw Error(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
     return bytes;
 }
 
@@ -748,14 +748,14 @@ int DataSetFile::removeStaleTemporariesIn(const QString &folder)
 void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
 {
     const auto fail = [&path](const QString &why) {
-        throw DataSetError(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\": %2.").arg(path, why));
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\": %2.").arg(path, why));
     };
     const auto sysError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
 
     // A link, a pipe or a protected file in the target's place is refused before
     // anything is written, and again just before the rename (see RegularFile.h).
     const auto refuse = [&path](FailureKind kind) {
-        throw DataSetError(refusalText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path), kind));
+        throw Error(refusalText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path), kind));
     };
     if (const auto refused = refusalToWrite(path))
         refuse(*refused);

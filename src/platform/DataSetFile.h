@@ -2,7 +2,7 @@
 // The dataset file format (docs/dataset-format.md): turning a whole table into bytes
 // and back, and writing those bytes atomically. Needs nothing but Qt Core, so the
 // loader can be driven from memory buffers (tests, fuzzer).
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QList>
@@ -55,7 +55,7 @@ public:
     DataSetRecord decode(const char *record) const;
     // Appends the encoding of values (one per field, already of the field's type) to
     // out. A text longer than its field, a date out of range or a wrong number of
-    // values: DataSetError, and out is left as it was.
+    // values: Error, and out is left as it was.
     void encode(const DataSetRecord &values, QByteArray &out) const;
     // Order of two values of a field: no value first, then ascending (texts by their
     // UTF-16 units, as QString::compare; false before true).
@@ -96,18 +96,18 @@ public:
     static constexpr qint64 MaxCells = 16 * 1024 * 1024; // records x fields
     static constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
 
-    // The bytes of a whole table. Throws DataSetError when the field definitions
+    // The bytes of a whole table. Throws Error when the field definitions
     // break the format's limits (see checkFields) or a value does not fit its field.
     static QByteArray serialize(const DataSetTable &table);
     static QByteArray serialize(const PackedTable &table);
     // The table held by the bytes of a file. Checks everything; a bad input throws a
-    // DataSetError whose message names fileName. Never trusts a length or count in the
+    // Error whose message names fileName. Never trusts a length or count in the
     // input before checking it against the bytes that are there.
     static DataSetTable parse(const QByteArray &bytes, const QString &fileName);
     static PackedTable parsePacked(const QByteArray &bytes, const QString &fileName);
 
     // Reads and parses a file (absolute path). Missing, unreadable, too large or bad:
-    // DataSetError naming the file. A symbolic link, a named pipe, a folder or a
+    // Error naming the file. A symbolic link, a named pipe, a folder or a
     // device: NotRegularFileError naming it, at once (RegularFile.h).
     static DataSetTable load(const QString &path);
     static PackedTable loadPacked(const QString &path);
@@ -118,7 +118,7 @@ public:
     // target, folder flushed; the new file keeps the old one's permissions. The old
     // file stays whole on any failure. A target that must not be written (a symbolic
     // link, not a regular file, protected against writing: RegularFile.h) is refused
-    // with a DataSetError naming it, and neither it nor a link's target is touched.
+    // with an Error naming it, and neither it nor a link's target is touched.
     static void writeAtomically(const QString &path, const QByteArray &bytes);
     // Removes the temporary files an interrupted writeAtomically left beside path
     // (".<name>.tmp<hex>", regular files only); nothing else is touched. Returns how

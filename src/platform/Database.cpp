@@ -55,18 +55,18 @@ public:
         const char *tail = nullptr;
         const int rc = sqlite3_prepare_v2(db, m_text.constData(), int(m_text.size()), &m_stmt, &tail);
         if (rc != SQLITE_OK)
-            throw DataSetError(refusal(db, rc));
+            throw Error(refusal(db, rc));
         // One statement per call: whatever follows it may only be blanks and semicolons.
         for (const char *p = tail; p && *p; ++p) {
             if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
                 // The destructor does not run for a constructor that throws.
                 sqlite3_finalize(m_stmt);
                 m_stmt = nullptr;
-                throw DataSetError(QStringLiteral("Só um comando SQL pode ser executado de cada vez."));
+                throw Error(QStringLiteral("Só um comando SQL pode ser executado de cada vez."));
             }
         }
         if (!m_stmt)
-            throw DataSetError(QStringLiteral("Comando SQL vazio."));
+            throw Error(QStringLiteral("Comando SQL vazio."));
     }
     ~Prepared() { sqlite3_finalize(m_stmt); }
     Prepared(const Prepared &) = delete;
@@ -83,7 +83,7 @@ public:
     {
         const int wanted = sqlite3_bind_parameter_count(m_stmt);
         if (wanted != params.size())
-            throw DataSetError(QStringLiteral("O comando SQL espera %1 valor(es) e recebeu %2.")
+            throw Error(QStringLiteral("O comando SQL espera %1 valor(es) e recebeu %2.")
                                    .arg(wanted).arg(params.size()));
         for (int i = 0; i < params.size(); ++i) {
             const QVariant &v = params.at(i);
@@ -123,7 +123,7 @@ public:
             }
             }
             if (rc != SQLITE_OK)
-                throw DataSetError(refusal(m_db, rc));
+                throw Error(refusal(m_db, rc));
         }
     }
 
@@ -205,7 +205,7 @@ struct Connection::Impl {
     sqlite3 *handle() const
     {
         if (!db)
-            throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+            throw Error(QStringLiteral("O banco de dados não está conectado."));
         return db;
     }
 
@@ -215,7 +215,7 @@ struct Connection::Impl {
     {
         sqlite3 *h = handle();
         if (depth > 0 && undone)
-            throw DataSetError(undoneMessage());
+            throw Error(undoneMessage());
         return h;
     }
 
@@ -236,7 +236,7 @@ struct Connection::Impl {
         const QString message = refusal(db, rc, undoneNow ? undoneMessage() : QString());
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY && !undoneNow)
             throw PrimaryKeyError(message);
-        throw DataSetError(message);
+        throw Error(message);
     }
 
     // Runs a prepared statement to its end, discarding any rows.
@@ -311,7 +311,7 @@ void Connection::connect()
     const FileKind kind = fileKindAt(path);
     if (kind == FileKind::SymbolicLink || kind == FileKind::NamedPipe || kind == FileKind::Device
         || kind == FileKind::Socket)
-        throw DataSetError(
+        throw Error(
             failureText(QStringLiteral("Não foi possível abrir o banco de dados %1").arg(shownName), refusedKind(kind), {}));
 
     sqlite3 *db = nullptr;
@@ -321,7 +321,7 @@ void Connection::connect()
         const QString why = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
         const int systemErrno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw DataSetError(openRefusal(shownName, rc, systemErrno, why));
+        throw Error(openRefusal(shownName, rc, systemErrno, why));
     }
     // Another process may hold the file for a moment (normal locking mode): every
     // statement waits for it, the first one (the key check) included.
@@ -337,7 +337,7 @@ void Connection::connect()
         const QString why = engineMessage(db);
         const int systemErrno = sqlite3_system_errno(db);
         sqlite3_close_v2(db);
-        throw DataSetError(openRefusal(shownName, check, systemErrno, why));
+        throw Error(openRefusal(shownName, check, systemErrno, why));
     }
     d->db = db;
 }
@@ -397,7 +397,7 @@ bool Connection::inTransaction() const
 Transaction::Transaction(Connection *connection) : m_connection(connection)
 {
     if (!connection)
-        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(QStringLiteral("O banco de dados não está conectado."));
     Connection::Impl &c = *connection->d;
     c.forRun();
     m_level = c.depth + 1;
@@ -408,7 +408,7 @@ Transaction::Transaction(Connection *connection) : m_connection(connection)
         failure = c.control(QStringLiteral("SAVEPOINT kvr_%1;").arg(m_level).toUtf8().constData());
     }
     if (!failure.isEmpty())
-        throw DataSetError(failure);
+        throw Error(failure);
     if (m_level == 1) {
         ++c.serial;
         c.undone = false;
@@ -441,28 +441,28 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (m_done)
-        throw DataSetError(QStringLiteral("A transação já foi encerrada."));
+        throw Error(QStringLiteral("A transação já foi encerrada."));
     if (!m_connection || !m_connection->d->db || m_connection->d->serial != m_serial) {
         m_done = true;
-        throw DataSetError(undoneMessage());
+        throw Error(undoneMessage());
     }
     Connection::Impl &c = *m_connection->d;
     if (c.depth != m_level)
-        throw DataSetError(QStringLiteral("A transação não pode terminar antes das que foram abertas dentro dela."));
+        throw Error(QStringLiteral("A transação não pode terminar antes das que foram abertas dentro dela."));
     c.noteState();
     if (c.undone) {
         m_done = true;
         c.depth = m_level - 1;
         if (c.depth == 0)
             c.undone = false;
-        throw DataSetError(undoneMessage());
+        throw Error(undoneMessage());
     }
     // A commit that fails leaves the transaction open: the destructor rolls it back.
     const QString failure = m_level == 1
         ? c.control("COMMIT;")
         : c.control(QStringLiteral("RELEASE kvr_%1;").arg(m_level).toUtf8().constData());
     if (!failure.isEmpty())
-        throw DataSetError(failure);
+        throw Error(failure);
     m_done = true;
     c.depth = m_level - 1;
 }
@@ -472,7 +472,7 @@ void Transaction::commit()
 Statement::Statement(Connection *connection, const QString &sql) : d(std::make_unique<Impl>())
 {
     if (!connection)
-        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(QStringLiteral("O banco de dados não está conectado."));
     d->prepared = std::make_unique<Prepared>(connection->d->handle(), sql);
     d->connection = connection;
     connection->d->statements.push_back(d.get());
@@ -489,7 +489,7 @@ Statement::~Statement()
 void Statement::exec(const QVariantList &params)
 {
     if (!d->connection || !d->prepared)
-        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(QStringLiteral("O banco de dados não está conectado."));
     Connection::Impl &c = *d->connection->d;
     c.forRun();
     Prepared &statement = *d->prepared;
@@ -577,7 +577,7 @@ void Query::setParams(const QVariantList &params)
 static Connection *requireConnection(const QPointer<Connection> &connection)
 {
     if (!connection)
-        throw DataSetError(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(QStringLiteral("O banco de dados não está conectado."));
     return connection.data();
 }
 
@@ -657,7 +657,7 @@ bool Query::active() const
 static void requireActive(bool active, const QString &label)
 {
     if (!active)
-        throw DataSetError(closedQueryText(label));
+        throw Error(closedQueryText(label));
 }
 
 void Query::mergeRows(std::vector<QVariantList> rows, const RowOrder &before)
@@ -665,7 +665,7 @@ void Query::mergeRows(std::vector<QVariantList> rows, const RowOrder &before)
     requireActive(d->active, d->label(this));
     for (const QVariantList &row : rows)
         if (row.size() != d->columns.size())
-            throw DataSetError(QStringLiteral("%1: registro com %2 valor(es) para %3 coluna(s).")
+            throw Error(QStringLiteral("%1: registro com %2 valor(es) para %3 coluna(s).")
                                    .arg(d->label(this)).arg(row.size()).arg(d->columns.size()));
     std::vector<QVariantList> merged;
     merged.reserve(d->rows.size() + rows.size());
@@ -801,7 +801,7 @@ bool Query::locate(const QString &field, const QVariant &value)
     requireActive(d->active, d->label(this));
     const auto column = d->columnIndex.constFind(field.toLower());
     if (column == d->columnIndex.constEnd())
-        throw DataSetError(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
+        throw Error(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
     auto built = d->locateIndex.find(*column);
     if (built == d->locateIndex.end())
         built = d->locateIndex.emplace(*column, buildIndex(d->rows, *column)).first;
@@ -841,7 +841,7 @@ QVariant Query::fieldValue(const QString &field) const
 {
     requireActive(d->active, d->label(this));
     if (d->current < 0)
-        throw DataSetError(QStringLiteral("%1: não há registro atual.").arg(d->label(this)));
+        throw Error(QStringLiteral("%1: não há registro atual.").arg(d->label(this)));
     return valueAt(d->current, field);
 }
 
@@ -855,9 +855,9 @@ QVariant Query::valueAt(int row, const QString &field) const
     requireActive(d->active, d->label(this));
     const auto column = d->columnIndex.constFind(field.toLower());
     if (column == d->columnIndex.constEnd())
-        throw DataSetError(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
+        throw Error(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
     if (row < 0 || row >= int(d->rows.size()))
-        throw DataSetError(QStringLiteral("%1: registro %2 inexistente.").arg(d->label(this)).arg(row + 1));
+        throw Error(QStringLiteral("%1: registro %2 inexistente.").arg(d->label(this)).arg(row + 1));
     return d->rows[row].at(*column);
 }
 
@@ -870,7 +870,7 @@ QVariant Query::valueAt(int row, int column) const
 {
     requireActive(d->active, d->label(this));
     if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columns.size())
-        throw DataSetError(QStringLiteral("%1: registro %2, coluna %3 inexistente.").arg(d->label(this)).arg(row + 1).arg(column + 1));
+        throw Error(QStringLiteral("%1: registro %2, coluna %3 inexistente.").arg(d->label(this)).arg(row + 1).arg(column + 1));
     return d->rows[row].at(column);
 }
 

@@ -2,7 +2,7 @@
 // The local database: an SQLCipher connection, statements with bound parameters,
 // and queries that fetch every row into a snapshot with navigation and locate.
 #include "platform/DataSet.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,13 +15,6 @@
 struct sqlite3;
 
 namespace kvr {
-
-// The database refused a row because its primary key is taken (a card already saved).
-// Every other failure of the database is a plain DataSetError.
-class PrimaryKeyError : public DataSetError {
-public:
-    using DataSetError::DataSetError;
-};
 
 class Transaction;
 class Statement;
@@ -53,7 +46,7 @@ public:
     void setBusyTimeout(int milliseconds);
 
     // Opens (creating an empty file when missing) and keys the database; checks that the
-    // key opens it. Connecting while connected does nothing. Throws DataSetError; a lock
+    // key opens it. Connecting while connected does nothing. Throws Error; a lock
     // that outlasts the wait, a wrong key and a file that is no database are each
     // reported as what they are, and the file is left untouched.
     void connect();
@@ -63,7 +56,7 @@ public:
     // Runs one statement with its values bound as parameters (? placeholders). Inside an
     // open Transaction it is part of it; otherwise it commits on its own. The number of
     // values must match the placeholders. Throws PrimaryKeyError when the primary key
-    // refuses the row, DataSetError with the engine's message for any other refusal.
+    // refuses the row, Error with the engine's message for any other refusal.
     void exec(const QString &sql, const QVariantList &params = {});
     bool tableExists(const QString &table) const;
 
@@ -89,9 +82,9 @@ private:
 // outer, rolled back alone.
 class Transaction {
 public:
-    explicit Transaction(Connection *connection);   // throws DataSetError
+    explicit Transaction(Connection *connection);   // throws Error
     ~Transaction();                                  // never throws
-    void commit();                                   // throws DataSetError
+    void commit();                                   // throws Error
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
@@ -103,11 +96,11 @@ private:
 };
 
 // One statement prepared once and run many times, each time with its own values.
-// Throws PrimaryKeyError / DataSetError as Connection::exec does. A statement whose
+// Throws PrimaryKeyError / Error as Connection::exec does. A statement whose
 // connection was closed cannot run again.
 class Statement {
 public:
-    Statement(Connection *connection, const QString &sql);   // throws DataSetError
+    Statement(Connection *connection, const QString &sql);   // throws Error
     ~Statement();
     void exec(const QVariantList &params = {});
     Statement(const Statement &) = delete;
@@ -133,17 +126,17 @@ public:
     QString sql() const;
     void setParams(const QVariantList &params);
 
-    // Runs the statement without a result set. Throws DataSetError.
+    // Runs the statement without a result set. Throws Error.
     void execSql();
 
     // Opening runs the SELECT and fetches every row; the cursor stands on the first row.
-    // Opening an open query does nothing. Throws DataSetError.
+    // Opening an open query does nothing. Throws Error.
     void open();
     // Puts rows just written to what the query reads into its snapshot, in place of
     // fetching every row again. `rows` holds them (values in column order) sorted by
     // `before`, the order of the query's ORDER BY with no two rows equal, by which the
     // snapshot is sorted too. As after open(), the cursor stands on the first row and
-    // views hear dataChanged(). Throws DataSetError when the query is closed or a row
+    // views hear dataChanged(). Throws Error when the query is closed or a row
     // has another number of values than the query has columns.
     using RowOrder = std::function<bool(const QVariantList &, const QVariantList &)>;
     void mergeRows(std::vector<QVariantList> rows, const RowOrder &before);
@@ -162,14 +155,14 @@ public:
     bool locate(const QString &field, const QVariant &value);
     // Column of the current row by name without regard to case: INTEGER as int (qint64
     // when out of its range), REAL as double, TEXT as QString, BLOB as QByteArray, NULL
-    // as a null QVariant. Throws DataSetError when closed, when there is no row, or for
+    // as a null QVariant. Throws Error when closed, when there is no row, or for
     // an unknown column. As with every dataset cursor, next() on the last row sets eof() and
     // leaves that row current.
     QVariant fieldValue(const QString &field) const;
 
     // The same by position, for loops that resolve the names once: fieldIndex is the
     // column of a name without regard to case (-1 when there is none); a row or a
-    // column outside the snapshot is a DataSetError.
+    // column outside the snapshot is an Error.
     int fieldIndex(const QString &field) const;
     QVariant valueAt(int row, int column) const;
 

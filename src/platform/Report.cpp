@@ -1,6 +1,6 @@
 #include "platform/Report.h"
 
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -231,14 +231,14 @@ void writePdf(const Report &report, const QString &path)
 bool writePdf(const Report &report, const QString &path, const PageProgress &progress)
 {
     const QString what = QStringLiteral("Não foi possível salvar o PDF \"%1\"").arg(QDir::toNativeSeparators(path));
-    auto failure = [&](const QString &why) { return DataSetError(what + QStringLiteral(": ") + why); };
+    auto failure = [&](const QString &why) { return Error(what + QStringLiteral(": ") + why); };
 
     // A folder, a link or a pipe in the file's place is refused; a link's target is
     // never written.
     QSaveFile file(path);
     QString message;
     if (!openSaveFile(file, what, &message))
-        throw DataSetError(message);
+        throw Error(message);
 
     const ReportLayout layout = report.layout();
     const int pages = std::max(1, report.pageCount());
@@ -268,7 +268,7 @@ bool writePdf(const Report &report, const QString &path, const PageProgress &pro
         painter.end();
     }
     if (!commitSaveFile(file, what, &message))
-        throw DataSetError(message);
+        throw Error(message);
     return true;
 }
 

@@ -94,7 +94,7 @@ void preparePainter(QPainter &painter, const ReportLayout &layout, const QPaintD
 using PageProgress = std::function<bool(int done, int total)>;
 
 // Writes every page into a PDF at `path`, through a temporary file in the same folder
-// that replaces `path` only when complete. Throws DataSetError with a message for
+// that replaces `path` only when complete. Throws Error with a message for
 // the operator when the file cannot be written; nothing is left behind and a file
 // already at `path` stays as it was.
 void writePdf(const Report &report, const QString &path);

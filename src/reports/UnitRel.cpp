@@ -108,7 +108,7 @@ void TFormRel::FormActivate()
         return;   // no prize drawn yet: nothing to show
     try {
         TableSort->open();
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
         return;
     }
@@ -134,7 +134,7 @@ bool TFormRel::postaGanhador()
     try {
         gravaGanhador();
         return true;
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         // Posted but not written: the data stay in the table and on screen, and the
         // next "Salva" (or closing the file) writes them.
         kvr::showInfo(this, QStringLiteral("Os dados do ganhador não foram salvos: %1").arg(e.message()),
@@ -150,7 +150,7 @@ void TFormRel::fechaGanha()
     if (!TableGanha->active())
         return;
     if (!postaGanhador())
-        throw kvr::DataSetError(QStringLiteral("Os dados digitados continuam na tela; tente salvar de novo."));
+        throw kvr::Error(QStringLiteral("Os dados digitados continuam na tela; tente salvar de novo."));
     TableGanha->close();
 }
 
@@ -176,7 +176,7 @@ void TFormRel::TableSortAfterScroll()
     TableGanha->setFileName(arquivo);
     try {
         TableGanha->open();
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
     }
 }
@@ -215,7 +215,7 @@ bool TFormRel::FormClose()
     try {
         gravaGanhador();
         TableGanha->close();
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         if (!FechaSemGravar(e.message()))
             return false;
         TableGanha->closeWithoutWriting();
@@ -290,14 +290,14 @@ void TFormRel::ButtonEmiteClick()
     if (!TableSort->active() && kvr::DataFolder::exists(kArquivoSorteio)) {
         try {
             TableSort->open();
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
             return;
         }
     }
     try {
         montaTodosG();
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
         return;
     }

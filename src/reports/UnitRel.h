@@ -57,7 +57,7 @@ protected:
 private:
     void criaLayout();
     // Posts the winner being edited (an unchanged one just leaves edit mode) and
-    // writes what an earlier failure left unwritten. Throws kvr::DataSetError when
+    // writes what an earlier failure left unwritten. Throws kvr::Error when
     // the file cannot be written: the data stay in the table and on screen.
     void gravaGanhador();
     // The same from "Salva" and the report: a failure is shown and the typed data stay.

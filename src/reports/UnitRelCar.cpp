@@ -2,7 +2,7 @@
 
 #include "core/UnitProc.h"
 #include "platform/ClientDataSet.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 
 #include <QPainter>
 
@@ -29,7 +29,7 @@ void pintaCodigo(QPainter &p, const QRect &caixa, const QString &numero)
     QImage simbolo;
     try {
         simbolo = GeraCodigoBarras(numero + CalculaDigito(numero));
-    } catch (const kvr::DataSetError &) {
+    } catch (const kvr::Error &) {
         return;   // not a card number: no barcode
     }
     if (simbolo.isNull())

@@ -149,7 +149,7 @@ void TFormVar::abreVariantes()
                           QStringLiteral("%1\nO arquivo ficou como estava e as posições voltaram ao padrão.")
                               .arg(e.message()),
                           QStringLiteral("Configuração da cartela"));
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             const QString caminho = kvr::DataFolder::resolve(kArquivoVariantes);
             const QString guardado = nomeParaGuardar(caminho);
             QFile::rename(caminho, guardado);

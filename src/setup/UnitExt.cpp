@@ -306,7 +306,7 @@ QStringList TFormExt::zeraTudo()
         try {
             acao();
             return true;
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             falhas << oQue + QStringLiteral(": ") + e.message();
         } catch (const std::exception &e) {
             falhas << oQue + QStringLiteral(": ") + kvr::unexpectedFailureText(e);

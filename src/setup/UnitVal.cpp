@@ -464,7 +464,7 @@ void TFormVal::ButtonSalvaClick()
         }
         lote.finish();
         passo("arquivo gravado");
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         falhaArquivo = e.message();
     }
     reabreSalvas();
@@ -723,7 +723,7 @@ void TFormVal::PanelImportarClick()
             passo("arquivo gravado");
             imp->close();   // nothing changed in it: nothing is written
             imp->open();
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             falhaArquivo = e.message();
         }
     }

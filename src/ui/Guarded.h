@@ -1,7 +1,7 @@
 #pragma once
 // Runs a handler and shows any failure it raises in the application's standard
 // error box, as every window does for a failure it does not handle itself.
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 
@@ -15,7 +15,7 @@ bool runGuarded(QWidget *parent, Handler &&handler)
     try {
         handler();
         return true;
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         kvr::showError(parent, e.message());
     } catch (const std::exception &e) {
         kvr::showError(parent, kvr::unexpectedFailureText(e));

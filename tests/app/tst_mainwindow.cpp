@@ -635,7 +635,7 @@ QString blockWrites(const TempDataFolder &folder, const QString &fileName, const
     dataSet->setFieldValue(QString::fromLatin1(field), value);
     try {
         dataSet->post();
-    } catch (const kvr::DataSetError &) {
+    } catch (const kvr::Error &) {
         // the write-through failed; the record stays in memory
     }
     return path;

@@ -184,7 +184,7 @@ void TestDataModule::emptyFolderCreatesTheDatabase()
     QVERIFY(!dm->QueryMST->fieldValue("Cliente").toString().isEmpty());
     // The primary key of the saved validations holds.
     dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {12, 1, 1, 1});
-    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError,
+    QVERIFY_THROWS_EXCEPTION(kvr::Error,
                              dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);",
                                                 {12, 2, 2, 2}));
     dm.reset();
@@ -337,7 +337,7 @@ void TestDataModule::databaseThatCannotBeOpenedIsNotWritten()
     db.close();
 
     TDM dm;
-    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, dm.DataModuleCreate(&dm));
+    QVERIFY_THROWS_EXCEPTION(kvr::Error, dm.DataModuleCreate(&dm));
     // The data files were done before the database; the queries stay closed.
     QVERIFY(dm.TableRod->active());
     QVERIFY(!dm.QueryVal->active());
@@ -361,7 +361,7 @@ void TestDataModule::installationTableNeverStaysWithoutItsRow()
                 return action == SQLITE_INSERT && qstricmp(table, "MASTER") == 0 ? SQLITE_DENY : SQLITE_OK;
             },
             nullptr);
-        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, dm.DataModuleCreate(&dm));
+        QVERIFY_THROWS_EXCEPTION(kvr::Error, dm.DataModuleCreate(&dm));
         QVERIFY(!dm.QueryMST->active());
     }
     auto dm = startedModule();
@@ -418,7 +418,7 @@ void TestDataModule::damagedDataFileIsRefusedAndKept()
         try {
             dm.DataModuleCreate(&dm);
             QFAIL("a damaged file was opened");
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             QVERIFY2(e.message().contains(file, Qt::CaseInsensitive), qPrintable(e.message()));
         }
         const ClientDataSet *order[] = {dm.TableDados, dm.TablePre, dm.TableSort, dm.TableVal, dm.TableRod};
@@ -471,7 +471,7 @@ void TestDataModule::notARegularFileIsRefusedAtOnce()
         try {
             dm.DataModuleCreate(&dm);
             QFAIL("it was opened");
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             QVERIFY2(e.message().contains(folder.filePath(file)), qPrintable(e.message()));
         }
         const ClientDataSet *order[] = {dm.TableDados, dm.TablePre, dm.TableSort, dm.TableVal, dm.TableRod};
@@ -617,7 +617,7 @@ void TestDataModule::rangeValidationRefusedSavesNothing()
     dm->DBRegLoc->exec(QStringLiteral("CREATE TRIGGER FALHA BEFORE INSERT ON VALIDADAS WHEN NEW.NUMERO = 15 "
                                       "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END;"));
     QSignalSpy changed(dm->QueryVal, &kvr::DataSet::dataChanged);
-    QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, dm->validaFaixa(10, 20));
+    QVERIFY_THROWS_EXCEPTION(kvr::Error, dm->validaFaixa(10, 20));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(rows(dm->QueryVal), QStringList{"7/1/1/1"});
     kvr::Query fresh(dm->DBRegLoc);

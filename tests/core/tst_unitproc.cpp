@@ -1,5 +1,5 @@
 #include "core/UnitProc.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/FailureText.h"
 
 #include <QElapsedTimer>

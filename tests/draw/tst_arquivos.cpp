@@ -69,10 +69,10 @@ void TestArquivos::arquivoDeDadosDanificado()
         // Spoiled during the run: the main window's "Relatório" could not open it again.
         janelas.criaDados();
         QVERIFY(pasta.write(arquivo, estragado));
-        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->ReabreParaRelatorio());
+        QVERIFY_THROWS_EXCEPTION(kvr::Error, DM->ReabreParaRelatorio());
     } else {
         QVERIFY(pasta.write(arquivo, estragado));
-        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, janelas.criaDados());
+        QVERIFY_THROWS_EXCEPTION(kvr::Error, janelas.criaDados());
     }
     janelas.criaJanelas(false);
     FormSorteio->LimpaSorteio(nullptr);
@@ -164,7 +164,7 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
     if (motivo.isEmpty())
         DM->DataModuleCreate(DM);
     else
-        QVERIFY_THROWS_EXCEPTION(kvr::DataSetError, DM->DataModuleCreate(DM));
+        QVERIFY_THROWS_EXCEPTION(kvr::Error, DM->DataModuleCreate(DM));
     bloqueio.reset();
     janelas.criaJanelas();
     TFormSorteio *w = FormSorteio;

@@ -160,7 +160,7 @@ void TestMorte::mortoAQualquerMomento()
                 continue;
             try {
                 kvr::DataSetFile::load(kvr::DataFolder::resolve(QString::fromLatin1(nome)));
-            } catch (const kvr::DataSetError &e) {
+            } catch (const kvr::Error &e) {
                 QFAIL(qPrintable(e.message()));
             }
         }

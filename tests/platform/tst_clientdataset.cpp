@@ -247,7 +247,7 @@ private slots:
     void errors_data()
     {
         QTest::addColumn<QString>("ops");
-        QTest::addColumn<bool>("conversion");   // ConversionError rather than plain DataSetError
+        QTest::addColumn<bool>("conversion");   // ConversionError rather than plain Error
         QTest::addColumn<QString>("text");      // part of the message
 
         QTest::newRow("unknown field")       << "get Valor" << false << "Campo 'Valor' não encontrado";
@@ -274,7 +274,7 @@ private slots:
         } catch (const ConversionError &e) {
             QVERIFY(conversion);
             QVERIFY2(e.message().contains(text), qPrintable(e.message()));
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY(!conversion);
             QVERIFY2(e.message().contains(text), qPrintable(e.message()));
         }
@@ -305,8 +305,8 @@ private slots:
         QVERIFY(ds.fieldValue(QStringLiteral("Numero")).isNull());
         QVERIFY(ds.fieldValue(QStringLiteral("Data")).isNull());
         ds.edit();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFieldValue(QStringLiteral("Numero"), 5000000000LL));
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFieldValue(QStringLiteral("Data"), QStringLiteral("31/02/2024")));
+        QVERIFY_THROWS_EXCEPTION(Error, ds.setFieldValue(QStringLiteral("Numero"), 5000000000LL));
+        QVERIFY_THROWS_EXCEPTION(Error, ds.setFieldValue(QStringLiteral("Data"), QStringLiteral("31/02/2024")));
         QCOMPARE(ds.state(), ClientDataSet::State::Edit);   // a refused value leaves the edit open
     }
 
@@ -493,8 +493,8 @@ private slots:
             else if (op < 97) what = QStringLiteral("insert|set Numero %1|set Nome i%2|post").arg(value).arg(step);
             else what = rng.bounded(2) ? QStringLiteral("first") : QStringLiteral("last");
             bool plainFailed = false, batchFailed = false;
-            try { run(plain, what); } catch (const DataSetError &) { plainFailed = true; }
-            try { run(batched, what); } catch (const DataSetError &) { batchFailed = true; }
+            try { run(plain, what); } catch (const Error &) { plainFailed = true; }
+            try { run(batched, what); } catch (const Error &) { batchFailed = true; }
             QCOMPARE(batchFailed, plainFailed);
             QCOMPARE(state(batched), state(plain));
             const int probe = int(rng.bounded(quint32(std::max(1, plain.recordCount()))));
@@ -559,13 +559,13 @@ private slots:
             const QString name = d->fieldValue(QStringLiteral("NomePremio")).toString();
             events << name;
             if (name == QLatin1String("B"))
-                throw DataSetError(QStringLiteral("prêmio B"));
+                throw Error(QStringLiteral("prêmio B"));
         });
         ds.open();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.next());
+        QVERIFY_THROWS_EXCEPTION(Error, ds.next());
         QCOMPARE(ds.currentRow(), 1);
         ds.first();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.deleteRecord());   // B becomes current
+        QVERIFY_THROWS_EXCEPTION(Error, ds.deleteRecord());   // B becomes current
         QCOMPARE(DataSetFile::load(m_dir->filePath(QStringLiteral("premios.cds"))).records.size(), size_t(2));
         ds.setAfterScrollHandler({});
         ds.last();
@@ -592,10 +592,10 @@ private slots:
         ds.post();
         QCOMPARE(ds.valueAt(0, nome).toString().size(), 60);   // no index: the record keeps its row
         QCOMPARE(ds.valueAt(0, 0), QVariant(3));
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.fieldValue(2));
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.valueAt(0, -1));
+        QVERIFY_THROWS_EXCEPTION(Error, ds.fieldValue(2));
+        QVERIFY_THROWS_EXCEPTION(Error, ds.valueAt(0, -1));
         ds.edit();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.setFieldValue(5, 1));
+        QVERIFY_THROWS_EXCEPTION(Error, ds.setFieldValue(5, 1));
     }
 
     // Boolean fields: values, conversions, order and the file.
@@ -621,7 +621,7 @@ private slots:
         try {
             ds.setFieldValue(QStringLiteral("Ativo"), QStringLiteral("talvez"));
             QFAIL("a bad boolean was accepted");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QCOMPARE(e.message(), notABooleanText(QStringLiteral("talvez")));
         }
         ds.cancel();
@@ -668,7 +668,7 @@ private slots:
         try {
             ds.open();
             QFAIL("opened without a file name");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains(QStringLiteral("TableImp")), qPrintable(e.message()));
         }
         QVERIFY(!ds.active());
@@ -676,17 +676,17 @@ private slots:
         try {
             ds.open();
             QFAIL("opened a missing file");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains(m_dir->filePath(QStringLiteral("mov.cds"))), qPrintable(e.message()));
         }
         QVERIFY(!ds.active());
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.recordCount());
+        QVERIFY_THROWS_EXCEPTION(Error, ds.recordCount());
         ds.close();
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("mov.cds"))));
 
         // A folder where the file should be.
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("mov.cds")));
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.open());
+        QVERIFY_THROWS_EXCEPTION(Error, ds.open());
         QVERIFY(!ds.active());
 
         // An index field the file lacks refuses the open.
@@ -696,7 +696,7 @@ private slots:
         try {
             ds.open();
             QFAIL("opened a file without the index field");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains(m_dir->filePath(QStringLiteral("premios.cds"))) && e.message().contains(QStringLiteral("'Lote'")),
                      qPrintable(e.message()));
         }
@@ -819,7 +819,7 @@ private slots:
         try {
             ds.close();
             QFAIL("close reported no failure");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains(QStringLiteral("ordem.cds")), qPrintable(e.message()));
         }
         QVERIFY(ds.active());

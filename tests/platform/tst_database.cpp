@@ -60,7 +60,7 @@ int crashChild(const QString &dir)
             std::printf("%lld\n", static_cast<long long>(n));
             std::fflush(stdout);
         }
-    } catch (const DataSetError &e) {
+    } catch (const Error &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
@@ -208,7 +208,7 @@ private slots:
         try {
             db.connect();
             QFAIL("the database opened");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Não foi possível abrir o banco de dados Reg4471.db: o arquivo "
                                                            "não é um banco de dados deste sistema, ou a chave do banco "
                                                            "de dados não o abre.")),
@@ -216,7 +216,7 @@ private slots:
             QVERIFY2(e.message().endsWith(QStringLiteral("\n\nDetalhe técnico: file is encrypted or is not a database")), qPrintable(e.message()));
         }
         QVERIFY(!db.connected());
-        QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(kCreateValidadas));
+        QVERIFY_THROWS_EXCEPTION(Error, db.exec(kCreateValidadas));
         QCOMPARE(fileBytes(dbPath()), before);
         QCOMPARE(folderListing(m_dir.path()), listing);
     }
@@ -252,7 +252,7 @@ private slots:
         try {
             db.connect();
             QFAIL("the database opened under the lock");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Não foi possível abrir o banco de dados Reg4471.db: o arquivo "
                                                            "está em uso por outro programa. Feche o outro programa")),
                      qPrintable(e.message()));
@@ -274,7 +274,7 @@ private slots:
         try {
             db.connect();
             QFAIL("the database opened");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains(QStringLiteral("Reg4471.db")), qPrintable(e.message()));
         }
         QVERIFY(!db.connected());
@@ -362,7 +362,7 @@ private slots:
         try {
             runner.execSql();
             QFAIL("the statement ran");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QCOMPARE(e.message(), message);
         }
         // Nothing of the refused statement is left prepared on the connection.
@@ -433,8 +433,8 @@ private slots:
             QVERIFY(!q.locate(QStringLiteral("NUMERO"), missing));
         QCOMPARE(q.currentRow(), 3);
         QCOMPARE(scrolled.count(), 2);
-        QVERIFY_THROWS_EXCEPTION(DataSetError, q.locate(QStringLiteral("Serie"), 1));
-        QVERIFY_THROWS_EXCEPTION(DataSetError, q.fieldValue(QStringLiteral("Serie")));
+        QVERIFY_THROWS_EXCEPTION(Error, q.locate(QStringLiteral("Serie"), 1));
+        QVERIFY_THROWS_EXCEPTION(Error, q.fieldValue(QStringLiteral("Serie")));
 
         q.moveToRow(0);
         QCOMPARE(q.fieldValue(QStringLiteral("NUMERO")), QVariant(99999));
@@ -445,8 +445,8 @@ private slots:
         QCOMPARE(changed.count(), 2);
         QVERIFY(!q.active());
         QCOMPARE(q.currentRow(), -1);
-        QVERIFY_THROWS_EXCEPTION(DataSetError, q.recordCount());
-        QVERIFY_THROWS_EXCEPTION(DataSetError, q.fieldValue(QStringLiteral("Numero")));
+        QVERIFY_THROWS_EXCEPTION(Error, q.recordCount());
+        QVERIFY_THROWS_EXCEPTION(Error, q.fieldValue(QStringLiteral("Numero")));
         q.open();
         QCOMPARE(q.recordCount(), 6);
         QCOMPARE(q.currentRow(), 0);
@@ -464,7 +464,7 @@ private slots:
         QCOMPARE(mst.recordCount(), 0);
         QVERIFY(mst.eof());
         QCOMPARE(mst.currentRow(), -1);
-        QVERIFY_THROWS_EXCEPTION(DataSetError, mst.fieldValue(QStringLiteral("CLIENTE")));
+        QVERIFY_THROWS_EXCEPTION(Error, mst.fieldValue(QStringLiteral("CLIENTE")));
         mst.close();
 
         // A missing column value reads as null.
@@ -475,15 +475,15 @@ private slots:
         // A query on a missing table fails and stays closed.
         Query val(&db);
         val.setSql(QStringLiteral("SELECT * FROM VALIDADAS ORDER BY LOTE,LAN;"));
-        QVERIFY_THROWS_EXCEPTION(DataSetError, val.open());
+        QVERIFY_THROWS_EXCEPTION(Error, val.open());
         QVERIFY(!val.active());
         QVERIFY(!db.tableExists(QStringLiteral("VALIDADAS")));
 
         // Nothing runs on a connection that is closed.
         db.disconnect();
         mst.close();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, mst.open());
-        QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(kCreateValidadas));
+        QVERIFY_THROWS_EXCEPTION(Error, mst.open());
+        QVERIFY_THROWS_EXCEPTION(Error, db.exec(kCreateValidadas));
     }
 
     // Real failures of the engine and of the system under it reach the operator as a
@@ -535,7 +535,7 @@ private slots:
                 q.recordCount();
             }
             QFAIL("nothing failed");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             message = e.message();
         }
         QDir(m_dir.path()).rmdir(QStringLiteral("Reg4471.db"));
@@ -581,13 +581,13 @@ private slots:
             try {
                 db.exec(failure);
                 QFAIL("the failing statement ran");
-            } catch (const DataSetError &) {
+            } catch (const Error &) {
             }
             if (engineUndid) {
                 // Nothing else runs in a transaction that is gone: it would commit on its own.
-                QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({2}));
-                QVERIFY_THROWS_EXCEPTION(DataSetError, db.exec(QStringLiteral("INSERT INTO T (A) VALUES (3);")));
-                QVERIFY_THROWS_EXCEPTION(DataSetError, tx.commit());
+                QVERIFY_THROWS_EXCEPTION(Error, insert.exec({2}));
+                QVERIFY_THROWS_EXCEPTION(Error, db.exec(QStringLiteral("INSERT INTO T (A) VALUES (3);")));
+                QVERIFY_THROWS_EXCEPTION(Error, tx.commit());
             } else {
                 insert.exec({2});   // a refused statement leaves the transaction going
             }
@@ -638,7 +638,7 @@ private slots:
             QCOMPARE(countOf(other, QStringLiteral("T")), 0);
             outer.commit();
             QVERIFY(!db.inTransaction());
-            QVERIFY_THROWS_EXCEPTION(DataSetError, outer.commit());
+            QVERIFY_THROWS_EXCEPTION(Error, outer.commit());
         }
         Query t(&other);
         t.setSql(QStringLiteral("SELECT A FROM T ORDER BY A;"));
@@ -650,7 +650,7 @@ private slots:
         {
             Transaction holding(&db);
             sqlite3_busy_timeout(other.handle(), 0);
-            QVERIFY_THROWS_EXCEPTION(DataSetError, Transaction{&other});
+            QVERIFY_THROWS_EXCEPTION(Error, Transaction{&other});
             QVERIFY(!other.inTransaction());
         }
         // Closing the connection ends its transaction; the guard left behind does nothing.
@@ -658,7 +658,7 @@ private slots:
             Transaction tx(&db);
             db.exec(QStringLiteral("INSERT INTO T (A) VALUES (9);"));
             db.disconnect();
-            QVERIFY_THROWS_EXCEPTION(DataSetError, tx.commit());
+            QVERIFY_THROWS_EXCEPTION(Error, tx.commit());
         }
         db.connect();
         QVERIFY(!db.inTransaction());
@@ -722,7 +722,7 @@ private slots:
             }
         } catch (const PrimaryKeyError &) {
             refused = byKey = true;
-        } catch (const DataSetError &) {
+        } catch (const Error &) {
             refused = true;
         }
         QVERIFY(refused);
@@ -765,7 +765,7 @@ private slots:
                 refused << card.at(0).toInt();
             }
         }
-        QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({1, 2, 3}));
+        QVERIFY_THROWS_EXCEPTION(Error, insert.exec({1, 2, 3}));
         insert.exec({10, 1, 2, 1});   // runs again after a refusal
         if (tx)
             tx->commit();
@@ -785,9 +785,9 @@ private slots:
 
         // A statement outlived by its connection's session cannot run again.
         db.disconnect();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({11, 1, 1, 1}));
+        QVERIFY_THROWS_EXCEPTION(Error, insert.exec({11, 1, 1, 1}));
         db.connect();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, insert.exec({11, 1, 1, 1}));
+        QVERIFY_THROWS_EXCEPTION(Error, insert.exec({11, 1, 1, 1}));
         QCOMPARE(countOf(db, QStringLiteral("VALIDADAS")), 6);
     }
 
@@ -859,7 +859,7 @@ private slots:
         QVERIFY(!q.locate(QStringLiteral("Numero"), 400));
 
         q.close();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, q.locate(QStringLiteral("Numero"), 7));
+        QVERIFY_THROWS_EXCEPTION(Error, q.locate(QStringLiteral("Numero"), 7));
         q.open();
         QCOMPARE(q.currentRow(), 0);
         QVERIFY(!q.locate(QStringLiteral("Numero"), 200));
@@ -913,10 +913,10 @@ private slots:
         QVERIFY(q.locate(QStringLiteral("NUMERO"), 90));   // was row 1 before the merge
         QCOMPARE(q.currentRow(), 3);
 
-        QVERIFY_THROWS_EXCEPTION(DataSetError, q.mergeRows({{11, 1, 0}}, porLoteLanNumero));
+        QVERIFY_THROWS_EXCEPTION(Error, q.mergeRows({{11, 1, 0}}, porLoteLanNumero));
         QCOMPARE(q.recordCount(), fresh.recordCount());
         q.close();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, q.mergeRows({{11, 1, 0, 0}}, porLoteLanNumero));
+        QVERIFY_THROWS_EXCEPTION(Error, q.mergeRows({{11, 1, 0, 0}}, porLoteLanNumero));
     }
 
     // A child inserting rows one statement at a time is killed at random moments:

@@ -155,7 +155,7 @@ private slots:
             DataSetTable table;
             try {
                 table = DataSetFile::load(path);
-            } catch (const DataSetError &e) {
+            } catch (const Error &e) {
                 QFAIL(qPrintable(QStringLiteral("round %1: %2").arg(round).arg(e.message())));
             }
             const int saved = int(table.records.size());

@@ -229,12 +229,12 @@ private slots:
         try {
             ds.open();
             QFAIL("a damaged file was opened");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains(path) && e.message().contains(reason), qPrintable(e.message()));
         }
         QVERIFY(!ds.active());
         ds.close();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.insert());
+        QVERIFY_THROWS_EXCEPTION(Error, ds.insert());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
@@ -271,7 +271,7 @@ private slots:
         try {
             DataSetFile::parse(bytes, "outra/Validadas.cds");
             QFAIL("malformed content was accepted");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains("\"outra/Validadas.cds\"") && e.message().contains(reason), qPrintable(e.message()));
         }
     }
@@ -311,11 +311,11 @@ private slots:
         try {
             ds.open();
             QFAIL("it was opened");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains("\"" + path + "\" não foi aberto"), qPrintable(e.message()));
         }
         QVERIFY(!ds.active());
-        QVERIFY_THROWS_EXCEPTION(DataSetError, DataSetFile::load(path));
+        QVERIFY_THROWS_EXCEPTION(Error, DataSetFile::load(path));
         if (pipe) {
             QVERIFY(!pipe->readerWaited());
             QVERIFY(pipe->stillAPipe());
@@ -339,7 +339,7 @@ private slots:
         try {
             DataSetFile::save(path, sorteio());
             QFAIL("it was written");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains("\"" + path + "\""), qPrintable(e.message()));
         }
         QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
@@ -348,7 +348,7 @@ private slots:
         ds.setFileName("c:premios.cds");
         ds.addFieldDef("Premio", FieldType::Integer);
         ds.createDataSet();
-        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.close());
+        QVERIFY_THROWS_EXCEPTION(Error, ds.close());
         QVERIFY(ds.active());   // nothing lost: it stays open
         QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
         const QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

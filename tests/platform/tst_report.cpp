@@ -1,7 +1,7 @@
 // Report pages on every device: paper and page count in the PDF, text at its size and
 // place on paper and on screen, safe PDF writing, printing a range, reports recorded
 // from a routine that paints all pages.
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/Fonts.h"
 #include "platform/Report.h"
 #include "platform/widgets/ReportPrint.h"
@@ -265,7 +265,7 @@ private slots:
         QString error;
         try {
             completed = kvr::writePdf(report, path, [&](int done, int) { return stopAfter == 0 || done < stopAfter; });
-        } catch (const kvr::DataSetError &e) {
+        } catch (const kvr::Error &e) {
             error = e.message();
         }
         QCOMPARE(completed, replaced);

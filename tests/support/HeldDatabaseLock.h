@@ -37,7 +37,7 @@ public:
                     m_release.wait_for(lock, releaseAfter, [this] { return m_ending; });
                 lock.unlock();
                 other.exec(QStringLiteral("COMMIT;"));
-            } catch (const kvr::DataSetError &e) {
+            } catch (const kvr::Error &e) {
                 if (!told)
                     taken.set_value(e.message());
             }

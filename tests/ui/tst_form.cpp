@@ -1,6 +1,6 @@
 #include "ui/Form.h"
 #include "ui/FormServices.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/FailureText.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
@@ -317,7 +317,7 @@ private slots:
     {
         ScriptedDialogs dialogs;
         SampleForm form;
-        onFocusExit(form.edit("EditA"), [] { throw kvr::DataSetError(QStringLiteral("Número inválido.")); });
+        onFocusExit(form.edit("EditA"), [] { throw kvr::Error(QStringLiteral("Número inválido.")); });
         QVERIFY(showActive(&form));
         form.edit("EditA")->setFocus();
         QTest::mouseClick(form.button(), Qt::LeftButton);

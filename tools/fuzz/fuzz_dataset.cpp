@@ -1,5 +1,5 @@
 // libFuzzer target for the dataset file loader: any bytes must either load or be
-// refused with a DataSetError; nothing may crash, hang or leak. A file that loads
+// refused with an Error; nothing may crash, hang or leak. A file that loads
 // must be written back to exactly the same bytes.
 #include "platform/DataSetFile.h"
 
@@ -14,7 +14,7 @@ void check(const QByteArray &bytes)
     kvr::DataSetTable table;
     try {
         table = kvr::DataSetFile::parse(bytes, QStringLiteral("fuzz.cds"));
-    } catch (const kvr::DataSetError &e) {
+    } catch (const kvr::Error &e) {
         if (!e.message().contains(QLatin1String("\"fuzz.cds\""))) {
             std::fprintf(stderr, "message does not name the file: %s\n", e.what());
             std::abort();

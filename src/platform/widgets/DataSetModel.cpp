@@ -1,6 +1,6 @@
 #include "platform/widgets/DataSetModel.h"
 
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 
@@ -42,7 +42,7 @@ void requireFields(const DataSet *dataSet, const QStringList &fields)
         return;
     const QString owner = dataSet->objectName();
     const QString text = QStringLiteral("campo '%1' não encontrado.").arg(missing.first());
-    throw DataSetError(owner.isEmpty() ? QStringLiteral("Campo '%1' não encontrado.").arg(missing.first())
+    throw Error(owner.isEmpty() ? QStringLiteral("Campo '%1' não encontrado.").arg(missing.first())
                                        : owner + QStringLiteral(": ") + text);
 }
 
@@ -91,7 +91,7 @@ void DataSetModel::reload()
     if (m_dataSet && m_dataSet->active()) {
         try {
             m_rows = m_dataSet->recordCount();
-        } catch (const DataSetError &) {
+        } catch (const Error &) {
             m_rows = 0;
         }
         if (m_chosen.isEmpty()) {
@@ -183,7 +183,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     QVariant value;
     try {
         value = m_dataSet->valueAt(index.row(), m_columns.at(index.column()).field);
-    } catch (const DataSetError &) {
+    } catch (const Error &) {
         return QVariant();   // a field the dataset does not have shows empty
     }
     if (role == Qt::TextAlignmentRole) {
@@ -273,7 +273,7 @@ DataSetModel *bindGrid(QTableView *view, DataSet *dataSet, const QList<GridColum
                          try {
                              ds->moveToRow(current.row());
                              return;
-                         } catch (const DataSetError &e) {
+                         } catch (const Error &e) {
                              message = e.message();
                          } catch (const std::exception &e) {
                              message = unexpectedFailureText(e);

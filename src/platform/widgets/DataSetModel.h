@@ -29,7 +29,7 @@ QString displayText(const QVariant &value);
 // The fields of the list that the open dataset lacks (compared without regard to
 // case); none when the dataset is closed.
 QStringList missingFields(const DataSet *dataSet, const QStringList &fields);
-// Throws DataSetError naming the first field the open dataset lacks.
+// Throws Error naming the first field the open dataset lacks.
 void requireFields(const DataSet *dataSet, const QStringList &fields);
 
 // The model follows the dataset's row-by-row notices (a row inserted, removed,
@@ -41,7 +41,7 @@ class DataSetModel : public QAbstractTableModel {
 public:
     // No columns: every field of the dataset, titled by its name. A column naming a
     // field the dataset lacks (checked whenever the dataset is open) is a
-    // DataSetError here; found only at a later opening, it shows empty and is
+    // Error here; found only at a later opening, it shows empty and is
     // reported in the log.
     explicit DataSetModel(DataSet *dataSet, const QList<GridColumn> &columns = {}, QObject *parent = nullptr);
 
@@ -80,7 +80,7 @@ private:
 // fixed height and no row numbers, the columns' widths) and keeps the view's current row and the
 // dataset's cursor together: choosing a row moves the cursor (DataSet::moveToRow),
 // and every move of the cursor selects its row. The model belongs to the view. A
-// column naming a field the open dataset lacks: DataSetError, and the view is left
+// column naming a field the open dataset lacks: Error, and the view is left
 // as it was.
 DataSetModel *bindGrid(QTableView *view, DataSet *dataSet, const QList<GridColumn> &columns = {});
 

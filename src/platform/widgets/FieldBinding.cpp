@@ -1,7 +1,7 @@
 #include "platform/widgets/FieldBinding.h"
 
 #include "platform/ClientDataSet.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
@@ -70,7 +70,7 @@ void FieldBinding::refresh()
                 text = displayText(m_editable->fieldValue(m_field));   // the pending value while editing
             else if (m_dataSet->currentRow() >= 0)
                 text = displayText(m_dataSet->valueAt(m_dataSet->currentRow(), m_field));
-        } catch (const DataSetError &) {
+        } catch (const Error &) {
             text.clear();   // the field went with a reopening: nothing to show
         }
     }
@@ -112,7 +112,7 @@ bool FieldBinding::write(const QString &text, bool report)
                 refused = true;
                 message = e.message();
             }
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             message = e.message();
         } catch (const std::exception &e) {
             message = unexpectedFailureText(e);

@@ -50,7 +50,7 @@ private:
     bool m_refused = false;   // the typed text is not in the field yet
 };
 
-// A field name the open dataset lacks: DataSetError.
+// A field name the open dataset lacks: Error.
 FieldBinding *bindEdit(QLineEdit *edit, DataSet *dataSet, const QString &field);
 FieldBinding *bindEditable(QLineEdit *edit, ClientDataSet *dataSet, const QString &field);
 

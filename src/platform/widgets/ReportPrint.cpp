@@ -1,7 +1,7 @@
 #include "platform/widgets/ReportPrint.h"
 
 #include "platform/DataFolder.h"
-#include "platform/DataSetError.h"
+#include "platform/Error.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/FailureText.h"
 
@@ -85,12 +85,12 @@ bool printReport(const Report &report, QPrinter &printer, const PageProgress &pr
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw DataSetError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName()));
+        throw Error(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName()));
     const int total = last - first + 1;
     for (int page = first; page <= last; ++page) {
         if (page > first && !printer.newPage()) {
             painter.end();
-            throw DataSetError(QStringLiteral("A impressão falhou na página %1.").arg(page + 1));
+            throw Error(QStringLiteral("A impressão falhou na página %1.").arg(page + 1));
         }
         painter.save();
         preparePainter(painter, layout, printer);
@@ -103,7 +103,7 @@ bool printReport(const Report &report, QPrinter &printer, const PageProgress &pr
         }
     }
     if (!painter.end())
-        throw DataSetError(QStringLiteral("A impressão não pôde ser concluída."));
+        throw Error(QStringLiteral("A impressão não pôde ser concluída."));
     return true;
 }
 
@@ -123,7 +123,7 @@ void printWithDialog(QWidget *parent, const Report &report)
     try {
         PageProgressWindow progress(parent, QStringLiteral("Imprimir"), QStringLiteral("Imprimindo"), pages);
         printReport(report, printer, progress.callback());
-    } catch (const DataSetError &e) {
+    } catch (const Error &e) {
         showError(parent, e.message());
     } catch (const std::exception &e) {
         showError(parent, unexpectedFailureText(e));
@@ -151,7 +151,7 @@ QString savePdfWithDialog(QWidget *parent, const Report &report, const QString &
                                     std::max(1, report.pageCount()));
         if (!writePdf(report, path, progress.callback()))
             return {};
-    } catch (const DataSetError &e) {
+    } catch (const Error &e) {
         showError(parent, e.message());
         return {};
     } catch (const std::exception &e) {

@@ -14,7 +14,7 @@ namespace kvr {
 void setUpPrinter(QPrinter &printer, const ReportLayout &layout, int pageCount);
 
 // Prints the pages the printer's range names (all by default), one page at a time.
-// Throws DataSetError with a message for the operator when the printer cannot start.
+// Throws Error with a message for the operator when the printer cannot start.
 void printReport(const Report &report, QPrinter &printer);
 // The same with progress: returns false when `progress` stopped it (the job is
 // aborted).

@@ -25,12 +25,12 @@ class StubbornQuery : public Query {
 public:
     using Query::Query;
     int refusedRow = -1;
-    bool engineError = true;   // DataSetError, else another std::exception
+    bool engineError = true;   // Error, else another std::exception
     void moveToRow(int row) override
     {
         if (row == refusedRow) {
             if (engineError)
-                throw DataSetError(QStringLiteral("Registro bloqueado."));
+                throw Error(QStringLiteral("Registro bloqueado."));
             throw std::runtime_error("Registro bloqueado.");
         }
         Query::moveToRow(row);
@@ -52,7 +52,7 @@ public:
     QVariant valueAt(int row, const QString &) const override
     {
         if (row < 0 || row >= values.size())
-            throw DataSetError(QStringLiteral("Linha fora da tabela."));
+            throw Error(QStringLiteral("Linha fora da tabela."));
         return values.at(row);
     }
     int currentRow() const override { return current; }
@@ -305,7 +305,7 @@ private slots:
             else
                 bindEditable(&edit, &table, QStringLiteral("NomePremios"));
             QFAIL("the binding was accepted");
-        } catch (const DataSetError &e) {
+        } catch (const Error &e) {
             QVERIFY2(e.message().contains(binding == QLatin1String("grid") ? QStringLiteral("'Lotes'") : QStringLiteral("'NomePremios'")),
                      qPrintable(e.message()));
         }

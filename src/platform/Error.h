@@ -1,0 +1,58 @@
+#pragma once
+// The failures the platform reports: a dataset, a data file, the database, printing
+// or a PDF that could not do what was asked. Each carries a message fit for the
+// operator (Portuguese, worded by FailureText where a system or engine failure lies
+// behind it); windows show it as it stands (runGuarded in ui/Guarded.h).
+#include "platform/FailureText.h"
+
+#include <QString>
+#include <stdexcept>
+
+namespace kvr {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Kept only for branches in flight that still spell the old name; goes once they
+// have landed.
+using DataSetError = Error;
+
+// A data file that is not a regular file of its own (a symbolic link, a folder, a
+// named pipe, a device): refused without being read, and never to be moved aside or
+// replaced as a damaged file would be.
+class NotRegularFileError : public Error {
+public:
+    using Error::Error;
+};
+
+// A data file that could not be written. Thrown by a dataset's write (a write-through
+// post or delete, the end of a batch, close, saveToFile): the change is kept in
+// memory, and the next write or close tries again.
+class DataSetWriteError : public Error {
+public:
+    using Error::Error;
+};
+
+// A text that is not a valid number where one is required. The message says so in
+// Portuguese, then gives the original run-time library's wording as the technical
+// text: "'abc' is not a valid integer value".
+class ConversionError : public Error {
+public:
+    explicit ConversionError(const QString &text) : Error(notAnIntegerText(text)) {}
+};
+
+// The database refused a row because its primary key is taken (a card already saved).
+// Every other failure of the database is a plain Error.
+class PrimaryKeyError : public Error {
+public:
+    using Error::Error;
+};
+
+} // namespace kvr
