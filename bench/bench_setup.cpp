@@ -3,6 +3,7 @@
 // of the whole series has its floor beside it: the same rows by a plain loop of
 // SQLCipher's calls.
 #include "BenchMain.h"
+#include "app/KVR4471.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "platform/DataFolder.h"
@@ -37,17 +38,12 @@ struct Ambiente {
         QDir::setCurrent(folder.path());
         kvr::installDialogProvider(&dialogs);
         kvr::setSoundHook([](const QString &) {});
-        DM = new TDM;
-        DM->DataModuleCreate(DM);
-        FormVal = new TFormVal;
-        FormVal->FormCreate();
+        aplicacao.criaDados();
+        aplicacao.criaJanelas(Aplicacao::Val);
     }
     ~Ambiente()
     {
-        delete FormVal;
-        FormVal = nullptr;
-        delete DM;
-        DM = nullptr;
+        aplicacao.encerra();
         kvr::installDialogProvider(nullptr);
         kvr::setSoundHook({});
     }
@@ -102,6 +98,7 @@ struct Ambiente {
     AnsweringDialogs dialogs{[](const kvr::MessageRequest &r) {
         return r.buttons == kvr::MsgButtons::Ok ? kvr::MsgResult::Ok : kvr::MsgResult::No;
     }};
+    Aplicacao aplicacao;
 };
 
 void BM_Faixa(benchmark::State &state)

@@ -17,74 +17,136 @@
 
 namespace {
 
-// Creates one of the application's windows and runs its creation handler (a window's
+// One of the program's windows: its flag, its global and how it is made and destroyed.
+struct Entrada {
+    Aplicacao::Janela janela;
+    QWidget *(*global)();
+    void (*cria)(QWidget *parent);
+    void (*destroi)();
+};
+
+// Makes one of the application's windows and runs its creation handler (a window's
 // public FormCreate(), where it has one). A failure of the handler is shown in the
 // standard error box and start-up goes on: the window exists, and what the handler had
 // not done yet stays undone.
-template <typename Window>
-Window *cria(QWidget *parent)
+template <typename Window, Window *&global>
+constexpr Entrada entrada(Aplicacao::Janela janela)
 {
-    auto *window = new Window(parent);
-    if constexpr (requires { window->FormCreate(); })
-        runGuarded(nullptr, [window] { window->FormCreate(); });
-    return window;
+    return {janela, [] { return static_cast<QWidget *>(global); },
+            [](QWidget *parent) {
+                auto *window = new Window(parent);
+                global = window;
+                if constexpr (requires { window->FormCreate(); })
+                    runGuarded(nullptr, [window] { window->FormCreate(); });
+            },
+            [] {
+                delete global;
+                global = nullptr;
+            }};
 }
+
+// The start-up's order; the tear-down's is the reverse.
+const Entrada kJanelas[] = {
+    entrada<TFormMenu, FormMenu>(Aplicacao::Menu),
+    entrada<TFormExt, FormExt>(Aplicacao::Ext),
+    entrada<TFormSorteio, FormSorteio>(Aplicacao::Sorteio),
+    entrada<TFormVal, FormVal>(Aplicacao::Val),
+    entrada<TFormRel, FormRel>(Aplicacao::Rel),
+    entrada<TFormRelSor, FormRelSor>(Aplicacao::RelSor),
+    entrada<TFormRelGiro, FormRelGiro>(Aplicacao::RelGiro),
+    entrada<TFormCar, FormCar>(Aplicacao::Car),
+    entrada<TFormVar, FormVar>(Aplicacao::Var),
+};
+
+} // namespace
+
+Aplicacao::Aplicacao()
+{
+    static const bool instalados = [] {
+        kvr::installFontSubstitutions();
+        // Brazilian Portuguese whatever the desktop's language: dates and numbers, and
+        // Qt's own dialogs, buttons and edit menus (in English when Qt's translation is
+        // not installed).
+        kvr::installLanguage(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        return true;
+    }();
+    Q_UNUSED(instalados);
+}
+
+Aplicacao::~Aplicacao()
+{
+    encerra();
+}
+
+void Aplicacao::criaDados(const std::function<void(TDM &)> &antes)
+{
+    if (DM)
+        return;
+    DM = new TDM;
+    m_dados = true;
+    if (antes)
+        antes(*DM);
+    DM->DataModuleCreate(DM);
+}
+
+bool Aplicacao::iniciaDados()
+{
+    return runGuarded(nullptr, [this] { criaDados(); });
+}
+
+void Aplicacao::criaJanelas(Janelas janelas)
+{
+    for (const Entrada &e : kJanelas) {
+        if (!janelas.testFlag(e.janela) || e.global())
+            continue;
+        // The main window is made first, without a parent (FormMenu is still null then).
+        e.cria(FormMenu);
+        m_janelas |= e.janela;
+    }
+}
+
+void Aplicacao::encerra()
+{
+    for (auto e = std::rbegin(kJanelas); e != std::rend(kJanelas); ++e) {
+        if (m_janelas.testFlag(e->janela)) {
+            e->destroi();
+            m_janelas &= ~Janelas(e->janela);
+        }
+    }
+    if (m_dados) {
+        delete DM;
+        DM = nullptr;
+        m_dados = false;
+    }
+}
+
+namespace {
+
+// The program's own scope, from IniciaAplicacao() to EncerraAplicacao().
+Aplicacao *programa = nullptr;
 
 } // namespace
 
 bool IniciaAplicacao()
 {
-    kvr::installFontSubstitutions();
-    // Brazilian Portuguese whatever the desktop's language: dates and numbers, and
-    // Qt's own dialogs, buttons and edit menus (in English when Qt's translation is
-    // not installed).
-    kvr::installLanguage(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    DM = new TDM;
-    const bool dataOk = runGuarded(nullptr, [] { DM->DataModuleCreate(DM); });
-
-    FormMenu = cria<TFormMenu>(nullptr);
-    FormExt = cria<TFormExt>(FormMenu);
-    FormSorteio = cria<TFormSorteio>(FormMenu);
-    FormVal = cria<TFormVal>(FormMenu);
-    FormRel = cria<TFormRel>(FormMenu);
-    FormRelSor = cria<TFormRelSor>(FormMenu);
-    FormRelGiro = cria<TFormRelGiro>(FormMenu);
-    FormCar = cria<TFormCar>(FormMenu);
-    FormVar = cria<TFormVar>(FormMenu);
-    return dataOk;
+    delete programa;
+    programa = new Aplicacao;
+    const bool dadosAbertos = programa->iniciaDados();
+    programa->criaJanelas();
+    return dadosAbertos;
 }
 
 QList<kvr::ClientDataSet *> ConjuntosDasJanelas()
 {
     QList<kvr::ClientDataSet *> conjuntos;
-    for (QWidget *janela : std::initializer_list<QWidget *>{FormMenu, FormExt, FormSorteio, FormVal, FormRel,
-                                                            FormRelSor, FormRelGiro, FormCar, FormVar})
-        if (janela)
+    for (const Entrada &e : kJanelas)
+        if (QWidget *janela = e.global())
             conjuntos << janela->findChildren<kvr::ClientDataSet *>();
     return conjuntos;
 }
 
-namespace {
-
-template <typename T>
-void destroi(T *&object)
-{
-    delete object;
-    object = nullptr;
-}
-
-} // namespace
-
 void EncerraAplicacao()
 {
-    destroi(FormVar);
-    destroi(FormCar);
-    destroi(FormRelGiro);
-    destroi(FormRelSor);
-    destroi(FormRel);
-    destroi(FormVal);
-    destroi(FormSorteio);
-    destroi(FormExt);
-    destroi(FormMenu);
-    destroi(DM);
+    delete programa;
+    programa = nullptr;
 }

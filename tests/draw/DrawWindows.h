@@ -1,8 +1,9 @@
 #pragma once
-// The data module and the two windows of the draw, made as the program makes them and
-// deleted in the reverse order (the globals set back to null), with the records a draw
+// The data module and the two windows of the draw, made as the program makes them
+// and destroyed in its order (the globals set back to null), with the records a draw
 // needs. Header only, so benchmarks and child processes use it without the test
 // support library.
+#include "app/KVR4471.h"
 #include "core/UnitDM.h"
 #include "draw/UnitRelGiro.h"
 #include "draw/UnitSorteio.h"
@@ -11,39 +12,16 @@
 
 class DrawWindows {
 public:
-    DrawWindows() = default;
-    ~DrawWindows() { fecha(); }
-    DrawWindows(const DrawWindows &) = delete;
-    DrawWindows &operator=(const DrawWindows &) = delete;
+    // The data module on the current data folder, `antes` run on it before its
+    // start-up. What opening its files throws reaches the caller; the module is
+    // destroyed all the same by fecha().
+    void criaDados(const std::function<void(TDM &)> &antes = {}) { m_aplicacao.criaDados(antes); }
 
-    // The data module on the current data folder. What opening its files throws
-    // reaches the caller; the module is deleted all the same by fecha().
-    void criaDados()
-    {
-        DM = new TDM;
-        DM->DataModuleCreate(DM);
-    }
+    // The draw window and its lucky-spin report.
+    void criaJanelas() { m_aplicacao.criaJanelas(Aplicacao::Sorteio | Aplicacao::RelGiro); }
 
-    // The report and draw windows. `formCreate` false leaves the draw window as
-    // constructed, for a data module that failed to open.
-    void criaJanelas(bool formCreate = true)
-    {
-        FormRelGiro = new TFormRelGiro;
-        FormSorteio = new TFormSorteio;
-        if (formCreate)
-            FormSorteio->FormCreate();
-    }
-
-    // Deletes what was made, windows first; safe to call again.
-    void fecha()
-    {
-        delete FormSorteio;
-        FormSorteio = nullptr;
-        delete FormRelGiro;
-        FormRelGiro = nullptr;
-        delete DM;
-        DM = nullptr;
-    }
+    // Destroys what was made, windows first; safe to call again.
+    void fecha() { m_aplicacao.encerra(); }
 
     // The draw settings' chances: "Única", "Dupla chance" or "Tripla chance".
     static void defineChances(const QString &chances)
@@ -75,4 +53,7 @@ public:
         DM->QueryVal->close();
         DM->QueryVal->open();
     }
+
+private:
+    Aplicacao m_aplicacao;
 };

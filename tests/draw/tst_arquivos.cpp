@@ -74,7 +74,7 @@ void TestArquivos::arquivoDeDadosDanificado()
         QVERIFY(pasta.write(arquivo, estragado));
         QVERIFY_THROWS_EXCEPTION(kvr::Error, janelas.criaDados());
     }
-    janelas.criaJanelas(false);
+    janelas.criaJanelas();
     FormSorteio->LimpaSorteio(nullptr);
     FormSorteio->show();
     QVERIFY(FormSorteio->isVisible());
@@ -158,13 +158,14 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
 
     ScriptedDialogs dialogs;
     DrawWindows janelas;
-    DM = new TDM;
-    if (falha == QLatin1String("bloqueio longo"))
-        DM->DBRegLoc->setBusyTimeout(300);
+    const auto espera = [&falha](TDM &dm) {
+        if (falha == QLatin1String("bloqueio longo"))
+            dm.DBRegLoc->setBusyTimeout(300);
+    };
     if (motivo.isEmpty())
-        DM->DataModuleCreate(DM);
+        janelas.criaDados(espera);
     else
-        QVERIFY_THROWS_EXCEPTION(kvr::Error, DM->DataModuleCreate(DM));
+        QVERIFY_THROWS_EXCEPTION(kvr::Error, janelas.criaDados(espera));
     bloqueio.reset();
     janelas.criaJanelas();
     TFormSorteio *w = FormSorteio;

@@ -1,5 +1,6 @@
 // The card sheet designer driven as the operator drives it: its settings file, the
 // frames, the colours, the background picture and the emission of cards.
+#include "app/KVR4471.h"
 #include "cards/UnitCart.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
@@ -47,17 +48,12 @@ QHash<QString, QVariant> variantesNoArquivo()
 struct Designer {
     Designer()
     {
-        if (!FormCar)
-            FormCar = new TFormCar;
-        form = new TFormVar;
-        form->FormCreate();
+        aplicacao.criaJanelas(Aplicacao::Car | Aplicacao::Var);
+        form = FormVar;
         QVERIFY(showActive(form));
     }
-    ~Designer()
-    {
-        form->close();
-        delete form;
-    }
+    ~Designer() { form->close(); }
+    Aplicacao aplicacao;   // the designer and the card sheet report, as the program makes them
     TFormVar *form = nullptr;
 };
 

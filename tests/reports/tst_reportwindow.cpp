@@ -1,5 +1,6 @@
 // The report window driven as the operator drives it: the winners' data typed and
 // kept in each prize's winners file, and the draw report built from the files.
+#include "app/KVR4471.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
@@ -102,16 +103,11 @@ QMap<QString, QString> nomesNoArquivo(int premio)
 struct Janela {
     Janela()
     {
-        if (!FormRelSor)
-            FormRelSor = new TFormRelSor;
-        form = new TFormRel;
+        aplicacao.criaJanelas(Aplicacao::Rel | Aplicacao::RelSor);
+        form = FormRel;
         QVERIFY(showActive(form));
     }
-    ~Janela()
-    {
-        form->close();
-        delete form;
-    }
+    ~Janela() { form->close(); }
     void escolhe(const QString &grade, int linha)
     {
         auto *view = component<QTableView>(form, grade);
@@ -125,6 +121,7 @@ struct Janela {
         edit->selectAll();
         QTest::keyClicks(edit, nome);
     }
+    Aplicacao aplicacao;   // the report window and the report, as the program makes them
     TFormRel *form = nullptr;
 };
 
@@ -510,12 +507,8 @@ void TestReportWindow::cabecalhoDoSorteio()
 {
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
-    DM = new TDM;
-    const auto semDM = qScopeGuard([] {
-        delete DM;
-        DM = nullptr;
-    });
-    DM->DataModuleCreate(DM);
+    Aplicacao dados;
+    dados.criaDados();
     DM->TableDados->edit();
     DM->TableDados->setFieldValue(QStringLiteral("Data"), QDate(2026, 12, 24));
     DM->TableDados->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Dupla chance"));

@@ -21,9 +21,9 @@ int filho(const QStringList &args)
     // The child has no one to click: OK to every box.
     AnsweringDialogs silencio([](const kvr::MessageRequest &) { return kvr::MsgResult::Ok; });
     kvr::installDialogProvider(&silencio);
-    DM = new TDM;
-    DM->DataModuleCreate(DM);
-    FormVal = new TFormVal;
+    auto *aplicacao = new Aplicacao;   // never ended: the process dies at the step
+    aplicacao->criaDados();
+    aplicacao->criaJanelas(Aplicacao::Val);
     setPassoDeGravacao([morreEm](const char *passo) {
         if (morreEm == QLatin1String(passo))
             std::raise(SIGKILL);
@@ -102,8 +102,7 @@ private slots:
                 scope.finish();
             }
             externoSet.close();
-            delete DM;
-            DM = nullptr;
+            env.aplicacao.encerra();
         }
 
         QProcess child;
@@ -113,8 +112,7 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         // Restart and run once more.
-        DM = new TDM;
-        DM->DataModuleCreate(DM);
+        env.aplicacao.criaDados();
         const QString pendenteEm = operacao == "salva" ? QStringLiteral("c:Validadas.cds") : externo;
         QSet<int> antes = salvas() + pendentes(pendenteEm);
         QCOMPARE(antes.size(), kCartelas);   // never neither

@@ -1,6 +1,7 @@
 #pragma once
 // The set-up and validation windows on a started data module in a temporary data
 // folder, with the message boxes and sounds answered by the test.
+#include "app/KVR4471.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "setup/PainelBarra.h"
@@ -21,31 +22,16 @@
 
 class SetupWindows {
 public:
-    SetupWindows()
-    {
-        DM = new TDM;
-        DM->DataModuleCreate(DM);
-    }
-    ~SetupWindows()
-    {
-        delete FormVal;
-        FormVal = nullptr;
-        delete FormExt;
-        FormExt = nullptr;
-        delete DM;
-        DM = nullptr;
-    }
+    SetupWindows() { aplicacao.criaDados(); }
     SetupWindows(const SetupWindows &) = delete;
     SetupWindows &operator=(const SetupWindows &) = delete;
 
-    // Creates the window, shows it as the main window does and makes it active.
+    // Makes the window, if it is not made yet, shows it as the main window does and
+    // makes it active.
     template <typename Window>
-    static Window *abre(Window *&global)
+    Window *abre(Window *&global, Aplicacao::Janela janela)
     {
-        if (!global) {
-            global = new Window;
-            global->FormCreate();
-        }
+        aplicacao.criaJanelas(janela);
         global->show();
         QApplication::setActiveWindow(global);
         global->activateWindow();
@@ -53,12 +39,13 @@ public:
             qWarning("window did not become active");
         return global;
     }
-    TFormExt *ext() { return abre(FormExt); }
-    TFormVal *val() { return abre(FormVal); }
+    TFormExt *ext() { return abre(FormExt, Aplicacao::Ext); }
+    TFormVal *val() { return abre(FormVal, Aplicacao::Val); }
 
     TempDataFolder folder;   // first made, last gone
     ScriptedDialogs dialogs;
     RecordedSounds sounds;
+    Aplicacao aplicacao;   // the data module and the windows opened, gone first
 };
 
 // Puts the focus into the edit with a click, selects what it holds and types the text.
