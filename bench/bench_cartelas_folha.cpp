@@ -1,4 +1,5 @@
-// Card emission and card sheets: cards into "Cartelas.cds", the first page shown,
+// Card emission and card sheets: the table of all cards filled and written beside its
+// floor (writing the same bytes), cards into "Cartelas.cds", the first page shown,
 // a far page shown, pages leafed through, a closed PDF. Peak memory (VmHWM) is a
 // per-process figure: run one benchmark per process for it
 // (--benchmark_filter=BM_Emissao99999).
@@ -6,6 +7,7 @@
 #include "cards/UnitCart.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
 #include "platform/Fonts.h"
 #include "platform/Report.h"
 #include "reports/UnitRelCar.h"
@@ -14,9 +16,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -107,8 +113,70 @@ void BM_Emissao(benchmark::State &state)
     state.counters["peak_MB"] = pico;
 }
 
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The emission's table of all 99,999 cards filled as "Emite" fills it before the
+// preview (the time shown), then written to Cartelas.cds as the fill's end writes it;
+// each iteration first runs the floor: writing the same file's bytes, made beforehand,
+// the same way (temporary file, flush to disk, rename). Counters: the medians of the
+// floor, of the write, of fill / floor and of (fill + write) / floor.
+void BM_TabelaEmissao99999(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    kvr::DataFolder::init(dir.path());
+    const QString arquivo = dir.filePath(QStringLiteral("Cartelas.cds"));
+    QByteArray bytes;
+    {
+        kvr::ClientDataSet tabela;
+        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        tabela.setIndexFieldNames(QStringLiteral("Numero"));
+        EmiteCartelas(&tabela, 1, 99999);
+        tabela.close();
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    std::vector<double> pisos, gravacoes, razoes, razoesComGravacao;
+    for (auto _ : state) {
+        QFile::remove(arquivo);
+        QElapsedTimer relogio;
+        relogio.start();
+        kvr::DataSetFile::writeAtomically(arquivo, bytes);
+        const double piso = double(relogio.nsecsElapsed()) / 1e6;
+        QFile::remove(arquivo);
+
+        kvr::ClientDataSet tabela;   // no file yet: the fill alone
+        tabela.setIndexFieldNames(QStringLiteral("Numero"));
+        relogio.restart();
+        EmiteCartelas(&tabela, 1, 99999);
+        const double enchimento = double(relogio.nsecsElapsed()) / 1e6;
+        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        relogio.restart();
+        tabela.saveToFile();
+        const double gravacao = double(relogio.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(enchimento / 1000);
+        pisos.push_back(piso);
+        gravacoes.push_back(gravacao);
+        razoes.push_back(enchimento / piso);
+        razoesComGravacao.push_back((enchimento + gravacao) / piso);
+        if (QFileInfo(arquivo).size() != bytes.size())
+            state.SkipWithError("the table's file differs from the floor's");
+        tabela.setFileName(QString());   // written already
+    }
+    state.counters["floor_ms"] = mediana(pisos);
+    state.counters["write_ms"] = mediana(gravacoes);
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+    state.counters["ratio"] = mediana(razoes);
+    state.counters["ratio_with_write"] = mediana(razoesComGravacao);
+}
+
 } // namespace
 
+BENCHMARK(BM_TabelaEmissao99999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_Pdf1000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Emissao)->Name("BM_Emissao10000")->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Emissao)->Name("BM_Emissao99999")->Arg(99999)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -7,8 +7,8 @@
 //   - the import's delete walk over 100,000 records in a batch, file written once
 //     (and, for comparison, the same walk in memory without a batch);
 //   - a winners rebuild of 3,000 records x 30 fields in a batch, file written once;
-//   - the card sheets table, 99,999 records x 62 text fields: fill (time and memory)
-//     and opening its file.
+//   - the card sheets table, 99,999 records x 62 text fields: fill (time and memory),
+//     cell by cell and a record at a time from its texts, and opening its file.
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <malloc.h>
 #include <optional>
 #include <unistd.h>
@@ -255,8 +256,27 @@ void fillCartelas(ClientDataSet &ds, const QStringList &numbers)
     batch.finish();
 }
 
+// The same records a record at a time from their texts (appendTexts), as the emission
+// fills the table.
+void fillCartelasTexts(ClientDataSet &ds, const QStringList &numbers)
+{
+    BatchScope batch(&ds);
+    ds.reserve(99999);
+    std::array<QStringView, 62> texts;
+    for (int card = 1; card <= 99999; ++card) {
+        const QString numero = QStringLiteral("%1").arg(card, 5, 10, QLatin1Char('0'));
+        texts[0] = numero;
+        texts[1] = numbers[card % 10];
+        for (int i = 0; i < 60; ++i)
+            texts[size_t(i) + 2] = numbers[(card * 7 + i * 13) % 60 + 1];
+        ds.appendTexts(texts);
+    }
+    batch.finish();
+}
+
 // Fill time; the memory the table holds (heap in use, and resident size, above what
-// the process held before) as counters.
+// the process held before) as counters. Argument 0: cell by cell (setFieldValue);
+// 1: a record at a time from its texts (appendTexts).
 void BM_FillCartelas99999x62(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -274,7 +294,10 @@ void BM_FillCartelas99999x62(benchmark::State &state)
             defineCartelas(ds);
             ds.createDataSet();
             state.ResumeTiming();
-            fillCartelas(ds, numbers);
+            if (state.range(0) == 0)
+                fillCartelas(ds, numbers);
+            else
+                fillCartelasTexts(ds, numbers);
             state.PauseTiming();
             heapMB = double(qint64(heapInUse()) - qint64(heapBefore)) / 1e6;
             residentMB = double(residentBytes() - rssBefore) / 1e6;
@@ -319,7 +342,7 @@ BENCHMARK(BM_TypedCardWriteThrough10k)->UseRealTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_DeleteWalk100kBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteWalk100kNoBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WinnersRebuild3000x30)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillCartelas99999x62)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FillCartelas99999x62)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenCartelas99999x62)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

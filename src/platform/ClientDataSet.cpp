@@ -113,6 +113,7 @@ struct ClientDataSet::Impl {
     int deadCount = 0;
     qint64 liveBytes = 0;           // bytes of the live records in the arena
     QByteArray scratch;             // the encoding of a record being stored
+    int reserveHint = 0;            // records to make room for at the next store
     QHash<QString, int> fieldPos;   // lower-case name -> position
     QHash<QString, int> exactPos;   // name as defined -> position: the usual spelling, no folding
     std::vector<int> keyFields;     // positions of the index fields
@@ -248,6 +249,9 @@ struct ClientDataSet::Impl {
     int upperBound(const char *rec) const
     {
         const char *arena = table.arena.constData();
+        // Records posted in key order go last: one comparison.
+        if (table.records.empty() || compareKeys(rec, arena + table.records.back().offset) >= 0)
+            return int(table.records.size());
         const auto it = std::upper_bound(table.records.begin(), table.records.end(), rec,
                                          [this, arena](const char *a, const RecordSpan &b) {
                                              return compareKeys(a, arena + b.offset) < 0;
@@ -296,6 +300,7 @@ struct ClientDataSet::Impl {
         fieldPos.clear();
         exactPos.clear();
         keyFields.clear();
+        reserveHint = 0;
     }
 
     void loadTable(PackedTable &&t)
@@ -422,6 +427,22 @@ struct ClientDataSet::Impl {
 
     struct PostMove { bool happened = false; bool inserted = false; int from = -1; int to = -1; };
 
+    // Puts a new record, its bytes already at the arena's end (span), among the records:
+    // at its place in the index, or at row `at` without one. Returns its row.
+    int placeNew(const RecordSpan &span, int at)
+    {
+        dropDead();
+        if (reserveHint > 0) {
+            table.arena.reserve(table.arena.size() + qsizetype(reserveHint) * span.size);
+            table.records.reserve(table.records.size() + size_t(reserveHint));
+            reserveHint = 0;
+        }
+        const int pos = keyFields.empty() ? std::clamp(at, 0, records())
+                                          : upperBound(table.arena.constData() + span.offset);
+        table.records.insert(table.records.begin() + pos, span);
+        return pos;
+    }
+
     // Stores the pending record; returns where it went.
     PostMove postBuffer()
     {
@@ -430,11 +451,8 @@ struct ClientDataSet::Impl {
         PostMove m;
         m.happened = true;
         if (state == State::Insert) {
-            dropDead();
-            const int pos = keyFields.empty() ? std::clamp(insertAt, 0, records()) : upperBound(scratch.constData());
-            table.records.insert(table.records.begin() + pos, store(scratch));
             m.inserted = true;
-            m.to = pos;
+            m.to = placeNew(store(scratch), insertAt);
         } else {
             const bool keyChanged = !keyFields.empty() && compareKeys(record(cur), scratch.constData()) != 0;
             m.from = cur;
@@ -948,6 +966,42 @@ void ClientDataSet::cancel()
 }
 
 bool ClientDataSet::modified() const { return d->recordModified; }
+
+void ClientDataSet::reserve(int records)
+{
+    d->reserveHint = std::max(records, 0);
+}
+
+void ClientDataSet::appendTexts(std::span<const QStringView> texts)
+{
+    d->checkActive();
+    const int fields = int(d->table.fields.size());
+    if (texts.size() != size_t(fields))
+        throw Error(QStringLiteral("Registro de %1 texto(s) para os %2 campo(s) do conjunto de dados \"%3\".")
+                               .arg(texts.size()).arg(fields).arg(d->label()));
+    d->settle();
+    // Encoded straight at the arena's end; texts longer than their fields are cut, as
+    // setFieldValue cuts them.
+    QByteArray &arena = d->table.arena;
+    const qsizetype start = arena.size();
+    if (d->layout.allText()) {
+        d->layout.encodeTexts(texts, arena, RecordLayout::CutLongTexts);
+    } else {
+        DataSetRecord values(static_cast<size_t>(fields));
+        for (int p = 0; p < fields; ++p)
+            if (!texts[size_t(p)].isNull())
+                values[size_t(p)] = d->normalize(p, texts[size_t(p)].toString(), true);
+        d->layout.encode(values, arena);
+    }
+    const RecordSpan span{start, arena.size() - start};
+    d->liveBytes += span.size;
+    const int row = d->placeNew(span, d->records());
+    d->cur = row;
+    d->changed = true;
+    d->eofFlag = d->bofFlag = false;
+    d->notify(&DataSet::rowInserted, row);
+    d->scrolledThenWrite();
+}
 
 void ClientDataSet::deleteRecord()
 {

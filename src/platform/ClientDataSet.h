@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace kvr {
@@ -130,6 +131,19 @@ public:
                           // the last was deleted); on an empty table: Error;
                           // during an insertion: cancels it
     bool modified() const;   // a field was set since edit/insert
+
+    // Bulk filling: stores a new record made of texts, one per field by position (a
+    // null view: no value), each taken as setFieldValue takes a text: what append(),
+    // setFieldValue() of every field and post() do, without a value object per field
+    // when every field is a String. The record becomes the current one (after-scroll)
+    // and is told as a posted insertion; a pending edit is settled first. A wrong
+    // number of texts or a text a field refuses: Error (ConversionError for a
+    // number), and nothing is stored.
+    void appendTexts(std::span<const QStringView> texts);
+    // Makes room for `records` more records the size of the next one stored, so a bulk
+    // fill of a known count does not grow the table step by step. Only a hint: the
+    // records stored are not limited by it.
+    void reserve(int records);
 
     // Fields of the current record, by name without regard to case. A null QVariant
     // means "no value". Integer fields hold int, String fields QString (cut to their

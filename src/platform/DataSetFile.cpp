@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace kvr {
 
 namespace {
@@ -153,10 +157,99 @@ bool hasField(const QList<FieldDef> &fields, const QString &name)
 
 } // namespace
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define KVR_CRC_CLMUL 1
+
+namespace {
+
+// CRC-32 of whole 16-byte blocks (at least four) with carry-less multiplication,
+// folding four lanes of 128 bits at a time, then one, then Barrett reduction ("Fast
+// CRC Computation for Generic Polynomials Using PCLMULQDQ Instruction", Intel, 2009;
+// the constants are those of the bit-reflected polynomial 0xEDB88320). c is the
+// running value as the table loop keeps it (not inverted at the end).
+__attribute__((target("pclmul,sse4.1"))) quint32 crcClmul(const uchar *p, qsizetype size, quint32 c)
+{
+    alignas(16) static const quint64 k1k2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static const quint64 k3k4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static const quint64 k5k0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static const quint64 poly[] = {0x01db710641, 0x01f7011641};
+
+    __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x00));
+    __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x10));
+    __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x20));
+    __m128i x4 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x30));
+    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(int(c)));
+    __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i *>(k1k2));
+    p += 64;
+    size -= 64;
+
+    while (size >= 64) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        const __m128i x6 = _mm_clmulepi64_si128(x2, x0, 0x00);
+        const __m128i x7 = _mm_clmulepi64_si128(x3, x0, 0x00);
+        const __m128i x8 = _mm_clmulepi64_si128(x4, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x2 = _mm_clmulepi64_si128(x2, x0, 0x11);
+        x3 = _mm_clmulepi64_si128(x3, x0, 0x11);
+        x4 = _mm_clmulepi64_si128(x4, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, x5), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x00)));
+        x2 = _mm_xor_si128(_mm_xor_si128(x2, x6), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x10)));
+        x3 = _mm_xor_si128(_mm_xor_si128(x3, x7), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x20)));
+        x4 = _mm_xor_si128(_mm_xor_si128(x4, x8), _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 0x30)));
+        p += 64;
+        size -= 64;
+    }
+
+    // Four lanes into one.
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i *>(k3k4));
+    for (const __m128i next : {x2, x3, x4}) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, next), x5);
+    }
+    while (size >= 16) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p))), x5);
+        p += 16;
+        size -= 16;
+    }
+
+    // 128 bits to 64, then Barrett reduction to 32.
+    __m128i x2b = _mm_clmulepi64_si128(x1, x0, 0x10);
+    const __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2b);
+    x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(k5k0));
+    x2b = _mm_srli_si128(x1, 4);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), x0, 0x00), x2b);
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i *>(poly));
+    x2b = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), x0, 0x10);
+    x2b = _mm_clmulepi64_si128(_mm_and_si128(x2b, mask), x0, 0x00);
+    x1 = _mm_xor_si128(x1, x2b);
+    return quint32(_mm_extract_epi32(x1, 1));
+}
+
+bool hasClmul()
+{
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+
+} // namespace
+#endif
+
 quint32 DataSetFile::crc32(const char *data, qsizetype size)
 {
     quint32 c = 0xFFFFFFFFu;
     const auto *p = reinterpret_cast<const uchar *>(data);
+#ifdef KVR_CRC_CLMUL
+    if (size >= 64 && hasClmul()) {
+        const qsizetype blocks = size & ~qsizetype(15);
+        c = crcClmul(p, blocks, c);
+        p += blocks;
+        size -= blocks;
+    }
+#endif
     while (size >= 8) {
         const quint32 lo = c ^ (quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24));
         c = Crc[7][lo & 0xFF] ^ Crc[6][(lo >> 8) & 0xFF] ^ Crc[5][(lo >> 16) & 0xFF] ^ Crc[4][lo >> 24]
@@ -217,6 +310,10 @@ RecordLayout::RecordLayout(const QList<FieldDef> &fields)
         m_names.append(f.name);
     }
     m_bitmapBytes = int((fields.size() + 7) / 8);
+    m_allText = std::all_of(m_types.cbegin(), m_types.cend(), [](FieldType t) { return t == FieldType::String; });
+    m_textRoom = m_bitmapBytes;
+    for (const int size : m_sizes)
+        m_textRoom += 2 + 3 * qsizetype(size);
 }
 
 FieldSlice RecordLayout::slice(const char *record, int field) const
@@ -310,6 +407,41 @@ DataSetRecord RecordLayout::decode(const char *record) const
     return values;
 }
 
+void RecordLayout::textTooLong(int field) const
+{
+    throw Error(QStringLiteral("Texto maior que o campo '%1'.").arg(m_names[field]));
+}
+
+namespace {
+
+// A String field's value with characters beyond ASCII: length and UTF-8 at p.
+char *putUtf8(char *p, QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    putU16(p, quint16(utf8.size()));
+    std::memcpy(p + 2, utf8.constData(), size_t(utf8.size()));
+    return p + 2 + utf8.size();
+}
+
+} // namespace
+
+Q_ALWAYS_INLINE char *RecordLayout::putText(char *p, QStringView text, int size, int field) const
+{
+    const qsizetype n = text.size();
+    if (n > size)
+        textTooLong(field);
+    // Plain ASCII goes straight in; anything else through the UTF-8 encoder.
+    const char16_t *u = text.utf16();
+    char *to = p + 2;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (u[k] >= 0x80)
+            return putUtf8(p, text);
+        to[k] = char(u[k]);
+    }
+    putU16(p, quint16(n));
+    return to + n;
+}
+
 void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
 {
     if (values.size() != m_types.size())
@@ -362,26 +494,7 @@ void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
             case FieldType::String: {
                 const bool isText = v.metaType().id() == QMetaType::QString;
                 const QString converted = isText ? QString() : v.toString();
-                const QString &text = isText ? *static_cast<const QString *>(v.constData()) : converted;
-                if (text.size() > m_sizes[i])
-                    throw Error(QStringLiteral("Texto maior que o campo '%1'.").arg(m_names[qsizetype(i)]));
-                // Plain ASCII goes straight in; anything else through the UTF-8 encoder.
-                const qsizetype n = text.size();
-                const QChar *u = text.constData();
-                qsizetype k = 0;
-                while (k < n && u[k].unicode() < 0x80)
-                    ++k;
-                if (k == n) {
-                    putU16(p, quint16(n));
-                    for (qsizetype j = 0; j < n; ++j)
-                        p[2 + j] = char(u[j].unicode());
-                    p += 2 + n;
-                } else {
-                    const QByteArray utf8 = text.toUtf8();
-                    putU16(p, quint16(utf8.size()));
-                    std::memcpy(p + 2, utf8.constData(), size_t(utf8.size()));
-                    p += 2 + utf8.size();
-                }
+                p = putText(p, isText ? *static_cast<const QString *>(v.constData()) : converted, m_sizes[i], int(i));
                 break;
             }
             }
@@ -392,6 +505,45 @@ void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
     }
     out.truncate(qsizetype(p - out.constData()));
 }
+
+void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &out, LongTexts longTexts) const
+{
+    if (texts.size() != m_types.size())
+        throw Error(QStringLiteral("Registro com número de campos errado."));
+    if (!m_allText)
+        throw Error(QStringLiteral("Registro de textos para campos que não são todos de texto."));
+    const qsizetype start = out.size();
+    out.resize(start + m_textRoom);
+    char *const begin = out.data() + start;
+    char *p = begin + m_bitmapBytes;
+    // Read through locals, the presence bits gathered a byte at a time: the bytes
+    // written could alias the members.
+    const size_t count = texts.size();
+    const QStringView *text = texts.data();
+    const int *size = m_sizes.data();
+    try {
+        uint bits = 0;
+        for (size_t i = 0; i < count; ++i) {
+            QStringView t = text[i];
+            if (!t.isNull()) {
+                const int most = size[i];
+                if (t.size() > most && longTexts == CutLongTexts)
+                    t = t.first(t.at(most - 1).isHighSurrogate() ? most - 1 : most);
+                bits |= 1u << (i & 7);
+                p = putText(p, t, most, int(i));
+            }
+            if ((i & 7) == 7 || i + 1 == count) {
+                begin[i >> 3] = char(bits);
+                bits = 0;
+            }
+        }
+    } catch (...) {
+        out.truncate(start);
+        throw;
+    }
+    out.truncate(qsizetype(p - out.constData()));
+}
+
 
 int RecordLayout::compare(FieldType type, FieldSlice a, FieldSlice b)
 {

@@ -8,7 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
+#include <span>
 #include <vector>
 
 namespace kvr {
@@ -50,6 +52,7 @@ public:
 
     int fieldCount() const { return int(m_types.size()); }
     FieldType type(int field) const { return m_types[size_t(field)]; }
+    int size(int field) const { return m_sizes[size_t(field)]; }   // characters of a String field
     FieldSlice slice(const char *record, int field) const;
     QVariant value(const char *record, int field) const;
     DataSetRecord decode(const char *record) const;
@@ -57,15 +60,30 @@ public:
     // out. A text longer than its field, a date out of range or a wrong number of
     // values: Error, and out is left as it was.
     void encode(const DataSetRecord &values, QByteArray &out) const;
+    // The same for a record whose fields are all String, from their texts (a null view:
+    // no value), without a value object per field. A text longer than its field is
+    // refused, or with CutLongTexts cut to the field's size (never between the halves
+    // of a surrogate pair). A field of another type, a text refused or a wrong number
+    // of texts: Error, and out is left as it was.
+    enum LongTexts { RefuseLongTexts, CutLongTexts };
+    void encodeTexts(std::span<const QStringView> texts, QByteArray &out, LongTexts longTexts = RefuseLongTexts) const;
+    bool allText() const { return m_allText; }   // every field is a String
     // Order of two values of a field: no value first, then ascending (texts by their
     // UTF-16 units, as QString::compare; false before true).
     static int compare(FieldType type, FieldSlice a, FieldSlice b);
 
 private:
+    // Writes a String field's value (length and UTF-8) at p; returns where it ends. A
+    // text longer than size characters: Error naming the field.
+    char *putText(char *p, QStringView text, int size, int field) const;
+    [[noreturn]] void textTooLong(int field) const;
+
     std::vector<FieldType> m_types;
     std::vector<int> m_sizes;
     QStringList m_names;
     int m_bitmapBytes = 0;
+    bool m_allText = false;
+    qsizetype m_textRoom = 0;   // the longest encoding of a record of texts
 };
 
 // Where one encoded record lies in a byte arena.

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <array>
+
 TFormVar *FormVar = nullptr;
 
 namespace {
@@ -494,24 +496,25 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
 
     // The same few texts in every record: shared, not copied 99,999 times.
     QString dezenas[61];
+    dezenas[0] = QStringLiteral("");   // an entry without its series: empty texts
     for (int d = 1; d <= 60; ++d)
         dezenas[d] = textoDezena(d);
     QString digitos[10];
     for (int d = 0; d <= 9; ++d)
         digitos[d] = QStringLiteral("-%1").arg(d);
 
+    // A record at a time, from its texts: no value object per cell.
     kvr::BatchScope lote(tabela);
-    const int iNumero = tabela->fieldIndex(QStringLiteral("Numero"));
-    const int iDigito = tabela->fieldIndex(QStringLiteral("Digito"));
-    const int iN1 = tabela->fieldIndex(QStringLiteral("N1"));
+    tabela->reserve(total);
+    std::array<QStringView, 62> textos;
     for (int n = primeira; n <= ultima; ++n) {
-        tabela->append();
-        tabela->setFieldValue(iNumero, NumeroCincoDigitos(n));
-        tabela->setFieldValue(iDigito, digitos[CalculaDigito(QString::number(n)).toInt()]);
+        const QString numero = NumeroCincoDigitos(n);
+        textos[0] = numero;
+        textos[1] = digitos[digitoDaCartela(n)];
         const DezenasCartela *serie = Cartela(n);
         for (int k = 1; k <= 60; ++k)
-            tabela->setFieldValue(iN1 + k - 1, dezenas[serie->Dezena(k)]);
-        tabela->post();
+            textos[size_t(k) + 1] = dezenas[serie->Dezena(k)];
+        tabela->appendTexts(textos);
         if (progresso && (n - primeira) % 1000 == 0)
             progresso->setValue(n - primeira);
     }

@@ -598,6 +598,93 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, ds.setFieldValue(5, 1));
     }
 
+    // A record stored from its texts in one step is the record that append(),
+    // setFieldValue() of each field and post() store: the same values, row, cursor,
+    // notice and file bytes; on a table of texts only (no value object per field) and
+    // on one with other types. "~" stands for no value (a null view).
+    void appendTexts_data()
+    {
+        QTest::addColumn<bool>("textsOnly");   // Chave (4), Texto (3); else Numero, Texto (3), Data
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("rows");     // the texts' field 1 in row order afterwards
+        QTest::newRow("in key order") << true << QStringList{"k5", "abc"} << "a,b,abc";
+        QTest::newRow("out of key order") << true << QStringList{"k0", "abc"} << "abc,a,b";
+        QTest::newRow("long text cut") << true << QStringList{"k5", "abcdef"} << "a,b,abc";
+        QTest::newRow("cut before a surrogate pair") << true << QStringList{"k5", QStringLiteral("ab\U0001F600")} << "a,b,ab";
+        QTest::newRow("no value, and empty text") << true << QStringList{"~", ""} << ",a,b";
+        QTest::newRow("number and date") << false << QStringList{"2", "abcd", "25/12/2026"} << "a,abc,b";
+        QTest::newRow("no number") << false << QStringList{"~", "x", "~"} << "x,a,b";
+    }
+    void appendTexts()
+    {
+        QFETCH(bool, textsOnly);
+        QFETCH(QStringList, texts);
+        const auto build = [textsOnly](ClientDataSet &ds, const QString &file) {
+            ds.setFileName(file);
+            if (textsOnly) {
+                ds.addFieldDef(QStringLiteral("Chave"), FieldType::String, 4);
+            } else {
+                ds.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+            }
+            ds.addFieldDef(QStringLiteral("Texto"), FieldType::String, 3);
+            if (!textsOnly)
+                ds.addFieldDef(QStringLiteral("Data"), FieldType::Date);
+            ds.setIndexFieldNames(ds.fieldDefs().first().name);
+            ds.createDataSet();
+            for (const auto &[key, text] : {std::pair{"1", "a"}, std::pair{"3", "b"}}) {
+                ds.append();
+                ds.setFieldValue(0, textsOnly ? QStringLiteral("k") + QLatin1String(key) : QString::fromLatin1(key));
+                ds.setFieldValue(1, QString::fromLatin1(text));
+                ds.post();
+            }
+        };
+        ClientDataSet byTexts, byFields;
+        build(byTexts, QStringLiteral("texts.cds"));
+        build(byFields, QStringLiteral("fields.cds"));
+        NoticeLog heardByTexts(&byTexts), heardByFields(&byFields);
+
+        std::vector<QStringView> views;
+        for (const QString &t : texts)
+            views.push_back(t == QLatin1String("~") ? QStringView() : QStringView(t));
+        byTexts.appendTexts(views);
+        byFields.append();
+        for (int f = 0; f < texts.size(); ++f)
+            if (texts[f] != QLatin1String("~"))
+                byFields.setFieldValue(f, texts[f]);
+        byFields.post();
+
+        QStringList rows;
+        for (int r = 0; r < byTexts.recordCount(); ++r)
+            rows << byTexts.valueAt(r, 1).toString();
+        QTEST(rows.join(QLatin1Char(',')), "rows");
+        QCOMPARE(byTexts.currentRow(), byFields.currentRow());
+        QCOMPARE(heardByTexts.rows, heardByFields.rows);
+        QCOMPARE(heardByTexts.scrolls, 1);
+        QCOMPARE(byTexts.state(), ClientDataSet::State::Browse);
+        byTexts.saveToFile();
+        byFields.saveToFile();
+        QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("texts.cds"))),
+                 fileBytes(m_dir->filePath(QStringLiteral("fields.cds"))));
+    }
+
+    // A record the fields refuse stores nothing; the dataset goes on as it was.
+    void appendTextsRefused()
+    {
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        definePrizes(ds);
+        ds.createDataSet();
+        ds.reserve(1000);   // only room: nothing is stored by it
+        const QString um = QStringLiteral("1"), nome = QStringLiteral("Carro"), letras = QStringLiteral("um");
+        ds.appendTexts(std::vector<QStringView>{um, nome});
+        QVERIFY_THROWS_EXCEPTION(ConversionError, ds.appendTexts(std::vector<QStringView>{letras, nome}));
+        QVERIFY_THROWS_EXCEPTION(Error, ds.appendTexts(std::vector<QStringView>{um}));
+        QCOMPARE(contents(ds), QStringLiteral("1:Carro"));
+        ds.close();
+        QCOMPARE(DataSetFile::load(m_dir->filePath(QStringLiteral("premios.cds"))).records.size(), size_t(1));
+        QVERIFY_THROWS_EXCEPTION(Error, ds.appendTexts(std::vector<QStringView>{um, nome}));   // closed
+    }
+
     // Boolean fields: values, conversions, order and the file.
     void booleanField()
     {

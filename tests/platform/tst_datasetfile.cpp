@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <climits>
@@ -122,6 +123,29 @@ private slots:
     void crcMatchesTheStandard()
     {
         QCOMPARE(DataSetFile::crc32("123456789", 9), 0xCBF43926u);
+    }
+
+    // Long inputs take a faster path where the processor has one: every length and
+    // start, and a large block, give the CRC of the plain bit-by-bit definition.
+    void crcOfLongInputsMatchesTheDefinition()
+    {
+        const auto byBits = [](const char *data, qsizetype size) {
+            quint32 c = 0xFFFFFFFFu;
+            for (qsizetype i = 0; i < size; ++i) {
+                c ^= quint8(data[i]);
+                for (int k = 0; k < 8; ++k)
+                    c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            return c ^ 0xFFFFFFFFu;
+        };
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        QRandomGenerator random(4471);
+        for (char &b : bytes)
+            b = char(random.bounded(256));
+        for (qsizetype start = 0; start < 16; ++start)
+            for (qsizetype size = 0; size <= 300; ++size)
+                QCOMPARE(DataSetFile::crc32(bytes.constData() + start, size), byBits(bytes.constData() + start, size));
+        QCOMPARE(DataSetFile::crc32(bytes.constData() + 3, bytes.size() - 3), byBits(bytes.constData() + 3, bytes.size() - 3));
     }
 
     void roundTrip_data()
