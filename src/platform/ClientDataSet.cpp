@@ -660,7 +660,7 @@ struct ClientDataSet::Impl {
 };
 
 ClientDataSet::ClientDataSet(const QString &name, QObject *parent)
-    : DataSet(parent), d(new Impl(this))
+    : DataSet(parent), d(std::make_unique<Impl>(this))
 {
     setObjectName(name);
 }
@@ -674,7 +674,6 @@ ClientDataSet::~ClientDataSet()
     } catch (const std::exception &e) {
         logFailure(QStringLiteral("Conjunto de dados \"%1\" fechado sem gravar").arg(d->label()), e);
     }
-    delete d;
 }
 
 void ClientDataSet::setFileName(const QString &fileName) { d->fileName = fileName; }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -193,7 +194,7 @@ private:
     void endBatch();
 
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace kvr
