@@ -4,35 +4,45 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QHash>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
+
+#include <map>
+#include <memory>
 
 namespace kvr {
 
 namespace {
 
 struct Player {
-    // One effect per file, loaded once; only one plays at a time.
-    QHash<QString, QSoundEffect *> effects;
+    // One effect per file, loaded once; only one plays at a time. The player alone
+    // owns them, and drops them with the application object, before Qt Multimedia
+    // goes away.
+    std::map<QString, std::unique_ptr<QSoundEffect>> effects;
+    QPointer<QObject> watchedApp;
     QString last;
     SoundHook hook;
 
-    ~Player() { qDeleteAll(effects); }
-
     QSoundEffect *effect(const QString &path)
     {
-        QSoundEffect *&e = effects[path];
+        QObject *app = QCoreApplication::instance();
+        if (watchedApp != app) {
+            watchedApp = app;
+            QObject::connect(app, &QObject::destroyed, app, [this] { effects.clear(); });
+        }
+        std::unique_ptr<QSoundEffect> &e = effects[path];
         if (!e) {
-            e = new QSoundEffect;
-            // Dropped with the application object, before Qt Multimedia goes away.
-            QObject *app = QCoreApplication::instance();
-            QObject::connect(app, &QObject::destroyed, app, [this, path] {
-                delete effects.take(path);
-            });
+            e = std::make_unique<QSoundEffect>();
             e->setSource(QUrl::fromLocalFile(path));
         }
-        return e;
+        return e.get();
+    }
+
+    QSoundEffect *find(const QString &path) const
+    {
+        const auto it = effects.find(path);
+        return it == effects.end() ? nullptr : it->second.get();
     }
 };
 
@@ -58,7 +68,7 @@ void playSound(const QString &bareName)
         return;
     }
     const QString path = DataFolder::resolve(bareName);
-    for (QSoundEffect *e : std::as_const(p.effects))
+    for (const auto &[name, e] : p.effects)
         e->stop();
     const QFileInfo info(path);
     if (!info.isFile() || !QCoreApplication::instance()) {
@@ -77,7 +87,7 @@ QString lastSoundPath()
 
 bool isSoundPlaying(const QString &bareName)
 {
-    const QSoundEffect *e = player().effects.value(DataFolder::resolve(bareName));
+    const QSoundEffect *e = player().find(DataFolder::resolve(bareName));
     return e && e->isPlaying();
 }
 
