@@ -151,7 +151,6 @@ private:
     // True while the prize that `geracao` stood for is selected and its draw enabled.
     bool sorteioContinua(quint64 geracao) const;
     void encerraAutomatico() { ++m_geracao; }
-    void confereComGuarda();
 
     sorteio::EstadoSorteio m_estado;
     sorteio::ListaValidadas m_lista;

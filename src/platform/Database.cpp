@@ -574,12 +574,16 @@ void Query::setParams(const QVariantList &params)
     d->params = params;
 }
 
-static Connection *requireConnection(const QPointer<Connection> &connection)
+namespace {
+
+Connection *requireConnection(const QPointer<Connection> &connection)
 {
     if (!connection)
         throw Error(QStringLiteral("O banco de dados não está conectado."));
     return connection.data();
 }
+
+} // namespace
 
 void Query::execSql()
 {
@@ -654,11 +658,15 @@ bool Query::active() const
     return d->active;
 }
 
-static void requireActive(bool active, const QString &label)
+namespace {
+
+void requireActive(bool active, const QString &label)
 {
     if (!active)
         throw Error(closedQueryText(label));
 }
+
+} // namespace
 
 void Query::mergeRows(std::vector<QVariantList> rows, const RowOrder &before)
 {

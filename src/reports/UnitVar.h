@@ -25,7 +25,7 @@ class ClientDataSet;
 
 // The grid colour swatch: a square outline 3 pixels wide filled with its colour
 // (none: transparent).
-class ShapeCor : public QWidget {
+class ShapeCor final : public QWidget {
     Q_OBJECT
 public:
     explicit ShapeCor(QWidget *parent = nullptr);
@@ -39,7 +39,7 @@ private:
     QColor m_cor = Qt::white;
 };
 
-class TFormVar : public Form {
+class TFormVar final : public Form {
     Q_OBJECT
 public:
     explicit TFormVar(QWidget *parent = nullptr);
@@ -88,7 +88,6 @@ private:
     void postaCampo(const QString &campo, const QVariant &valor);
     void carregaVariantes();
     void abreVariantes();
-    void emite();
 
     // Dragging a frame: the point grabbed, relative to the frame.
     QPoint m_mouseDownSpot;
