@@ -269,8 +269,7 @@ void TFormMenu::ButtonGeraClick()
     case CsvExportOutcome::Nothing:
         break;
     case CsvExportOutcome::Written:
-        kvr::showInfo(this, QStringLiteral("Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa."),
-                      QStringLiteral("Arquivo gerado"));
+        kvr::showInfo(this, outcome.message, QStringLiteral("Arquivo gerado"));
         break;
     case CsvExportOutcome::Refused:
         kvr::showInfo(this, outcome.message, QStringLiteral("Arquivo não gerado"));
