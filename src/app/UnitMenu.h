@@ -10,7 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class TFormMenu : public QWidget {
+class TFormMenu final : public QWidget {
     Q_OBJECT
 public:
     explicit TFormMenu(QWidget *parent = nullptr);

@@ -13,7 +13,7 @@ class ClientDataSet;
 class DataSource;
 }
 
-class TFormRel : public Form {
+class TFormRel final : public Form {
     Q_OBJECT
 public:
     explicit TFormRel(QWidget *parent = nullptr);

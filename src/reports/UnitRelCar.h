@@ -13,7 +13,7 @@ namespace kvr {
 class ClientDataSet;
 }
 
-class RelatorioCartelas : public kvr::Report {
+class RelatorioCartelas final : public kvr::Report {
 public:
     // `cartelas` holds the fields Numero, Digito and N1..N60; it must outlive the report.
     RelatorioCartelas(const folha::ConfigFolha &config, const QImage &fundo, const kvr::ClientDataSet *cartelas);
@@ -36,7 +36,7 @@ private:
     int m_iNumero = -1, m_iDigito = -1, m_iN1 = -1;
 };
 
-class TFormCar : public Form {
+class TFormCar final : public Form {
     Q_OBJECT
 public:
     explicit TFormCar(QWidget *parent = nullptr);

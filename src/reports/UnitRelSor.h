@@ -28,7 +28,7 @@ struct DadosRelatorioSorteio {
     QHash<int, GrupoPremio> grupos;   // by prize number
 };
 
-class RelatorioSorteio : public kvr::Report {
+class RelatorioSorteio final : public kvr::Report {
 public:
     explicit RelatorioSorteio(DadosRelatorioSorteio dados);
 
@@ -46,7 +46,7 @@ private:
     QList<relatorio::Pagina> m_paginas;
 };
 
-class TFormRelSor : public Form {
+class TFormRelSor final : public Form {
     Q_OBJECT
 public:
     explicit TFormRelSor(QWidget *parent = nullptr);

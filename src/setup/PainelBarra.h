@@ -7,7 +7,7 @@
 #include <QColor>
 
 // A caption panel; clicks reach it (and its clicked() signal) through the caption.
-class PainelBarra : public ClickableLabel {
+class PainelBarra final : public ClickableLabel {
     Q_OBJECT
 public:
     PainelBarra(const char *name, const QString &caption, QWidget *parent);

@@ -20,7 +20,7 @@
 namespace {
 
 // A window as the program's windows are: three edits and a button, each named.
-class SampleForm : public Form {
+class SampleForm final : public Form {
 public:
     explicit SampleForm(QWidget *parent = nullptr)
         : Form(parent)

@@ -47,7 +47,7 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 
 // The page on its grey table: paints the page the preview holds, rendering it only
 // when it is first shown at the current zoom.
-class PreviewPage : public QWidget {
+class PreviewPage final : public QWidget {
 public:
     explicit PreviewPage(ReportPreview *preview)
         : QWidget(preview), m_preview(preview)

@@ -31,7 +31,7 @@ bool preview(QWidget *parent, const ReportLayout &layout, const AllPagesPainter 
 // True while a preview is open.
 bool previewOpen();
 
-class ReportPreview : public QDialog {
+class ReportPreview final : public QDialog {
     Q_OBJECT
 public:
     ReportPreview(const Report &report, const QString &caption, QWidget *parent = nullptr);
