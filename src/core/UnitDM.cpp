@@ -1,5 +1,7 @@
 #include "core/UnitDM.h"
 
+#include "core/ArquivosDeDados.h"
+#include "core/ChamadasPremio.h"
 #include "core/UnitProc.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
@@ -19,24 +21,23 @@ TDM *DM = nullptr;
 
 namespace {
 
-ClientDataSet *newTable(const char *name, const char *fileName, const char *index, QObject *parent)
+ClientDataSet *newTable(const char *name, const QString &fileName, const QString &index, QObject *parent)
 {
     auto *table = new ClientDataSet(QString::fromLatin1(name), parent);
     table->setObjectName(QString::fromLatin1(name));
-    table->setFileName(QString::fromLatin1(fileName));
-    table->setIndexFieldNames(QString::fromLatin1(index));
+    table->setFileName(fileName);
+    table->setIndexFieldNames(index);
     table->setWriteThrough(true);
     return table;
 }
 
-// Builds a missing data file from the definitions that define() sets (and the records
-// that fill() adds), then opens it.
-template <typename Define, typename Fill>
-void abreOuCria(ClientDataSet *table, const char *existenceName, Define define, Fill fill)
+// Builds the table's missing data file from its fields (and the records that fill()
+// adds), then opens it.
+template <typename Fill>
+void abreOuCria(ClientDataSet *table, const QList<kvr::FieldDef> &fields, Fill fill)
 {
-    if (!kvr::DataFolder::exists(QString::fromLatin1(existenceName))) {
-        table->clearFieldDefs();
-        define(table);
+    if (!kvr::DataFolder::exists(table->fileName())) {
+        arquivos::defineCampos(table, fields);
         table->createDataSet();
         fill(table);
         table->close();   // writes the new file
@@ -44,10 +45,9 @@ void abreOuCria(ClientDataSet *table, const char *existenceName, Define define, 
     table->open();
 }
 
-template <typename Define>
-void abreOuCria(ClientDataSet *table, const char *existenceName, Define define)
+void abreOuCria(ClientDataSet *table, const QList<kvr::FieldDef> &fields)
 {
-    abreOuCria(table, existenceName, define, [](ClientDataSet *) {});
+    abreOuCria(table, fields, [](ClientDataSet *) {});
 }
 
 // The columns of VALIDADAS as QueryVal holds them; a row of integers sorts by batch,
@@ -89,18 +89,19 @@ TDM::TDM(QObject *parent)
 {
     setObjectName(QStringLiteral("DM"));
 
-    TableDados = newTable("TableDados", "c:dados.cds", "", this);
-    TablePre = newTable("TablePre", "c:premios.cds", "Premio", this);
-    TableSort = newTable("TableSort", "c:sorteio.cds", "Premio", this);
-    TableVal = newTable("TableVal", "c:Validadas.cds", "Lote;Lan;Numero", this);
-    TableRod = newTable("TableRod", "c:RodaSorte.cds", "PremioRod", this);
-    TableGanha = newTable("TableGanha", "c:ganha1.cds", "Numero", this);
-    TableOrd = newTable("TableOrd", "c:ordem.cds", "Hora", this);
-    TableImp = newTable("TableImp", "", "Lote;Lan;Numero", this);
+    using namespace arquivos;
+    TableDados = newTable("TableDados", Dados::kNome, QString(), this);
+    TablePre = newTable("TablePre", Premios::kNome, Premios::kIndice, this);
+    TableSort = newTable("TableSort", Sorteio::kNome, Sorteio::kIndice, this);
+    TableVal = newTable("TableVal", Movimento::kNome, Movimento::kIndice, this);
+    TableRod = newTable("TableRod", RodaSorte::kNome, RodaSorte::kIndice, this);
+    TableGanha = newTable("TableGanha", Ganha::nome(1), Ganha::kIndice, this);
+    TableOrd = newTable("TableOrd", Ordem::kNome, Ordem::kIndice, this);
+    TableImp = newTable("TableImp", QString(), Movimento::kIndice, this);
 
     DBRegLoc = new kvr::Connection(QStringLiteral("DBRegLoc"), this);
     DBRegLoc->setObjectName(QStringLiteral("DBRegLoc"));
-    DBRegLoc->setDatabase(QString::fromLatin1(kvr::kDatabaseFileName));
+    DBRegLoc->setDatabase(banco::nome());
     DBRegLoc->setKey(kvr::databaseKey());
 
     QueryVal = new kvr::Query(DBRegLoc, QStringLiteral("QueryVal"), this);
@@ -169,50 +170,17 @@ void TDM::abreArquivos()
     // table opens now: other prizes' winners, the emitted cards, the report's data).
     kvr::DataSetFile::removeStaleTemporariesIn(kvr::DataFolder::dir());
 
-    abreOuCria(
-        TableDados, "c:dados.cds",
-        [](ClientDataSet *t) {
-            t->addFieldDef(QStringLiteral("Data"), FieldType::Date);
-            t->addFieldDef(QStringLiteral("Chances"), FieldType::String, 14);
-        },
-        [](ClientDataSet *t) {
-            t->insert();
-            t->setFieldValue(QStringLiteral("Data"), QDate::currentDate());
-            t->setFieldValue(QStringLiteral("Chances"), QStringLiteral("Única"));
-            t->post();
-        });
-
-    abreOuCria(TablePre, "c:premios.cds", [](ClientDataSet *t) {
-        t->addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
-        t->addFieldDef(QStringLiteral("NomePremio"), FieldType::String, 60);
+    using namespace arquivos;
+    abreOuCria(TableDados, Dados::campos(), [](ClientDataSet *t) {
+        t->insert();
+        t->setFieldValue(campo::kData, QDate::currentDate());
+        t->setFieldValue(campo::kChances, kChances.first());
+        t->post();
     });
-
-    abreOuCria(TableSort, "c:Sorteio.cds", [](ClientDataSet *t) {
-        t->addFieldDef(QStringLiteral("Premio"), FieldType::Integer);
-        t->addFieldDef(QStringLiteral("NomePremio"), FieldType::String, 60);
-        t->addFieldDef(QStringLiteral("Situacao"), FieldType::String, 20);
-        t->addFieldDef(QStringLiteral("Ganhadores"), FieldType::Integer);
-        t->addFieldDef(QStringLiteral("Pedras"), FieldType::String, 225);
-        for (int i = 1; i <= 75; ++i) {
-            t->addFieldDef(QStringLiteral("D%1").arg(i), FieldType::String, 1);
-            t->addFieldDef(QStringLiteral("H%1").arg(i), FieldType::String, 10);
-        }
-    });
-
-    abreOuCria(TableVal, "c:validadas.cds", [](ClientDataSet *t) {
-        for (const char *name : {"Numero", "Digito", "Lote", "Lan"})
-            t->addFieldDef(QString::fromLatin1(name), FieldType::Integer);
-    });
-
-    abreOuCria(TableRod, "c:RodaSorte.cds", [](ClientDataSet *t) {
-        t->addFieldDef(QStringLiteral("PremioRod"), FieldType::Integer);
-        t->addFieldDef(QStringLiteral("Numero"), FieldType::String, 8);
-        for (int i = 1; i <= 6; ++i)
-            t->addFieldDef(QStringLiteral("S%1").arg(i), FieldType::String, 1);
-        t->addFieldDef(QStringLiteral("SDig"), FieldType::String, 1);
-        t->addFieldDef(QStringLiteral("Lote"), FieldType::String, 4);
-        t->addFieldDef(QStringLiteral("Lan"), FieldType::String, 3);
-    });
+    abreOuCria(TablePre, Premios::campos());
+    abreOuCria(TableSort, Sorteio::campos());
+    abreOuCria(TableVal, Movimento::campos());
+    abreOuCria(TableRod, RodaSorte::campos());
 }
 
 void TDM::executa(const QString &sql, const QVariantList &params)
@@ -265,14 +233,14 @@ void TDM::TablePreAfterScroll(kvr::DataSet *)
     if (TablePre->eof())
         return;
     // Each value is read on its own: one that fails goes as null, the other still goes.
-    const auto value = [this](const char *field) {
+    const auto value = [this](const QString &field) {
         try {
-            return TablePre->fieldValue(QString::fromLatin1(field));
+            return TablePre->fieldValue(field);
         } catch (const std::exception &) {
             return QVariant();
         }
     };
-    emit prizeShown(value("Premio"), value("NomePremio"));
+    emit prizeShown(value(campo::kPremio), value(campo::kNomePremio));
 }
 
 void TDM::ReabreParaRelatorio()

@@ -1,6 +1,7 @@
 #include "draw/UnitSorteio.h"
 
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
@@ -30,7 +31,6 @@
 #include <QTableView>
 
 using kvr::ClientDataSet;
-using kvr::FieldType;
 
 TFormSorteio *FormSorteio = nullptr;
 
@@ -79,32 +79,12 @@ kvr::MessageRequest semValidadas(const QString &motivo)
                            "cartela pode ser conferida. Nenhum prêmio pode ser selecionado e o giro da sorte não "
                            "pode ser feito; nada foi gravado.\n\nMotivo: %2\n\nFeche o sistema, resolva o motivo "
                            "acima e abra o sistema novamente.")
-                .arg(QString::fromLatin1(kvr::kDatabaseFileName), motivo),
+                .arg(banco::nome(), motivo),
             QStringLiteral("Cartelas validadas"), kvr::MsgIcon::Error};
 }
 
-// The fields of a winners file, in their order.
-QList<kvr::FieldDef> camposGanhadores()
-{
-    QList<kvr::FieldDef> campos;
-    campos.append({QStringLiteral("Numero"), FieldType::String, 10});
-    for (int k = 1; k <= 20; ++k)
-        campos.append({QStringLiteral("N%1").arg(k), FieldType::String, 2});
-    for (const char *nome : {"Lote", "Lan", "Pontos"})
-        campos.append({QString::fromLatin1(nome), FieldType::Integer, 0});
-    campos.append({QStringLiteral("Nome"), FieldType::String, 60});
-    campos.append({QStringLiteral("Endereco"), FieldType::String, 40});
-    campos.append({QStringLiteral("Bairro"), FieldType::String, 30});
-    campos.append({QStringLiteral("Cidade"), FieldType::String, 30});
-    campos.append({QStringLiteral("Fone"), FieldType::String, 60});
-    campos.append({QStringLiteral("Vendedor"), FieldType::String, 30});
-    return campos;
-}
-constexpr int kPrimeiroDetalhe = 24;   // Nome .. Vendedor: the last six fields
-constexpr int kDetalhes = 6;
-
-using Detalhes = std::array<QVariant, kDetalhes>;
-static_assert(kPrimeiroDetalhe + kDetalhes == 30, "the details close the record");
+using arquivos::Ganha;
+using Detalhes = std::array<QVariant, Ganha::kDetalhes>;
 
 } // namespace
 
@@ -137,7 +117,7 @@ void TFormSorteio::pinta(QWidget *painel, const QColor &cor)
     painel->setAutoFillBackground(true);
 }
 
-bool TFormSorteio::tabelaAberta(ClientDataSet *tabela, const QString &arquivo)
+bool TFormSorteio::tabelaAberta(ClientDataSet *tabela)
 {
     if (tabela->active())
         return true;
@@ -147,7 +127,7 @@ bool TFormSorteio::tabelaAberta(ClientDataSet *tabela, const QString &arquivo)
     } catch (const kvr::Error &e) {
         kvr::showInfo(this,
                       QStringLiteral("O arquivo de dados \"%1\" não pôde ser aberto; nada foi feito.\n\n%2")
-                          .arg(arquivo, e.message()),
+                          .arg(arquivos::naPasta(tabela->fileName()), e.message()),
                       QStringLiteral("Arquivo de dados"));
         return false;
     }
@@ -178,9 +158,9 @@ void TFormSorteio::FormActivate()
         try {
             const kvr::Query *q = DM->QueryVal;
             m_lista = sorteio::ListaValidadas::monta(kvr::readRows(q, [q](int r) {
-                return sorteio::Validacao{q->valueAt(r, QStringLiteral("NUMERO")).toLongLong(),
-                                          q->valueAt(r, QStringLiteral("LOTE")).toLongLong(),
-                                          q->valueAt(r, QStringLiteral("LAN")).toLongLong()};
+                return sorteio::Validacao{q->valueAt(r, banco::Validadas::kNumero).toLongLong(),
+                                          q->valueAt(r, banco::Validadas::kLote).toLongLong(),
+                                          q->valueAt(r, banco::Validadas::kLan).toLongLong()};
             }));
         } catch (const kvr::Error &e) {
             m_falhaValidadas = e.message();
@@ -189,13 +169,13 @@ void TFormSorteio::FormActivate()
 
     QString chances;
     if (DM->TableDados->active())
-        chances = DM->TableDados->fieldValue(QStringLiteral("Chances")).toString();
+        chances = DM->TableDados->fieldValue(campo::kChances).toString();
     setWindowTitle(QStringLiteral("Sorteio - ") + chances);
 
     QString titulo;
     try {
         if (DM->QueryMST->active() && DM->QueryMST->recordCount() > 0)
-            titulo = DM->QueryMST->fieldValue(QStringLiteral("CAPRESENTA")).toString();
+            titulo = DM->QueryMST->fieldValue(banco::Master::kApresenta).toString();
     } catch (const kvr::Error &) {
     }
     EditImagemTitulo->setText(titulo);
@@ -259,16 +239,17 @@ void TFormSorteio::FormClose()
 
 bool TFormSorteio::posicionaPremio()
 {
-    if (!tabelaAberta(DM->TableSort, QStringLiteral("sorteio.cds")))
+    if (!tabelaAberta(DM->TableSort))
         return false;
     ClientDataSet *t = DM->TableSort;
-    if (t->recordCount() > 0 && t->fieldValue(QStringLiteral("Premio")).toInt() == PremioAtual
+    if (t->recordCount() > 0 && t->fieldValue(campo::kPremio).toInt() == PremioAtual
         && t->state() == ClientDataSet::State::Browse)
         return true;
-    if (t->locate(QStringLiteral("Premio"), {PremioAtual}))
+    if (t->locate(campo::kPremio, {PremioAtual}))
         return true;
-    throw kvr::Error(QStringLiteral("O registro do %1o. prêmio não está no arquivo \"sorteio.cds\".")
-                                .arg(PremioAtual));
+    throw kvr::Error(QStringLiteral("O registro do %1o. prêmio não está no arquivo \"%2\".")
+                         .arg(PremioAtual)
+                         .arg(arquivos::naPasta(arquivos::Sorteio::kNome)));
 }
 
 void TFormSorteio::GridPremiosDblClick()
@@ -280,11 +261,11 @@ void TFormSorteio::GridPremiosDblClick()
     runGuarded(this, [this] {
         LimpaSorteio(this);
         NumChances = 0;
-        if (!tabelaAberta(DM->TableDados, QStringLiteral("dados.cds"))
-            || !tabelaAberta(DM->TablePre, QStringLiteral("premios.cds"))
-            || !tabelaAberta(DM->TableSort, QStringLiteral("sorteio.cds")))
+        if (!tabelaAberta(DM->TableDados)
+            || !tabelaAberta(DM->TablePre)
+            || !tabelaAberta(DM->TableSort))
             return;
-        const QString chances = DM->TableDados->fieldValue(QStringLiteral("Chances")).toString();
+        const QString chances = DM->TableDados->fieldValue(campo::kChances).toString();
         NumChances = numeroDeChances(chances);
         if (NumChances == 0) {
             kvr::showInfo(this,
@@ -295,7 +276,7 @@ void TFormSorteio::GridPremiosDblClick()
         }
         PanelChances->setText(QStringLiteral(" 60x20 - ") + chances);
 
-        const QVariant premio = DM->TablePre->fieldValue(QStringLiteral("Premio"));
+        const QVariant premio = DM->TablePre->fieldValue(campo::kPremio);
         if (premio.isNull()) {
             // An empty prize list: nothing to select; the window stays cleared.
             kvr::showInfo(this,
@@ -305,7 +286,7 @@ void TFormSorteio::GridPremiosDblClick()
             return;
         }
         PremioAtual = premio.toInt();
-        NomePremioAtual = DM->TablePre->fieldValue(QStringLiteral("NomePremio")).toString();
+        NomePremioAtual = DM->TablePre->fieldValue(campo::kNomePremio).toString();
         // One line: a long name is set smaller, then cut with the whole name in the tool-tip.
         mostraNumaLinha(LabelPremio, QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));
         PanelSel->setText(habilitar(PremioAtual));
@@ -315,7 +296,7 @@ void TFormSorteio::GridPremiosDblClick()
 
         ClientDataSet *t = DM->TableSort;
         auto leChamadas = [t] { return chamadasEmOrdem(leRegistroChamadas(*t, t->currentRow())); };
-        bool existe = t->locate(QStringLiteral("Premio"), {PremioAtual});
+        bool existe = t->locate(campo::kPremio, {PremioAtual});
         if (existe) {
             if (kvr::askYesNo(this,
                               QStringLiteral("O %1o. prêmio ja existe. Reinicia este prêmio do zero?").arg(PremioAtual),
@@ -330,15 +311,15 @@ void TFormSorteio::GridPremiosDblClick()
         }
         if (!existe) {
             t->insert();
-            t->setFieldValue(QStringLiteral("Premio"), PremioAtual);
-            t->setFieldValue(QStringLiteral("NomePremio"), NomePremioAtual);
-            t->setFieldValue(QStringLiteral("Situacao"), kAguardando);
+            t->setFieldValue(campo::kPremio, PremioAtual);
+            t->setFieldValue(campo::kNomePremio, NomePremioAtual);
+            t->setFieldValue(campo::kSituacao, kAguardando);
             for (int n = 1; n <= 60; ++n)
-                t->setFieldValue(QStringLiteral("D%1").arg(n), QStringLiteral("N"));
+                t->setFieldValue(campo::d(n), QStringLiteral("N"));
             t->post();
             posicionaPremio();
         }
-        PanelSituacao->setText(t->fieldValue(QStringLiteral("Situacao")).toString());
+        PanelSituacao->setText(t->fieldValue(campo::kSituacao).toString());
 
         const std::vector<Chamada> chamadas = leChamadas();
         std::vector<int> ordem;
@@ -353,15 +334,13 @@ void TFormSorteio::GridPremiosDblClick()
         {
             ClientDataSet *ord = DM->TableOrd;
             ord->close();
-            ord->clearFieldDefs();
-            ord->addFieldDef(QStringLiteral("Hora"), FieldType::String, 10);
-            ord->addFieldDef(QStringLiteral("Dezena"), FieldType::String, 2);
+            arquivos::defineCampos(ord, arquivos::Ordem::campos());
             ord->createDataSet();
             kvr::BatchScope lote(ord);
             for (const Chamada &c : chamadas) {
                 ord->insert();
-                ord->setFieldValue(QStringLiteral("Hora"), c.hora);
-                ord->setFieldValue(QStringLiteral("Dezena"), textoDezena(c.numero));
+                ord->setFieldValue(campo::kHora, c.hora);
+                ord->setFieldValue(campo::kDezena, textoDezena(c.numero));
                 ord->post();
             }
             lote.finish();
@@ -397,7 +376,7 @@ void TFormSorteio::PanelSelClick()
         if (!posicionaPremio())
             return;
         DM->TableSort->edit();
-        DM->TableSort->setFieldValue(QStringLiteral("Situacao"), kIniciado);
+        DM->TableSort->setFieldValue(campo::kSituacao, kIniciado);
         DM->TableSort->post();
         PanelSituacao->setText(kIniciado);
         EditNumSort->setFocus();
@@ -445,9 +424,9 @@ void TFormSorteio::gravaChamada(int n, const QString &hora)
         return;
     ClientDataSet *t = DM->TableSort;
     t->edit();
-    t->setFieldValue(QStringLiteral("D%1").arg(n), hora.trimmed().isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
-    t->setFieldValue(QStringLiteral("H%1").arg(n), hora);
-    t->setFieldValue(QStringLiteral("Pedras"), m_estado.pedras());
+    t->setFieldValue(campo::d(n), hora.trimmed().isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
+    t->setFieldValue(campo::h(n), hora);
+    t->setFieldValue(campo::kPedras, m_estado.pedras());
     t->post();
 }
 
@@ -554,7 +533,7 @@ void TFormSorteio::ConfereCartelas()
 
     PanelGanha->hide();
     runGuarded(this, [] { DM->TableGanha->close(); });
-    const QString nomeArquivo = QStringLiteral("c:ganha%1.cds").arg(PremioAtual);
+    const QString nomeArquivo = Ganha::nome(PremioAtual);
     const QString caminho = kvr::DataFolder::resolve(nomeArquivo);
 
     // Details typed for the winners, as the file on disk holds them now.
@@ -565,21 +544,21 @@ void TFormSorteio::ConfereCartelas()
         try {
             const kvr::DataSetTable antigo = kvr::DataSetFile::load(caminho);
             int numero = -1;
-            std::array<int, kDetalhes> pos;
+            std::array<int, Ganha::kDetalhes> pos;
             pos.fill(-1);
-            const QList<kvr::FieldDef> campos = camposGanhadores();
+            const QList<kvr::FieldDef> campos = Ganha::campos();
             for (int f = 0; f < antigo.fields.size(); ++f) {
-                if (antigo.fields[f].name.compare(QLatin1String("Numero"), Qt::CaseInsensitive) == 0)
+                if (antigo.fields[f].name.compare(campos[Ganha::Numero].name, Qt::CaseInsensitive) == 0)
                     numero = f;
-                for (int k = 0; k < kDetalhes; ++k)
-                    if (antigo.fields[f].name.compare(campos[kPrimeiroDetalhe + k].name, Qt::CaseInsensitive) == 0)
+                for (int k = 0; k < Ganha::kDetalhes; ++k)
+                    if (antigo.fields[f].name.compare(campos[Ganha::Nome + k].name, Qt::CaseInsensitive) == 0)
                         pos[k] = f;
             }
             if (numero >= 0) {
                 for (const kvr::DataSetRecord &r : antigo.records) {
                     Detalhes d;
                     bool algum = false;
-                    for (int k = 0; k < kDetalhes; ++k) {
+                    for (int k = 0; k < Ganha::kDetalhes; ++k) {
                         if (pos[k] >= 0 && !r[pos[k]].isNull()) {
                             d[k] = r[pos[k]];
                             algum = true;
@@ -612,8 +591,8 @@ void TFormSorteio::ConfereCartelas()
 
     // The winners in memory, written once.
     kvr::DataSetTable tabela;
-    tabela.fields = camposGanhadores();
-    tabela.indexFieldNames = QStringLiteral("Numero");
+    tabela.fields = Ganha::campos();
+    tabela.indexFieldNames = Ganha::kIndice;
     tabela.records.reserve(r.ganhadores.size());
     static const std::array<QString, 61> dezenas = [] {
         std::array<QString, 61> d;
@@ -625,17 +604,17 @@ void TFormSorteio::ConfereCartelas()
         kvr::DataSetRecord rec(tabela.fields.size());
         const int numero = m_lista.numero(g.indice);
         const QString texto = sorteio::textoNumeroGanhador(numero, g.cartao, NumChances);
-        rec[0] = texto;
+        rec[Ganha::Numero] = texto;
         const DezenasCartela *serie = Cartela(numero);
         for (int k = 0; k < 20; ++k)
-            rec[1 + k] = dezenas[serie->Dezena(20 * g.cartao + k + 1)];
+            rec[Ganha::N1 + k] = dezenas[serie->Dezena(20 * g.cartao + k + 1)];
         // The real batch and entry, not the cut texts of the list.
-        rec[21] = int(m_lista.lote(g.indice));
-        rec[22] = int(m_lista.lan(g.indice));
+        rec[Ganha::Lote] = int(m_lista.lote(g.indice));
+        rec[Ganha::Lan] = int(m_lista.lan(g.indice));
         const auto d = detalhes.constFind(texto);
         if (d != detalhes.constEnd())
-            for (int k = 0; k < kDetalhes; ++k)
-                rec[kPrimeiroDetalhe + k] = (*d)[k];
+            for (int k = 0; k < Ganha::kDetalhes; ++k)
+                rec[Ganha::Nome + k] = (*d)[k];
         tabela.records.push_back(std::move(rec));
     }
     QString falhaGravacao = recusado;
@@ -675,7 +654,7 @@ void TFormSorteio::ConfereCartelas()
             if (!posicionaPremio())
                 return;
             DM->TableSort->edit();
-            DM->TableSort->setFieldValue(QStringLiteral("Situacao"), kEncerrado);
+            DM->TableSort->setFieldValue(campo::kSituacao, kEncerrado);
             DM->TableSort->post();
         });
         PanelSituacao->setText(kEncerrado);
@@ -692,9 +671,7 @@ void TFormSorteio::ConfereCartelas()
     // The winners grid and edits show the file as written (or as it was).
     runGuarded(this, [&] {
         DM->TableGanha->setFileName(nomeArquivo);
-        DM->TableGanha->clearFieldDefs();
-        for (const kvr::FieldDef &f : camposGanhadores())
-            DM->TableGanha->addFieldDef(f.name, f.type, f.size);
+        arquivos::defineCampos(DM->TableGanha, Ganha::campos());
         if (recusado.isEmpty() && QFileInfo::exists(caminho))
             DM->TableGanha->open();
     });
@@ -770,10 +747,10 @@ void TFormSorteio::EditConfKeyPress()
             return;
         }
         kvr::Query *q = DM->QueryVal;
-        if (q->locate(QStringLiteral("Numero"), n))
+        if (q->locate(banco::Validadas::kNumero, n))
             LabelVal->setText(QStringLiteral("Validada no Lote:%1, Ordem:%2")
-                                  .arg(q->fieldValue(QStringLiteral("Lote")).toLongLong())
-                                  .arg(q->fieldValue(QStringLiteral("Lan")).toLongLong()));
+                                  .arg(q->fieldValue(banco::Validadas::kLote).toLongLong())
+                                  .arg(q->fieldValue(banco::Validadas::kLan).toLongLong()));
         else
             LabelVal->setText(QStringLiteral("Cartela não validada"));
     });
@@ -792,7 +769,7 @@ void TFormSorteio::PanelRSClick()
     if (m_girando)
         return;   // one spin at a time
     runGuarded(this, [this] {
-        if (!tabelaAberta(DM->TableRod, QStringLiteral("RodaSorte.cds")))
+        if (!tabelaAberta(DM->TableRod))
             return;
         if (!PanelRod->isVisible()) {
             PanelRod->show();
@@ -806,7 +783,7 @@ void TFormSorteio::PanelRSClick()
         const int registros = t->recordCount();
         saidos.reserve(registros);
         for (int i = 0; i < registros; ++i)
-            saidos.push_back(t->valueAt(i, QStringLiteral("Numero")).toString());
+            saidos.push_back(t->valueAt(i, campo::kNumero).toString());
         if (m_lista.quantidade() == 0) {
             kvr::showInfo(this, QStringLiteral("Não há cartela validada para o giro da sorte."), kCaptionGiro);
             return;
@@ -833,16 +810,16 @@ void TFormSorteio::PanelRSClick()
         int proximo = 1;
         if (t->recordCount() > 0) {
             t->last();
-            proximo = t->fieldValue(QStringLiteral("PremioRod")).toInt() + 1;
+            proximo = t->fieldValue(campo::kPremioRod).toInt() + 1;
         }
         t->insert();
-        t->setFieldValue(QStringLiteral("PremioRod"), proximo);
-        t->setFieldValue(QStringLiteral("Numero"), texto);
+        t->setFieldValue(campo::kPremioRod, proximo);
+        t->setFieldValue(campo::kNumero, texto);
         for (int p = 1; p <= 5; ++p)
-            t->setFieldValue(QStringLiteral("S%1").arg(p), DigitoGiro[p]);
-        t->setFieldValue(QStringLiteral("Sdig"), DigitoGiro[0]);
-        t->setFieldValue(QStringLiteral("Lote"), lote);
-        t->setFieldValue(QStringLiteral("Lan"), lan);
+            t->setFieldValue(campo::s(p), DigitoGiro[p]);
+        t->setFieldValue(campo::kSDig, DigitoGiro[0]);
+        t->setFieldValue(campo::kLote, lote);
+        t->setFieldValue(campo::kLan, lan);
         t->post();
         ButtonNo->setText(QString::number(proximo) + QChar(0x00B0));
     });
@@ -880,10 +857,10 @@ void TFormSorteio::BitBtn2Click()
     runGuarded(this, [this] {
         QString cliente;
         if (DM->QueryMST->active() && DM->QueryMST->recordCount() > 0)
-            cliente = DM->QueryMST->fieldValue(QStringLiteral("CLIENTE")).toString();   // null reads as empty
+            cliente = DM->QueryMST->fieldValue(banco::Master::kCliente).toString();   // null reads as empty
         QString data;
         if (DM->TableDados->active())
-            data = DM->TableDados->fieldValue(QStringLiteral("Data")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            data = DM->TableDados->fieldValue(campo::kData).toDate().toString(QStringLiteral("dd/MM/yyyy"));
         FormRelGiro->Prepara(cliente, QStringLiteral("Relatório do sorteio do dia ") + data);
         m_voltandoDaPrevia = true;
         auto volta = qScopeGuard([this] {

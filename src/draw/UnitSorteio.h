@@ -141,7 +141,8 @@ private:
     // The selected prize's record in the prize states, made current (false, with the
     // file named, when the prize states could not be opened).
     bool posicionaPremio();
-    bool tabelaAberta(kvr::ClientDataSet *tabela, const QString &arquivo);
+    // Opens the table when it is closed; false, with its file named, when it cannot.
+    bool tabelaAberta(kvr::ClientDataSet *tabela);
     // False, once the operator has been told why, when the saved validations could not
     // be read: what needs them (prize selection, card check, spin) does nothing.
     bool validadasLidas();

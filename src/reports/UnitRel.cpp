@@ -21,9 +21,8 @@ TFormRel *FormRel = nullptr;
 
 namespace {
 
-const QString kArquivoSorteio = QStringLiteral("c:sorteio.cds");
-const QString kArquivoTodosG = QStringLiteral("c:TodosG.cds");
-const char *const kCamposGanhador[6] = {"Nome", "Fone", "Endereco", "Bairro", "Cidade", "Vendedor"};
+using arquivos::Ganha;
+using arquivos::TodosG;
 
 QString texto(const QVariant &v)
 {
@@ -35,35 +34,32 @@ QString texto(const QVariant &v)
 QList<relatorio::Ganhador> leGanhadores(int premio)
 {
     QList<relatorio::Ganhador> ganhadores;
-    const QString arquivo = ArquivoGanhadores(premio);
+    const QString arquivo = Ganha::nome(premio);
     if (!kvr::DataFolder::exists(arquivo))
         return ganhadores;
     kvr::ClientDataSet tabela;
     tabela.setFileName(arquivo);
     tabela.open();
+    // By name: a file from elsewhere may lack a field or hold them in another order.
+    const QList<kvr::FieldDef> campos = Ganha::campos();
+    const auto le = [&tabela](int r, const QString &campo) {
+        return tabela.hasField(campo) ? texto(tabela.valueAt(r, campo)) : QString();
+    };
     const int total = tabela.recordCount();
     for (int r = 0; r < total; ++r) {
         relatorio::Ganhador g;
-        g.numero = texto(tabela.valueAt(r, QStringLiteral("Numero")));
+        g.numero = texto(tabela.valueAt(r, campos[Ganha::Numero].name));
         for (int i = 0; i < 20; ++i)
-            g.dezenas[i] = tabela.hasField(QStringLiteral("N%1").arg(i + 1))
-                               ? texto(tabela.valueAt(r, QStringLiteral("N%1").arg(i + 1))) : QString();
+            g.dezenas[i] = le(r, campos[Ganha::N1 + i].name);
         QString *const dados[6] = {&g.nome, &g.fone, &g.endereco, &g.bairro, &g.cidade, &g.vendedor};
-        for (int i = 0; i < 6; ++i) {
-            const QString campo = QLatin1String(kCamposGanhador[i]);
-            *dados[i] = tabela.hasField(campo) ? texto(tabela.valueAt(r, campo)) : QString();
-        }
+        for (int i = 0; i < 6; ++i)
+            *dados[i] = le(r, campos[TFormRel::kDetalhes[i]].name);
         ganhadores.append(g);
     }
     return ganhadores;   // nothing changed: closing writes nothing
 }
 
 } // namespace
-
-QString ArquivoGanhadores(int premio)
-{
-    return QStringLiteral("c:ganha%1.cds").arg(premio);
-}
 
 TFormRel::TFormRel(QWidget *parent)
     : Form(parent)
@@ -73,14 +69,14 @@ TFormRel::TFormRel(QWidget *parent)
     setModal(true);
 
     TableSort = new kvr::ClientDataSet(QStringLiteral("TableSort"), this);
-    TableSort->setFileName(kArquivoSorteio);
-    TableSort->setIndexFieldNames(QStringLiteral("Premio"));
+    TableSort->setFileName(arquivos::Sorteio::kNome);
+    TableSort->setIndexFieldNames(arquivos::Sorteio::kIndice);
     TableGanha = new kvr::ClientDataSet(QStringLiteral("TableGanha"), this);
-    TableGanha->setIndexFieldNames(QStringLiteral("Numero"));
+    TableGanha->setIndexFieldNames(Ganha::kIndice);
     TableGanha->setWriteThrough(true);   // every post reaches the file at once
     TableTodosG = new kvr::ClientDataSet(QStringLiteral("TableTodosG"), this);
-    TableTodosG->setFileName(kArquivoTodosG);
-    TableTodosG->setIndexFieldNames(QStringLiteral("Premio;Ordem"));
+    TableTodosG->setFileName(TodosG::kNome);
+    TableTodosG->setIndexFieldNames(TodosG::kIndice);
     DataSort = new kvr::DataSource(QStringLiteral("DataSort"), TableSort, this);
     DataGanha = new kvr::DataSource(QStringLiteral("DataGanha"), TableGanha, this);
 
@@ -104,7 +100,7 @@ void TFormRel::FormActivate()
     fechaGanha();
     TableSort->close();
     semGanhador();
-    if (!kvr::DataFolder::exists(kArquivoSorteio))
+    if (!kvr::DataFolder::exists(arquivos::Sorteio::kNome))
         return;   // no prize drawn yet: nothing to show
     try {
         TableSort->open();
@@ -166,11 +162,11 @@ void TFormRel::TableSortAfterScroll()
 {
     if (TableSort->isEmpty())
         return;
-    const int n = TableSort->fieldValue(QStringLiteral("Premio")).toInt();
+    const int n = TableSort->fieldValue(campo::kPremio).toInt();
     LabelG->setText(QStringLiteral("Ganhadores do %1o. prêmio").arg(n));
     fechaGanha();
     semGanhador();
-    const QString arquivo = ArquivoGanhadores(n);
+    const QString arquivo = Ganha::nome(n);
     if (!kvr::DataFolder::exists(arquivo))
         return;
     TableGanha->setFileName(arquivo);
@@ -189,8 +185,8 @@ void TFormRel::TableGanhaAfterScroll()
     }
     if (TableGanha->state() != kvr::ClientDataSet::State::Edit)
         TableGanha->edit();
-    LabelPremio->setText(QStringLiteral("Ganhador do %1o. prêmio").arg(TableSort->fieldValue(QStringLiteral("Premio")).toInt()));
-    LabelCartela->setText(QStringLiteral("Cartela ") + texto(TableGanha->fieldValue(QStringLiteral("Numero"))));
+    LabelPremio->setText(QStringLiteral("Ganhador do %1o. prêmio").arg(TableSort->fieldValue(campo::kPremio).toInt()));
+    LabelCartela->setText(QStringLiteral("Cartela ") + texto(TableGanha->fieldValue(campo::kNumero)));
     for (QLineEdit *e : DBEdit)
         e->setReadOnly(false);
 }
@@ -234,7 +230,7 @@ bool TFormRel::FechaSemGravar(const QString &motivo)
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }
 
-// Rebuilds "c:TodosG.cds" from the prize states and the winners files: prizes
+// Rebuilds the report's data from the prize states and the winners files: prizes
 // ascending, winners by card within each. A file that cannot be read stops it and
 // leaves the old one in place.
 void TFormRel::montaTodosG()
@@ -242,39 +238,29 @@ void TFormRel::montaTodosG()
     QList<relatorio::GanhadoresDoPremio> premios;
     const int total = TableSort->active() ? TableSort->recordCount() : 0;
     for (int r = 0; r < total; ++r) {
-        const int n = TableSort->valueAt(r, QStringLiteral("Premio")).toInt();
+        const int n = TableSort->valueAt(r, campo::kPremio).toInt();
         premios.append({n, leGanhadores(n)});
     }
     const QList<relatorio::LinhaTodosG> linhas = relatorio::MontaTodosG(premios);
 
     TableTodosG->close();
-    TableTodosG->clearFieldDefs();
-    TableTodosG->addFieldDef(QStringLiteral("Premio"), kvr::FieldType::Integer);
-    TableTodosG->addFieldDef(QStringLiteral("Ordem"), kvr::FieldType::Integer);
-    TableTodosG->addFieldDef(QStringLiteral("Numero"), kvr::FieldType::String, 10);
-    TableTodosG->addFieldDef(QStringLiteral("Pedras"), kvr::FieldType::String, 60);
-    TableTodosG->addFieldDef(QStringLiteral("Nome"), kvr::FieldType::String, 60);
-    TableTodosG->addFieldDef(QStringLiteral("Endereco"), kvr::FieldType::String, 40);
-    TableTodosG->addFieldDef(QStringLiteral("Bairro"), kvr::FieldType::String, 30);
-    TableTodosG->addFieldDef(QStringLiteral("Cidade"), kvr::FieldType::String, 30);
-    TableTodosG->addFieldDef(QStringLiteral("Fone"), kvr::FieldType::String, 60);
-    TableTodosG->addFieldDef(QStringLiteral("Vendedor"), kvr::FieldType::String, 30);
+    arquivos::defineCampos(TableTodosG, TodosG::campos());
     TableTodosG->createDataSet();
     TableTodosG->setWriteThrough(true);
     {
         kvr::BatchScope lote(TableTodosG);
         for (const relatorio::LinhaTodosG &l : linhas) {
             TableTodosG->append();
-            TableTodosG->setFieldValue(QStringLiteral("Premio"), l.premio);
-            TableTodosG->setFieldValue(QStringLiteral("Ordem"), l.ordem);
-            TableTodosG->setFieldValue(QStringLiteral("Numero"), l.numero);
-            TableTodosG->setFieldValue(QStringLiteral("Pedras"), l.pedras);
-            TableTodosG->setFieldValue(QStringLiteral("Nome"), l.nome);
-            TableTodosG->setFieldValue(QStringLiteral("Endereco"), l.endereco);
-            TableTodosG->setFieldValue(QStringLiteral("Bairro"), l.bairro);
-            TableTodosG->setFieldValue(QStringLiteral("Cidade"), l.cidade);
-            TableTodosG->setFieldValue(QStringLiteral("Fone"), l.fone);
-            TableTodosG->setFieldValue(QStringLiteral("Vendedor"), l.vendedor);
+            TableTodosG->setFieldValue(TodosG::Premio, l.premio);
+            TableTodosG->setFieldValue(TodosG::Ordem, l.ordem);
+            TableTodosG->setFieldValue(TodosG::Numero, l.numero);
+            TableTodosG->setFieldValue(TodosG::Pedras, l.pedras);
+            TableTodosG->setFieldValue(TodosG::Nome, l.nome);
+            TableTodosG->setFieldValue(TodosG::Endereco, l.endereco);
+            TableTodosG->setFieldValue(TodosG::Bairro, l.bairro);
+            TableTodosG->setFieldValue(TodosG::Cidade, l.cidade);
+            TableTodosG->setFieldValue(TodosG::Fone, l.fone);
+            TableTodosG->setFieldValue(TodosG::Vendedor, l.vendedor);
             TableTodosG->post();
         }
         lote.finish();
@@ -287,7 +273,7 @@ void TFormRel::ButtonEmiteClick()
     if (kvr::previewOpen())
         return;
     postaGanhador();
-    if (!TableSort->active() && kvr::DataFolder::exists(kArquivoSorteio)) {
+    if (!TableSort->active() && kvr::DataFolder::exists(arquivos::Sorteio::kNome)) {
         try {
             TableSort->open();
         } catch (const kvr::Error &e) {
@@ -305,18 +291,18 @@ void TFormRel::ButtonEmiteClick()
     DadosRelatorioSorteio dados;
     TableTodosG->open();
     const int total = TableTodosG->recordCount();
-    for (int r = 0; r < total; ++r) {
+    for (int r = 0; r < total; ++r) {   // just written: its fields are in their places
         relatorio::LinhaTodosG l;
-        l.premio = TableTodosG->valueAt(r, QStringLiteral("Premio")).toInt();
-        l.ordem = TableTodosG->valueAt(r, QStringLiteral("Ordem")).toInt();
-        l.numero = texto(TableTodosG->valueAt(r, QStringLiteral("Numero")));
-        l.pedras = texto(TableTodosG->valueAt(r, QStringLiteral("Pedras")));
-        l.nome = texto(TableTodosG->valueAt(r, QStringLiteral("Nome")));
-        l.endereco = texto(TableTodosG->valueAt(r, QStringLiteral("Endereco")));
-        l.bairro = texto(TableTodosG->valueAt(r, QStringLiteral("Bairro")));
-        l.cidade = texto(TableTodosG->valueAt(r, QStringLiteral("Cidade")));
-        l.fone = texto(TableTodosG->valueAt(r, QStringLiteral("Fone")));
-        l.vendedor = texto(TableTodosG->valueAt(r, QStringLiteral("Vendedor")));
+        l.premio = TableTodosG->valueAt(r, TodosG::Premio).toInt();
+        l.ordem = TableTodosG->valueAt(r, TodosG::Ordem).toInt();
+        l.numero = texto(TableTodosG->valueAt(r, TodosG::Numero));
+        l.pedras = texto(TableTodosG->valueAt(r, TodosG::Pedras));
+        l.nome = texto(TableTodosG->valueAt(r, TodosG::Nome));
+        l.endereco = texto(TableTodosG->valueAt(r, TodosG::Endereco));
+        l.bairro = texto(TableTodosG->valueAt(r, TodosG::Bairro));
+        l.cidade = texto(TableTodosG->valueAt(r, TodosG::Cidade));
+        l.fone = texto(TableTodosG->valueAt(r, TodosG::Fone));
+        l.vendedor = texto(TableTodosG->valueAt(r, TodosG::Vendedor));
         dados.linhas.append(l);
     }
     TableTodosG->close();
@@ -324,16 +310,16 @@ void TFormRel::ButtonEmiteClick()
     const int premios = TableSort->active() ? TableSort->recordCount() : 0;
     for (int r = 0; r < premios; ++r) {
         const std::vector<Chamada> chamadas = chamadasEmOrdem(leRegistroChamadas(*TableSort, r));
-        dados.grupos.insert(TableSort->valueAt(r, QStringLiteral("Premio")).toInt(),
-                            {texto(TableSort->valueAt(r, QStringLiteral("NomePremio"))), int(chamadas.size()),
+        dados.grupos.insert(TableSort->valueAt(r, campo::kPremio).toInt(),
+                            {texto(TableSort->valueAt(r, campo::kNomePremio)), int(chamadas.size()),
                              relatorio::LinhasDeChamadas(chamadas)});
     }
     if (DM && DM->TableDados && DM->TableDados->active()) {
-        dados.data = DM->TableDados->fieldValue(QStringLiteral("Data")).toDate();
-        dados.chances = texto(DM->TableDados->fieldValue(QStringLiteral("Chances")));
+        dados.data = DM->TableDados->fieldValue(campo::kData).toDate();
+        dados.chances = texto(DM->TableDados->fieldValue(campo::kChances));
     }
     if (DM && DM->QueryMST && DM->QueryMST->active() && DM->QueryMST->recordCount() > 0)
-        dados.cliente = texto(DM->QueryMST->fieldValue(QStringLiteral("Cliente")));
+        dados.cliente = texto(DM->QueryMST->fieldValue(banco::Master::kCliente));
     dados.emissao = QDate::currentDate();
 
     FormRelSor->preparaRelatorio(std::move(dados));

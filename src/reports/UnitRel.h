@@ -1,7 +1,10 @@
 #pragma once
 // The report window "Relatório de sorteio": the prizes drawn and their winners, the
 // winners' personal data typed into each prize's winners file, and the draw report.
+#include "core/ArquivosDeDados.h"
 #include "ui/Form.h"
+
+#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -19,9 +22,9 @@ public:
     explicit TFormRel(QWidget *parent = nullptr);
     ~TFormRel() override;
 
-    kvr::ClientDataSet *TableSort = nullptr;     // "c:sorteio.cds", read only
+    kvr::ClientDataSet *TableSort = nullptr;     // the prize states, read only
     kvr::ClientDataSet *TableGanha = nullptr;    // the current prize's winners file
-    kvr::ClientDataSet *TableTodosG = nullptr;   // "c:TodosG.cds"
+    kvr::ClientDataSet *TableTodosG = nullptr;   // the report's data
     kvr::DataSource *DataSort = nullptr;
     kvr::DataSource *DataGanha = nullptr;
 
@@ -47,6 +50,10 @@ public:
     QLabel *LabelPremio = nullptr;
     QLabel *LabelCartela = nullptr;
     QLineEdit *DBEdit[6] = {};
+    // The winner's details that DBEdit1 .. DBEdit6 show, in that order.
+    static constexpr std::array<arquivos::Ganha::Campo, 6> kDetalhes{
+        arquivos::Ganha::Nome,   arquivos::Ganha::Fone,   arquivos::Ganha::Endereco,
+        arquivos::Ganha::Bairro, arquivos::Ganha::Cidade, arquivos::Ganha::Vendedor};
     QPushButton *BitBtn1 = nullptr;
     QPushButton *ButtonEmite = nullptr;
 
@@ -68,6 +75,3 @@ private:
 };
 
 extern TFormRel *FormRel;
-
-// The winners file of a prize: "c:ganha" + n + ".cds".
-QString ArquivoGanhadores(int premio);

@@ -1,5 +1,6 @@
 #include "setup/UnitExt.h"
 
+#include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "core/FalhaDeGravacao.h"
 #include "core/NumeroInteiro.h"
@@ -329,30 +330,21 @@ QStringList TFormExt::zeraTudo()
         return falhas;
     }
 
-    struct Arquivo {
-        kvr::ClientDataSet *tabela;
-        const char *nome;
-    };
-    const Arquivo arquivos[] = {{DM->TableVal, "c:validadas.cds"},
-                                {DM->TableSort, "c:Sorteio.cds"},
-                                {DM->TablePre, "c:premios.cds"},
-                                {DM->TableRod, "c:rodasorte.cds"},
-                                {DM->TableDados, "c:dados.cds"}};
     auto apaga = [&](const QString &nome) {
         QString falha;
         if (!kvr::DataFolder::remove(nome, &falha))
             falhas << falha;
     };
-    for (const Arquivo &a : arquivos) {
-        const QString nome = QString::fromLatin1(a.nome);
-        if (passo(QStringLiteral("Fechar %1").arg(a.tabela->objectName()), [&] { a.tabela->close(); }))
+    for (kvr::ClientDataSet *tabela : {DM->TableVal, DM->TableSort, DM->TablePre, DM->TableRod, DM->TableDados}) {
+        const QString nome = tabela->fileName();
+        if (passo(QStringLiteral("Fechar %1").arg(tabela->objectName()), [tabela] { tabela->close(); }))
             apaga(nome);
         else
             falhas << QStringLiteral("O arquivo %1 ficou como estava.").arg(kvr::DataFolder::resolve(nome));
     }
     if (passo(QStringLiteral("Fechar TableGanha"), [] { DM->TableGanha->close(); }))
         for (int premio = 1; premio <= 20; ++premio)
-            apaga(QStringLiteral("c:ganha%1.cds").arg(premio));
+            apaga(arquivos::Ganha::nome(premio));
 
     reconstroi();
     return falhas;

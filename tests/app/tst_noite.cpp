@@ -4,6 +4,7 @@
 // Each window is opened by its entry in the main window and driven by keys and clicks.
 #include "app/KVR4471.h"
 #include "app/UnitMenu.h"
+#include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "draw/DrawFixture.h"
@@ -28,6 +29,8 @@
 #include <tuple>
 
 namespace {
+
+using arquivos::Ganha;
 
 // The number a winning card shows in the winners' lists: six digits, check digit,
 // and the letter of its card ("A" for the first of the series).
@@ -132,9 +135,9 @@ void TestNoite::umaNoiteInteira()
     QVERIFY(inModalOpenedBy(FormMenu->LabelSor, QStringLiteral("FormSorteio"), sorteia));
     kvr::DataSetTable arquivo = DrawFixture::ganhadores(1);
     QCOMPARE(arquivo.records.size(), size_t(1));
-    QCOMPARE(arquivo.records[0][0].toString(), ganhador);
-    QCOMPARE(arquivo.records[0][21].toInt(), 20261);
-    QCOMPARE(arquivo.records[0][22].toInt(), 100);
+    QCOMPARE(arquivo.records[0][Ganha::Numero].toString(), ganhador);
+    QCOMPARE(arquivo.records[0][Ganha::Lote].toInt(), 20261);
+    QCOMPARE(arquivo.records[0][Ganha::Lan].toInt(), 100);
 
     // 4. The winner in the report window: a name typed and saved, the report emitted.
     const auto relata = [&](QWidget *janela) {
@@ -163,7 +166,7 @@ void TestNoite::umaNoiteInteira()
             QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
     };
     QVERIFY(inModalOpenedBy(FormMenu->LabelRel, QStringLiteral("FormRel"), relata));
-    QCOMPARE(DrawFixture::ganhadores(1).records[0][24].toString(), nome);
+    QCOMPARE(DrawFixture::ganhadores(1).records[0][Ganha::Nome].toString(), nome);
 
     // 5. Prize 1 selected again in the draw (not restarted): the details stay.
     dialogos.answerNo();
@@ -177,9 +180,9 @@ void TestNoite::umaNoiteInteira()
     QCOMPARE(dialogos.unusedAnswers(), 0);
     arquivo = DrawFixture::ganhadores(1);
     QCOMPARE(arquivo.records.size(), size_t(1));
-    QCOMPARE(arquivo.records[0][0].toString(), ganhador);
-    QCOMPARE(arquivo.records[0][24].toString(), nome);
-    QCOMPARE(arquivo.records[0][21].toInt(), 20261);
+    QCOMPARE(arquivo.records[0][Ganha::Numero].toString(), ganhador);
+    QCOMPARE(arquivo.records[0][Ganha::Nome].toString(), nome);
+    QCOMPARE(arquivo.records[0][Ganha::Lote].toInt(), 20261);
     QVERIFY(!dialogos.hadUnexpected());
 }
 

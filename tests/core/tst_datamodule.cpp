@@ -1,5 +1,6 @@
 // The data module's start-up procedure, its second run after a reset, and the copy
 // of the current prize into the set-up window.
+#include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "platform/DataFolder.h"
 #include "setup/UnitExt.h"
@@ -35,20 +36,6 @@ struct FileView {
     }
     ClientDataSet table;
 };
-
-QList<FieldDef> sorteioFields()
-{
-    QList<FieldDef> defs{{"Premio", FieldType::Integer, 0},
-                         {"NomePremio", FieldType::String, 60},
-                         {"Situacao", FieldType::String, 20},
-                         {"Ganhadores", FieldType::Integer, 0},
-                         {"Pedras", FieldType::String, 225}};
-    for (int i = 1; i <= 75; ++i) {
-        defs.append({QStringLiteral("D%1").arg(i), FieldType::String, 1});
-        defs.append({QStringLiteral("H%1").arg(i), FieldType::String, 10});
-    }
-    return defs;
-}
 
 std::unique_ptr<TDM> startedModule()
 {
@@ -116,26 +103,13 @@ void TestDataModule::emptyFolderBuildsTheFiles_data()
     QTest::addColumn<QList<FieldDef>>("fields");
     QTest::addColumn<int>("records");
 
-    QTest::newRow("dados") << "dados.cds"
-                           << QList<FieldDef>{{"Data", FieldType::Date, 0}, {"Chances", FieldType::String, 14}} << 1;
-    QTest::newRow("premios") << "premios.cds"
-                             << QList<FieldDef>{{"Premio", FieldType::Integer, 0}, {"NomePremio", FieldType::String, 60}}
-                             << 0;
-    QTest::newRow("sorteio") << "sorteio.cds" << sorteioFields() << 0;
-    QTest::newRow("validadas") << "Validadas.cds"
-                               << QList<FieldDef>{{"Numero", FieldType::Integer, 0},
-                                                  {"Digito", FieldType::Integer, 0},
-                                                  {"Lote", FieldType::Integer, 0},
-                                                  {"Lan", FieldType::Integer, 0}}
-                               << 0;
-    QTest::newRow("rodasorte") << "RodaSorte.cds"
-                               << QList<FieldDef>{{"PremioRod", FieldType::Integer, 0}, {"Numero", FieldType::String, 8},
-                                                  {"S1", FieldType::String, 1},        {"S2", FieldType::String, 1},
-                                                  {"S3", FieldType::String, 1},        {"S4", FieldType::String, 1},
-                                                  {"S5", FieldType::String, 1},        {"S6", FieldType::String, 1},
-                                                  {"SDig", FieldType::String, 1},      {"Lote", FieldType::String, 4},
-                                                  {"Lan", FieldType::String, 3}}
-                               << 0;
+    // The layouts themselves are pinned in tst_arquivosdedados.
+    using namespace arquivos;
+    QTest::newRow("dados") << Dados::kNome << Dados::campos() << 1;
+    QTest::newRow("premios") << Premios::kNome << Premios::campos() << 0;
+    QTest::newRow("sorteio") << Sorteio::kNome << Sorteio::campos() << 0;
+    QTest::newRow("validadas") << Movimento::kNome << Movimento::campos() << 0;
+    QTest::newRow("rodasorte") << RodaSorte::kNome << RodaSorte::campos() << 0;
 }
 
 void TestDataModule::emptyFolderBuildsTheFiles()
@@ -155,17 +129,9 @@ void TestDataModule::emptyFolderBuildsTheFiles()
     FileView view(file);
     QCOMPARE(view.table.fieldDefs(), fields);
     QCOMPARE(view.table.recordCount(), records);
-    if (file == QLatin1String("dados.cds")) {
-        QCOMPARE(view.table.fieldValue("Data").toDate(), QDate::currentDate());
-        QCOMPARE(view.table.fieldValue("Chances").toString(), QStringLiteral("Única"));
-    }
-    if (file == QLatin1String("sorteio.cds")) {
-        const QList<FieldDef> defs = view.table.fieldDefs();
-        QCOMPARE(defs.size(), 155);
-        QCOMPARE(defs.at(5).name, QStringLiteral("D1"));
-        QCOMPARE(defs.at(6).name, QStringLiteral("H1"));
-        QCOMPARE(defs.at(153).name, QStringLiteral("D75"));
-        QCOMPARE(defs.at(154).name, QStringLiteral("H75"));
+    if (file == arquivos::Dados::kNome) {
+        QCOMPARE(view.table.fieldValue(campo::kData).toDate(), QDate::currentDate());
+        QCOMPARE(view.table.fieldValue(campo::kChances).toString(), QStringLiteral("Única"));
     }
 }
 
@@ -310,7 +276,7 @@ void TestDataModule::secondRunAfterReset()
         QVERIFY2(t->active(), qPrintable(t->objectName()));
         QCOMPARE(t->recordCount(), 0);
     }
-    QCOMPARE(dm->TableSort->fieldDefs(), sorteioFields());
+    QCOMPARE(dm->TableSort->fieldDefs(), arquivos::Sorteio::campos());
     QVERIFY(dm->QueryVal->active());
     QCOMPARE(dm->QueryVal->recordCount(), 0);
     QCOMPARE(dm->QueryMST->recordCount(), 1);

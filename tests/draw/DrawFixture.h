@@ -2,6 +2,7 @@
 // The draw window on a fresh data folder, driven by its components' names.
 #include "DrawWindows.h"
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
@@ -46,14 +47,14 @@ inline void chamaPedra(TFormSorteio *w, int n) { digitaEEntra(w->EditNumSort, QS
 inline void escreveDetalhes(int premio, const QString &numero, const QString &nome)
 {
     kvr::ClientDataSet t;
-    t.setFileName(QStringLiteral("c:ganha%1.cds").arg(premio));
-    t.setIndexFieldNames(QStringLiteral("Numero"));
+    t.setFileName(arquivos::Ganha::nome(premio));
+    t.setIndexFieldNames(arquivos::Ganha::kIndice);
     t.setWriteThrough(true);
     t.open();
-    QVERIFY(t.locate(QStringLiteral("Numero"), {numero}));
+    QVERIFY(t.locate(campo::kNumero, {numero}));
     t.edit();
-    t.setFieldValue(QStringLiteral("Nome"), nome);
-    t.setFieldValue(QStringLiteral("Cidade"), QStringLiteral("Lagoa"));
+    t.setFieldValue(campo::kNome, nome);
+    t.setFieldValue(campo::kCidade, QStringLiteral("Lagoa"));
     t.post();
     t.close();
 }
@@ -142,26 +143,26 @@ public:
     // The winners file of a prize as it is on disk.
     static kvr::DataSetTable ganhadores(int premio)
     {
-        return kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("c:ganha%1.cds").arg(premio)));
+        return kvr::DataSetFile::load(kvr::DataFolder::resolve(arquivos::Ganha::nome(premio)));
     }
     static QStringList numerosGanhadores(int premio)
     {
         QStringList l;
         for (const kvr::DataSetRecord &r : ganhadores(premio).records)
-            l.append(r[0].toString());
+            l.append(r[arquivos::Ganha::Numero].toString());
         return l;
     }
 
     // The value of a field of the prize's record in the prize states.
     static QVariant campoPremio(int premio, const QString &campo)
     {
-        const kvr::DataSetTable t = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("c:sorteio.cds")));
+        const kvr::DataSetTable t = kvr::DataSetFile::load(kvr::DataFolder::resolve(arquivos::Sorteio::kNome));
         int f = -1;
         for (int i = 0; i < t.fields.size(); ++i)
             if (t.fields[i].name.compare(campo, Qt::CaseInsensitive) == 0)
                 f = i;
         for (const kvr::DataSetRecord &r : t.records)
-            if (r[0].toInt() == premio)
+            if (r[arquivos::Sorteio::Premio].toInt() == premio)
                 return r[f];
         return {};
     }

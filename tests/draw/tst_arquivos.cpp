@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -49,10 +50,11 @@ void TestArquivos::arquivoDeDadosDanificado_data()
 {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<QString>("comando");
-    QTest::newRow("dados do sorteio, seleção") << "dados.cds" << "seleciona";
-    QTest::newRow("prêmios, seleção") << "premios.cds" << "seleciona";
-    QTest::newRow("estados dos prêmios, seleção") << "sorteio.cds" << "seleciona";
-    QTest::newRow("giros da sorte, G.S.") << "RodaSorte.cds" << "G.S.";
+    using namespace arquivos;
+    QTest::newRow("dados do sorteio, seleção") << naPasta(Dados::kNome) << "seleciona";
+    QTest::newRow("prêmios, seleção") << naPasta(Premios::kNome) << "seleciona";
+    QTest::newRow("estados dos prêmios, seleção") << naPasta(Sorteio::kNome) << "seleciona";
+    QTest::newRow("giros da sorte, G.S.") << naPasta(RodaSorte::kNome) << "G.S.";
 }
 
 // A data file refused as damaged: the window opens; what needs the file names it,
@@ -92,18 +94,20 @@ void TestArquivos::arquivoDeDadosDanificado()
 void TestArquivos::arquivoDeGanhadoresDanificado()
 {
     DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
-    QVERIFY(f.folder->write(QStringLiteral("ganha1.cds"), QByteArray("estragado")));
+    const QString arquivo = arquivos::naPasta(arquivos::Ganha::nome(1));   // "ganha1.cds"
+    QVERIFY(f.folder->write(arquivo, QByteArray("estragado")));
     f.abre();
     f.habilita(1);
     for (int n : numerosDoCartao(1234, 0))
         f.chama(n);
     QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("001234-3 ")});
-    const QStringList guardados = QDir(f.folder->path()).entryList({QStringLiteral("ganha1-danificado-*.cds")});
+    const QStringList guardados =
+        QDir(f.folder->path()).entryList({QFileInfo(arquivo).completeBaseName() + QStringLiteral("-danificado-*.cds")});
     QCOMPARE(guardados.size(), 1);
     QCOMPARE(QFile(f.folder->filePath(guardados[0])).size(), qint64(9));
     bool avisou = false;
     for (const QString &m : f.dialogs->messageTexts())
-        avisou = avisou || (m.contains(QLatin1String("ganha1.cds")) && m.contains(guardados[0]));
+        avisou = avisou || (m.contains(arquivo) && m.contains(guardados[0]));
     QVERIFY(avisou);
 }
 
@@ -115,8 +119,8 @@ void TestArquivos::validadasIlegiveisNadaSeGrava_data()
     QTest::newRow("banco bloqueado além da espera")
         << "bloqueio longo" << QStringList{QStringLiteral("em uso por outro programa")};
     QTest::newRow("senha errada") << "senha" << QStringList{QStringLiteral("a chave do banco de dados não o abre")};
-    QTest::newRow("Validadas.cds danificado")
-        << "Validadas.cds" << QStringList{QStringLiteral("parou antes dele"), QStringLiteral("Validadas.cds")};
+    const QString movimento = arquivos::naPasta(arquivos::Movimento::kNome);
+    QTest::newRow("movimento danificado") << movimento << QStringList{QStringLiteral("parou antes dele"), movimento};
 }
 
 // The saved validations could not be read at start: opening the draw window says so,
@@ -142,11 +146,11 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
     escreveDetalhes(1, ganhador, QStringLiteral("Maria José"));
 
     // The next start, with the fault.
-    const QString banco = pasta->filePath(QString::fromLatin1(kvr::kDatabaseFileName));
+    const QString caminhoBanco = pasta->filePath(banco::nome());
     std::unique_ptr<HeldDatabaseLock> bloqueio;
     if (falha.startsWith(QLatin1String("bloqueio"))) {
         bloqueio = std::make_unique<HeldDatabaseLock>(
-            banco, kvr::databaseKey(), std::chrono::milliseconds(falha == QLatin1String("bloqueio breve") ? 400 : -1));
+            caminhoBanco, kvr::databaseKey(), std::chrono::milliseconds(falha == QLatin1String("bloqueio breve") ? 400 : -1));
         QVERIFY2(bloqueio->held(), qPrintable(bloqueio->error()));
     } else if (falha == QLatin1String("senha")) {
         qputenv("KVR4471_DB_KEY", "outra-chave");
@@ -181,7 +185,7 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
         selecionaPremio(w, 1);
         QCOMPARE(dialogs.unusedAnswers(), 0);
         QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{ganhador});
-        QCOMPARE(DrawFixture::ganhadores(1).records[0][24].toString(), QStringLiteral("Maria José"));
+        QCOMPARE(DrawFixture::ganhadores(1).records[0][arquivos::Ganha::Nome].toString(), QStringLiteral("Maria José"));
         return;
     }
 
@@ -189,8 +193,9 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
     const kvr::MessageRequest aviso = dialogs.lastMessage();
     QCOMPARE(aviso.caption, QStringLiteral("Cartelas validadas"));
     QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
-    QVERIFY2(aviso.text.startsWith(QStringLiteral("As cartelas validadas, salvas no banco de dados Reg4471.db, não "
-                                                  "puderam ser lidas: nenhuma cartela pode ser conferida.")),
+    QVERIFY2(aviso.text.startsWith(QStringLiteral("As cartelas validadas, salvas no banco de dados %1, não puderam "
+                                                  "ser lidas: nenhuma cartela pode ser conferida.")
+                                       .arg(banco::nome())),
              qPrintable(aviso.text));
     for (const QString &m : motivo)
         QVERIFY2(aviso.text.contains(m), qPrintable(aviso.text));
@@ -215,7 +220,7 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
     w->close();
     janelas.fecha();
     QCOMPARE(conteudo(pasta->path()), antes);
-    QCOMPARE(DrawFixture::ganhadores(1).records[0][24].toString(), QStringLiteral("Maria José"));
+    QCOMPARE(DrawFixture::ganhadores(1).records[0][arquivos::Ganha::Nome].toString(), QStringLiteral("Maria José"));
 }
 
 // The card check never answers "Cartela não validada" from a list it cannot read.
@@ -232,7 +237,7 @@ void TestArquivos::conferenciaComConsultaFechada()
     f.digita(f.w->EditConf, QStringLiteral("1234"));
     QVERIFY(f.w->LabelVal->text().isEmpty());
     QCOMPARE(f.dialogs->lastMessage().caption, QStringLiteral("Cartelas validadas"));
-    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("Reg4471.db")));
+    QVERIFY(f.dialogs->lastMessage().text.contains(banco::nome()));
 }
 
 void TestArquivos::lugarDosGanhadoresTomado_data()
@@ -270,7 +275,7 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
     f.habilita(1);
     for (int n : numerosDoCartao(1234, 0))
         f.chama(n);
-    const QString arquivo = f.folder->filePath(QStringLiteral("ganha1.cds"));
+    const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(1));
     const QByteArray antes = fileBytes(arquivo);
     QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 1);
 
@@ -282,7 +287,7 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
         QVERIFY(limite.restaura());
     }
 
-    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("ganha1.cds")));
+    QVERIFY(f.dialogs->lastMessage().text.contains(QFileInfo(arquivo).fileName()));
     QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("o anterior ficou como estava")));
     QCOMPARE(fileBytes(arquivo), antes);
     QVERIFY(!f.w->conferindoCartelas());
@@ -303,7 +308,7 @@ void TestArquivos::pedraNaoGravadaAindaEConferida()
     const QList<int> a = numerosDoCartao(1234, 0);
     for (int i = 0; i < 19; ++i)
         f.chama(a[i]);
-    const QString estados = f.folder->filePath(QStringLiteral("sorteio.cds"));
+    const QString estados = f.folder->filePath(arquivos::Sorteio::kNome);
     const QByteArray antes = fileBytes(estados);
     QVERIFY(antes.size() > 1000);
 

@@ -20,11 +20,11 @@ struct Giro {
 
 QList<Giro> girosNoArquivo()
 {
-    const kvr::DataSetTable t = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("c:RodaSorte.cds")));
+    const kvr::DataSetTable t = kvr::DataSetFile::load(kvr::DataFolder::resolve(arquivos::RodaSorte::kNome));
     QList<Giro> l;
     for (const kvr::DataSetRecord &r : t.records) {
-        Giro g{r[0].toInt(), {}};
-        for (size_t i = 1; i < r.size(); ++i)
+        Giro g{r[arquivos::RodaSorte::PremioRod].toInt(), {}};
+        for (size_t i = arquivos::RodaSorte::Numero; i < r.size(); ++i)
             g.campos.append(r[i].toString());
         l.append(g);
     }
@@ -35,7 +35,7 @@ QString capaTitulo()
 {
     DM->QueryMST->close();
     DM->QueryMST->open();
-    return DM->QueryMST->fieldValue(QStringLiteral("CAPRESENTA")).toString();
+    return DM->QueryMST->fieldValue(banco::Master::kApresenta).toString();
 }
 
 QString textoDoPdf(const QString &caminho)

@@ -3,6 +3,7 @@
 // random moment; every file then loads and holds every reported step, in order.
 #include "DrawWindows.h"
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
@@ -86,7 +87,7 @@ int filho(int argc, char **argv)
     }
 }
 
-int campo(const kvr::DataSetTable &t, const QString &nome)
+int posicao(const kvr::DataSetTable &t, const QString &nome)
 {
     for (int i = 0; i < t.fields.size(); ++i)
         if (t.fields[i].name.compare(nome, Qt::CaseInsensitive) == 0)
@@ -155,11 +156,13 @@ void TestMorte::mortoAQualquerMomento()
         }
 
         // Every file loads.
-        for (const char *nome : {"sorteio.cds", "RodaSorte.cds", "ganha1.cds", "ordem.cds", "dados.cds", "premios.cds"}) {
-            if (!kvr::DataFolder::exists(QString::fromLatin1(nome)))
+        using namespace arquivos;
+        for (const QString &nome : {Sorteio::kNome, RodaSorte::kNome, Ganha::nome(1), Ordem::kNome, Dados::kNome,
+                                    Premios::kNome}) {
+            if (!kvr::DataFolder::exists(nome))
                 continue;
             try {
-                kvr::DataSetFile::load(kvr::DataFolder::resolve(QString::fromLatin1(nome)));
+                kvr::DataSetFile::load(kvr::DataFolder::resolve(nome));
             } catch (const kvr::Error &e) {
                 QFAIL(qPrintable(e.message()));
             }
@@ -167,10 +170,10 @@ void TestMorte::mortoAQualquerMomento()
 
         // The prize record holds the reported calls in order; at most the one step
         // after the last report may be there too.
-        const kvr::DataSetTable sort = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("sorteio.cds")));
+        const kvr::DataSetTable sort = kvr::DataSetFile::load(kvr::DataFolder::resolve(Sorteio::kNome));
         QCOMPARE(int(sort.records.size()), 1);
         const kvr::DataSetRecord &premio = sort.records[0];
-        const QString pedras = premio[campo(sort, QStringLiteral("Pedras"))].toString();
+        const QString pedras = premio[posicao(sort, campo::kPedras)].toString();
         const std::optional<std::vector<int>> noDisco = lePedras(pedras);
         QVERIFY(noDisco.has_value());
         QCOMPARE(textoPedras(*noDisco), pedras);   // written in the program's own form
@@ -183,20 +186,21 @@ void TestMorte::mortoAQualquerMomento()
                  qPrintable(QStringLiteral("rodada %1: relatado %2, no disco %3").arg(rodada)
                                 .arg(textoPedras(e), textoPedras(d))));
         for (int n = 1; n <= 60; ++n) {
-            const bool marcado = premio[campo(sort, QStringLiteral("D%1").arg(n))].toString() == QLatin1String("S");
+            const bool marcado = premio[posicao(sort, campo::d(n))].toString() == QLatin1String("S");
             QCOMPARE(marcado, std::find(d.begin(), d.end(), n) != d.end());
         }
         // The next round starts from what is on disk.
         esperado.restaura(d);
 
-        const kvr::DataSetTable rod = kvr::DataSetFile::load(kvr::DataFolder::resolve(QStringLiteral("RodaSorte.cds")));
+        const kvr::DataSetTable rod = kvr::DataSetFile::load(kvr::DataFolder::resolve(RodaSorte::kNome));
         QVERIFY(int(rod.records.size()) == giros.size() || int(rod.records.size()) == giros.size() + 1);
         for (int i = 0; i < giros.size(); ++i) {
-            QCOMPARE(rod.records[size_t(i)][0].toInt(), giros[i].first);
-            QCOMPARE(rod.records[size_t(i)][campo(rod, QStringLiteral("Numero"))].toString(), giros[i].second);
+            QCOMPARE(rod.records[size_t(i)][RodaSorte::PremioRod].toInt(), giros[i].first);
+            QCOMPARE(rod.records[size_t(i)][posicao(rod, campo::kNumero)].toString(), giros[i].second);
         }
         if (int(rod.records.size()) > giros.size())
-            giros.append({rod.records.back()[0].toInt(), rod.records.back()[1].toString()});
+            giros.append({rod.records.back()[RodaSorte::PremioRod].toInt(),
+                          rod.records.back()[RodaSorte::Numero].toString()});
     }
     qInfo("%d rounds, %d reported steps", rodadas, passos);
     QVERIFY(passos > 0);

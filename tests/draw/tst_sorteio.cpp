@@ -24,10 +24,10 @@ QStringList fila(TFormSorteio *w)
     return l;
 }
 
-QString detalhe(int premio, const QString &numero, int campo)
+QString detalhe(int premio, const QString &numero, arquivos::Ganha::Campo campo)
 {
     for (const kvr::DataSetRecord &r : DrawFixture::ganhadores(premio).records)
-        if (r[0].toString() == numero)
+        if (r[arquivos::Ganha::Numero].toString() == numero)
             return r[campo].toString();
     return QStringLiteral("<sem registro>");
 }
@@ -146,7 +146,7 @@ void TestSorteio::umPremioInteiro()
     QCOMPARE(w->PanelTC->text(), QStringLiteral("16"));
     for (QLabel *l : {w->PanelF3, w->PanelF2, w->PanelF1, w->PanelGanhou})
         QVERIFY(l->text().isEmpty());
-    QVERIFY(QFile::exists(f.folder->filePath(QStringLiteral("ganha1.cds"))));
+    QVERIFY(QFile::exists(f.folder->filePath(arquivos::Ganha::nome(1))));
     QCOMPARE(DrawFixture::ganhadores(1).records.size(), size_t(0));
 
     for (int i = 16; i < chamadas.size() - 1; ++i) {
@@ -172,21 +172,22 @@ void TestSorteio::umPremioInteiro()
     QVERIFY(!w->PanelPedras->isEnabled() && !w->EditNumSort->isEnabled());
     QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Encerrado"));
     QCOMPARE(w->PanelSel->text(), QStringLiteral("Habilitar o sorteio do 1o. prêmio: "));
-    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Situacao")).toString(), QStringLiteral("Encerrado"));
+    QCOMPARE(DrawFixture::campoPremio(1, campo::kSituacao).toString(), QStringLiteral("Encerrado"));
     // "fimjogo.wav" once, started last.
     QVERIFY(!f.sounds->names().isEmpty());
     QCOMPARE(f.sounds->names().last(), QStringLiteral("fimjogo.wav"));
     QCOMPARE(f.sounds->names().count(QStringLiteral("fimjogo.wav")), 1);
     // The winner records: numbers, the real batch and entry (not cut to 4 and 3 digits).
+    using arquivos::Ganha;
     for (const kvr::DataSetRecord &r : DrawFixture::ganhadores(1).records) {
-        if (r[0].toString() == esperados[1]) {
+        if (r[Ganha::Numero].toString() == esperados[1]) {
             for (int k = 0; k < 20; ++k)
-                QCOMPARE(r[1 + k].toString(), QStringLiteral("%1").arg(a[k], 2, 10, QLatin1Char('0')));
-            QCOMPARE(r[21].toInt(), 3);
-            QCOMPARE(r[22].toInt(), 15);
-        } else if (r[0].toString() == esperados[0]) {
-            QCOMPARE(r[21].toInt(), 12345);
-            QCOMPARE(r[22].toInt(), 1000);
+                QCOMPARE(r[Ganha::N1 + k].toString(), QStringLiteral("%1").arg(a[k], 2, 10, QLatin1Char('0')));
+            QCOMPARE(r[Ganha::Lote].toInt(), 3);
+            QCOMPARE(r[Ganha::Lan].toInt(), 15);
+        } else if (r[Ganha::Numero].toString() == esperados[0]) {
+            QCOMPARE(r[Ganha::Lote].toInt(), 12345);
+            QCOMPARE(r[Ganha::Lan].toInt(), 1000);
         }
     }
     // The winners grid and the edits show the file.
@@ -199,8 +200,8 @@ void TestSorteio::umPremioInteiro()
     f.dialogs->answerNo();
     f.seleciona(1);
     QCOMPARE(DrawFixture::numerosGanhadores(1), obtidos);
-    QCOMPARE(detalhe(1, esperados[0], 24), QStringLiteral("Maria José"));
-    QCOMPARE(detalhe(1, esperados[0], 27), QStringLiteral("Lagoa"));
+    QCOMPARE(detalhe(1, esperados[0], arquivos::Ganha::Nome), QStringLiteral("Maria José"));
+    QCOMPARE(detalhe(1, esperados[0], arquivos::Ganha::Cidade), QStringLiteral("Lagoa"));
     QVERIFY(w->PanelGanha->isVisible());
     QCOMPARE(f.sounds->names().count(QStringLiteral("fimjogo.wav")), 1);   // armed again by the selection
 
@@ -214,8 +215,8 @@ void TestSorteio::umPremioInteiro()
     QVERIFY(!w->PanelGanha->isVisible());
     QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Encerrado"));
     QVERIFY(!w->PanelPedras->isEnabled());
-    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("D%1").arg(comum)).toString(), QStringLiteral("N"));
-    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("H%1").arg(comum)).toString(), QString(10, QLatin1Char(' ')));
+    QCOMPARE(DrawFixture::campoPremio(1, campo::d(comum)).toString(), QStringLiteral("N"));
+    QCOMPARE(DrawFixture::campoPremio(1, campo::h(comum)).toString(), QString(10, QLatin1Char(' ')));
     // "Cartelas ganhadoras" with no winner does nothing.
     DrawFixture::clica(w->PanelCG);
     QVERIFY(!w->PanelGanha->isVisible());
@@ -352,11 +353,11 @@ void TestSorteio::janelaIgualALiteral()
         for (qsizetype i = 0; i < esperado.ganhadores.size(); ++i) {
             const kvr::DataSetRecord &r = arquivo.records[size_t(i)];
             const literal::Registro &e = esperado.ganhadores[i];
-            QCOMPARE(r[0].toString(), e.numero);
+            QCOMPARE(r[arquivos::Ganha::Numero].toString(), e.numero);
             for (int k = 0; k < 20; ++k)
-                QCOMPARE(r[1 + k].toString(), e.dezenas[k]);
-            QCOMPARE(r[21].toInt(), e.lote);
-            QCOMPARE(r[22].toInt(), e.lan);
+                QCOMPARE(r[arquivos::Ganha::N1 + k].toString(), e.dezenas[k]);
+            QCOMPARE(r[arquivos::Ganha::Lote].toInt(), e.lote);
+            QCOMPARE(r[arquivos::Ganha::Lan].toInt(), e.lan);
         }
     }
     // At 60 calls every card in play wins.
@@ -375,7 +376,7 @@ void TestSorteio::inicioGravadoEFiguraDoPremio()
     f.habilita(1);
     QVERIFY(f.dialogs->messages().isEmpty());
     QVERIFY(w->ImagePremio->pixmap().isNull());
-    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Situacao")).toString(), QStringLiteral("Sorteio iniciado"));
+    QCOMPARE(DrawFixture::campoPremio(1, campo::kSituacao).toString(), QStringLiteral("Sorteio iniciado"));
 
     // Closed before any ball, the report opened: the prize is still started.
     w->close();
@@ -390,9 +391,9 @@ void TestSorteio::inicioGravadoEFiguraDoPremio()
     f.habilita(1, true);
     QVERIFY(DM->TableSort->locate(QStringLiteral("Premio"), {2}));
     f.chama(7);
-    QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("D7")).toString(), QStringLiteral("S"));
-    QCOMPARE(DrawFixture::campoPremio(2, QStringLiteral("D7")).toString(), QStringLiteral("N"));
-    QCOMPARE(DrawFixture::campoPremio(2, QStringLiteral("Situacao")).toString(), QStringLiteral("Aguardando"));
+    QCOMPARE(DrawFixture::campoPremio(1, campo::d(7)).toString(), QStringLiteral("S"));
+    QCOMPARE(DrawFixture::campoPremio(2, campo::d(7)).toString(), QStringLiteral("N"));
+    QCOMPARE(DrawFixture::campoPremio(2, campo::kSituacao).toString(), QStringLiteral("Aguardando"));
 }
 
 void TestSorteio::entradaDaPedra_data()
@@ -430,10 +431,10 @@ void TestSorteio::entradaDaPedra()
         QCOMPARE(f.w->PanelTC->text(), QStringLiteral("1"));
         QCOMPARE(f.w->LabelUltima->text(), QStringLiteral("07"));
         QCOMPARE(f.w->PanelInicio->text(), QStringLiteral("Inicio do sorteio 20:10:05"));
-        QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("D7")).toString(), QStringLiteral("S"));
-        QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("H7")).toString(), QStringLiteral("20:10:05"));
+        QCOMPARE(DrawFixture::campoPremio(1, campo::d(7)).toString(), QStringLiteral("S"));
+        QCOMPARE(DrawFixture::campoPremio(1, campo::h(7)).toString(), QStringLiteral("20:10:05"));
         QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Pedras")).toString(), QStringLiteral("07 "));
-        QCOMPARE(DrawFixture::campoPremio(1, QStringLiteral("Situacao")).toString(), QStringLiteral("Sorteio iniciado"));
+        QCOMPARE(DrawFixture::campoPremio(1, campo::kSituacao).toString(), QStringLiteral("Sorteio iniciado"));
         QCOMPARE(f.w->focusWidget(), f.w->EditNumSort);
         // The same number again: the box empties and nothing else changes.
         f.digita(f.w->EditNumSort, QStringLiteral("7"));
@@ -562,12 +563,12 @@ void TestSorteio::reselecaoRefazQuadroFilaEInicio()
     QCOMPARE(f.w->PanelInicio->text(), inicio);
     QCOMPARE(::fila(f.w), fila);
     QCOMPARE(f.w->PanelTC->text(), QString::number(chamadas.size()));
-    QVERIFY(QFile::exists(f.folder->filePath(QStringLiteral("ganha1.cds"))));   // the check ran
+    QVERIFY(QFile::exists(f.folder->filePath(arquivos::Ganha::nome(1))));   // the check ran
     QCOMPARE(f.w->PanelSel->text(), QStringLiteral("Habilitar o sorteio do 1o. prêmio: "));
     QVERIFY(!f.w->PanelPedras->isEnabled());
     QVERIFY(f.w->PanelCC->isEnabled() && f.w->PanelCG->isEnabled() && f.w->PanelCan->isEnabled());
     // The call order file holds one record per call.
-    const kvr::DataSetTable ordem = kvr::DataSetFile::load(f.folder->filePath(QStringLiteral("ordem.cds")));
+    const kvr::DataSetTable ordem = kvr::DataSetFile::load(f.folder->filePath(arquivos::Ordem::kNome));
     QCOMPARE(int(ordem.records.size()), chamadas.size());
     // A cancel takes back the latest call of that order.
     f.dialogs->answerYes();

@@ -1,6 +1,7 @@
 // The report window driven as the operator drives it: the winners' data typed and
 // kept in each prize's winners file, and the draw report built from the files.
 #include "app/KVR4471.h"
+#include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
@@ -28,31 +29,24 @@ namespace {
 // A prize state file with the prizes given: number, name and calls (number, time).
 void gravaSorteio(const QList<std::tuple<int, QString, QList<int>>> &premios)
 {
+    using arquivos::Sorteio;
     kvr::ClientDataSet t;
-    t.setFileName(QStringLiteral("c:sorteio.cds"));
-    t.setIndexFieldNames(QStringLiteral("Premio"));
-    t.addFieldDef(QStringLiteral("Premio"), kvr::FieldType::Integer);
-    t.addFieldDef(QStringLiteral("NomePremio"), kvr::FieldType::String, 60);
-    t.addFieldDef(QStringLiteral("Situacao"), kvr::FieldType::String, 20);
-    t.addFieldDef(QStringLiteral("Ganhadores"), kvr::FieldType::Integer);
-    t.addFieldDef(QStringLiteral("Pedras"), kvr::FieldType::String, 225);
-    for (int i = 1; i <= 75; ++i) {
-        t.addFieldDef(QStringLiteral("D%1").arg(i), kvr::FieldType::String, 1);
-        t.addFieldDef(QStringLiteral("H%1").arg(i), kvr::FieldType::String, 10);
-    }
+    t.setFileName(Sorteio::kNome);
+    t.setIndexFieldNames(Sorteio::kIndice);
+    arquivos::defineCampos(&t, Sorteio::campos());
     t.createDataSet();
     for (const auto &[premio, nome, chamadas] : premios) {
         t.append();
-        t.setFieldValue(QStringLiteral("Premio"), premio);
-        t.setFieldValue(QStringLiteral("NomePremio"), nome);
+        t.setFieldValue(Sorteio::Premio, premio);
+        t.setFieldValue(Sorteio::NomePremio, nome);
         QString pedras;
         for (int i = 0; i < chamadas.size(); ++i) {
-            t.setFieldValue(QStringLiteral("D%1").arg(chamadas[i]), QStringLiteral("S"));
+            t.setFieldValue(Sorteio::d(chamadas[i]), QStringLiteral("S"));
             // Every call in the same second: only the kept order tells them apart.
-            t.setFieldValue(QStringLiteral("H%1").arg(chamadas[i]), QStringLiteral("21:00:00"));
+            t.setFieldValue(Sorteio::h(chamadas[i]), QStringLiteral("21:00:00"));
             pedras += QStringLiteral("%1 ").arg(chamadas[i], 2, 10, QLatin1Char('0'));
         }
-        t.setFieldValue(QStringLiteral("Pedras"), pedras);
+        t.setFieldValue(Sorteio::Pedras, pedras);
         t.post();
     }
     t.close();
@@ -60,29 +54,19 @@ void gravaSorteio(const QList<std::tuple<int, QString, QList<int>>> &premios)
 
 void gravaGanhadores(int premio, const QStringList &cartelas)
 {
+    using arquivos::Ganha;
     kvr::ClientDataSet t;
-    t.setFileName(ArquivoGanhadores(premio));
-    t.setIndexFieldNames(QStringLiteral("Numero"));
-    t.addFieldDef(QStringLiteral("Numero"), kvr::FieldType::String, 10);
-    for (int i = 1; i <= 20; ++i)
-        t.addFieldDef(QStringLiteral("N%1").arg(i), kvr::FieldType::String, 2);
-    t.addFieldDef(QStringLiteral("Lote"), kvr::FieldType::Integer);
-    t.addFieldDef(QStringLiteral("Lan"), kvr::FieldType::Integer);
-    t.addFieldDef(QStringLiteral("Pontos"), kvr::FieldType::Integer);
-    t.addFieldDef(QStringLiteral("Nome"), kvr::FieldType::String, 60);
-    t.addFieldDef(QStringLiteral("Endereco"), kvr::FieldType::String, 40);
-    t.addFieldDef(QStringLiteral("Bairro"), kvr::FieldType::String, 30);
-    t.addFieldDef(QStringLiteral("Cidade"), kvr::FieldType::String, 30);
-    t.addFieldDef(QStringLiteral("Fone"), kvr::FieldType::String, 60);
-    t.addFieldDef(QStringLiteral("Vendedor"), kvr::FieldType::String, 30);
+    t.setFileName(Ganha::nome(premio));
+    t.setIndexFieldNames(Ganha::kIndice);
+    arquivos::defineCampos(&t, Ganha::campos());
     t.createDataSet();
     for (const QString &c : cartelas) {
         t.append();
-        t.setFieldValue(QStringLiteral("Numero"), c);
-        for (int i = 1; i <= 20; ++i)
-            t.setFieldValue(QStringLiteral("N%1").arg(i), QStringLiteral("%1").arg(2 * i, 2, 10, QLatin1Char('0')));
-        t.setFieldValue(QStringLiteral("Lote"), 3);
-        t.setFieldValue(QStringLiteral("Lan"), 15);
+        t.setFieldValue(Ganha::Numero, c);
+        for (int i = 0; i < 20; ++i)
+            t.setFieldValue(Ganha::N1 + i, QStringLiteral("%1").arg(2 * (i + 1), 2, 10, QLatin1Char('0')));
+        t.setFieldValue(Ganha::Lote, 3);
+        t.setFieldValue(Ganha::Lan, 15);
         t.post();
     }
     t.close();
@@ -92,11 +76,11 @@ void gravaGanhadores(int premio, const QStringList &cartelas)
 QMap<QString, QString> nomesNoArquivo(int premio)
 {
     kvr::ClientDataSet t;
-    t.setFileName(ArquivoGanhadores(premio));
+    t.setFileName(arquivos::Ganha::nome(premio));
     t.open();
     QMap<QString, QString> nomes;
     for (int r = 0; r < t.recordCount(); ++r)
-        nomes.insert(t.valueAt(r, QStringLiteral("Numero")).toString(), t.valueAt(r, QStringLiteral("Nome")).toString());
+        nomes.insert(t.valueAt(r, campo::kNumero).toString(), t.valueAt(r, campo::kNome).toString());
     return nomes;
 }
 
@@ -177,7 +161,7 @@ void TestReportWindow::semPremio()
     QCOMPARE(dialogos.previews().size(), 1);
     QCOMPARE(dialogos.previews().first().pageCount, 1);
     kvr::ClientDataSet todos;
-    todos.setFileName(QStringLiteral("c:TodosG.cds"));
+    todos.setFileName(arquivos::TodosG::kNome);
     todos.open();
     QCOMPARE(todos.recordCount(), 0);
 }
@@ -297,7 +281,7 @@ void TestReportWindow::fechaSemPoderGravar()
     ScriptedDialogs dialogos;
     gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
     gravaGanhadores(1, {kNumA});
-    const QString arquivo = pasta.filePath(QStringLiteral("ganha1.cds"));
+    const QString arquivo = pasta.filePath(arquivos::Ganha::nome(1));
     const QByteArray antes = fileBytes(arquivo);
     {
         Janela j;
@@ -349,34 +333,34 @@ void TestReportWindow::arquivoDanificado()
     ScriptedDialogs dialogos;
     gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
     gravaGanhadores(1, {kNumA});
-    pasta.write(QStringLiteral("ganha2.cds"), QByteArray("damaged winners"));
-    pasta.write(QStringLiteral("TodosG.cds"), QByteArray("earlier report"));
+    pasta.write(arquivos::Ganha::nome(2), QByteArray("damaged winners"));
+    pasta.write(arquivos::TodosG::kNome, QByteArray("earlier report"));
     Janela j;
     QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
     QCOMPARE(dialogos.messages().size(), 1);
-    QVERIFY(dialogos.lastMessage().text.contains(QStringLiteral("ganha2.cds")));
+    QVERIFY(dialogos.lastMessage().text.contains(arquivos::naPasta(arquivos::Ganha::nome(2))));
     QVERIFY(dialogos.previews().isEmpty());
-    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("TodosG.cds"))), QByteArray("earlier report"));
-    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("ganha2.cds"))), QByteArray("damaged winners"));
+    QCOMPARE(fileBytes(pasta.filePath(arquivos::TodosG::kNome)), QByteArray("earlier report"));
+    QCOMPARE(fileBytes(pasta.filePath(arquivos::Ganha::nome(2))), QByteArray("damaged winners"));
 }
 
 void TestReportWindow::sorteioDanificado()
 {
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
-    pasta.write(QStringLiteral("sorteio.cds"), QByteArray("damaged prize states"));
-    pasta.write(QStringLiteral("TodosG.cds"), QByteArray("earlier report"));
+    pasta.write(arquivos::Sorteio::kNome, QByteArray("damaged prize states"));
+    pasta.write(arquivos::TodosG::kNome, QByteArray("earlier report"));
     {
         Janela j;
         QCOMPARE(dialogos.messages().size(), 1);
-        QVERIFY(dialogos.lastMessage().text.contains(QStringLiteral("sorteio.cds")));
+        QVERIFY(dialogos.lastMessage().text.contains(arquivos::naPasta(arquivos::Sorteio::kNome)));
         QVERIFY(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->isReadOnly());
         QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
         QCOMPARE(dialogos.messages().size(), 2);
         QVERIFY(dialogos.previews().isEmpty());
     }
-    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("sorteio.cds"))), QByteArray("damaged prize states"));
-    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("TodosG.cds"))), QByteArray("earlier report"));
+    QCOMPARE(fileBytes(pasta.filePath(arquivos::Sorteio::kNome)), QByteArray("damaged prize states"));
+    QCOMPARE(fileBytes(pasta.filePath(arquivos::TodosG::kNome)), QByteArray("earlier report"));
 }
 
 void TestReportWindow::relatorio_data()
@@ -413,13 +397,13 @@ void TestReportWindow::relatorio()
     QCOMPARE(dialogos.previews().first().pageCount, paginas);
 
     kvr::ClientDataSet todos;
-    todos.setFileName(QStringLiteral("c:TodosG.cds"));
+    todos.setFileName(arquivos::TodosG::kNome);
     todos.open();
     QCOMPARE(todos.recordCount(), esperados);
     QCOMPARE(todos.fieldNames().size(), 10);
     if (esperados) {
-        QCOMPARE(todos.valueAt(0, QStringLiteral("Ordem")).toInt(), 1);
-        QCOMPARE(todos.valueAt(0, QStringLiteral("Pedras")).toString().size(), 59);
+        QCOMPARE(todos.valueAt(0, campo::kOrdem).toInt(), 1);
+        QCOMPARE(todos.valueAt(0, campo::kPedras).toString().size(), 59);
     }
 }
 

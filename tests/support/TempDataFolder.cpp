@@ -1,5 +1,6 @@
 #include "support/TempDataFolder.h"
 
+#include "core/ArquivosDeDados.h"
 #include "platform/DataFolder.h"
 
 #include <QDir>
@@ -19,6 +20,11 @@ TempDataFolder::~TempDataFolder()
 {
     QDir::setCurrent(m_previousCurrent);
     kvr::DataFolder::init(m_previousFolder);
+}
+
+QString TempDataFolder::filePath(const QString &name) const
+{
+    return m_dir.filePath(arquivos::naPasta(name));
 }
 
 bool TempDataFolder::copyIn(const QString &source, const QString &name) const

@@ -13,7 +13,9 @@ public:
 
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // The path of a file of the folder; a data file's name may carry its "c:"
+    // ("c:ganha1.cds" and "ganha1.cds" are the same file).
+    QString filePath(const QString &name) const;
     // Copies a file into the folder, under its own name or the one given.
     bool copyIn(const QString &source, const QString &name = {}) const;
     // Writes a file of the folder with the given bytes.
