@@ -3,10 +3,9 @@
 #include "cards/UnitCart.h"
 #include "core/FaixaCartelas.h"
 #include "core/UnitProc.h"
-#include "platform/RegularFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <array>
 #include <cstring>
@@ -100,11 +99,10 @@ QString naoGravou(const QString &path)
     return QStringLiteral("Não foi possível gravar o arquivo CARTGRAF.CSV (%1)").arg(nomeParaMensagem(path));
 }
 
-CsvExportOutcome falha(QSaveFile &arquivo, const QString &path)
+CsvExportOutcome falha(kvr::AtomicFile &arquivo, const QString &oQue)
 {
-    const QString motivo = arquivo.errorString();
     arquivo.cancelWriting();
-    return {CsvExportOutcome::Failed, naoGravou(path) + QStringLiteral(": ") + motivo};
+    return {CsvExportOutcome::Failed, arquivo.failureText(oQue)};
 }
 
 } // namespace
@@ -128,14 +126,12 @@ CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QStrin
 
     // A link in the file's place is refused, never written through (nor a pipe, nor a
     // file protected against writing).
-    QSaveFile arquivo(path);
-    QString mensagem;
-    if (!kvr::openSaveFile(arquivo, QStringLiteral("Não foi possível criar o arquivo CARTGRAF.CSV (%1)")
-                                        .arg(nomeParaMensagem(path)), &mensagem))
-        return {CsvExportOutcome::Failed, mensagem};
+    kvr::AtomicFile arquivo(path);
+    if (!arquivo.open())
+        return falha(arquivo, QStringLiteral("Não foi possível criar o arquivo CARTGRAF.CSV (%1)").arg(nomeParaMensagem(path)));
 
     if (arquivo.write(linhaCabecalho(porLinha)) < 0)
-        return falha(arquivo, path);
+        return falha(arquivo, naoGravou(path));
 
     // One line at a time: at most six blocks and the line end.
     std::array<char, kTamanhoBloco * kCartelasPorLinhaMax + 2> linha;
@@ -147,13 +143,13 @@ CsvExportOutcome ExportaCartgraf(const QString &textCartelaInicial, const QStrin
             *p++ = '\r';
             *p++ = '\n';
             if (arquivo.write(linha.data(), p - linha.data()) < 0)
-                return falha(arquivo, path);
+                return falha(arquivo, naoGravou(path));
             p = linha.data();
             naLinha = 0;
         }
     }
 
-    if (!kvr::commitSaveFile(arquivo, naoGravou(path), &mensagem))
-        return {CsvExportOutcome::Failed, mensagem};
+    if (!arquivo.commit())
+        return falha(arquivo, naoGravou(path));
     return {CsvExportOutcome::Written, QStringLiteral("Arquivo CARTGRAF.CSV gerado com sucesso na pasta do programa.")};
 }

@@ -1,12 +1,13 @@
 #include "platform/DataSetFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -14,7 +15,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -789,27 +789,44 @@ namespace {
 
 QByteArray readDataFile(const QString &path)
 {
+    const QString cannotRead = QStringLiteral("Não foi possível ler o arquivo de dados \"%1\"").arg(path);
     // Never waits on a named pipe; a link is refused, as every data file is written back.
     const OpenedForReading opened = openForReading(path, Links::Refuse);
     if (opened.fd < 0) {
         if (opened.kind == FileKind::Missing)
             throw Error(QStringLiteral("Arquivo de dados \"%1\" não encontrado.").arg(path));
         if (opened.kind == FileKind::Unknown)
-            throw Error(
-                systemFailureText(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\"").arg(path), opened.error));
+            throw Error(systemFailureText(cannotRead, opened.error));
         throw NotRegularFileError(failureText(QStringLiteral("O arquivo de dados \"%1\" não foi aberto").arg(path),
                                               refusedKind(opened.kind), {}));
     }
-    QFile file;
-    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        throw Error(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
-    }
-    if (file.size() > DataSetFile::MaxFileBytes)
+    const int fd = opened.fd;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw Error(systemFailureText(cannotRead, errno));
+    if (info.st_size > DataSetFile::MaxFileBytes)
         throw Error(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
-    const QByteArray bytes = file.read(DataSetFile::MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Não foi possível ler o arquivo de dados \"%1\": %2.").arg(path, file.errorString()));
+    // Read to its end, whatever size it had when asked: one byte past the limit is enough
+    // to refuse it.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > DataSetFile::MaxFileBytes)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(qint64(used) * 2, DataSetFile::MaxFileBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(systemFailureText(cannotRead, errno));
+        if (n == 0)
+            break;
+        used += n;
+    }
+    bytes.resize(used);
     if (bytes.size() > DataSetFile::MaxFileBytes)
         throw Error(invalidFile(path, QStringLiteral("o arquivo é grande demais")));
     return bytes;
@@ -836,15 +853,6 @@ void DataSetFile::save(const QString &path, const PackedTable &table)
 {
     writeAtomically(path, serialize(table));
 }
-
-namespace {
-
-QByteArray temporaryPrefix(const QFileInfo &info)
-{
-    return '.' + QFile::encodeName(info.fileName()) + ".tmp";
-}
-
-} // namespace
 
 namespace {
 
@@ -880,7 +888,7 @@ bool isTemporarySuffix(const QByteArray &suffix)
 int DataSetFile::removeStaleTemporaries(const QString &path)
 {
     const QFileInfo info(path);
-    const QByteArray prefix = temporaryPrefix(info);
+    const QByteArray prefix = AtomicFile::temporaryPrefix(path);
     return removeTemporaries(info.absoluteDir(), QFile::decodeName(prefix) + QLatin1Char('*'),
                              [&prefix](const QByteArray &name) {
                                  return name.startsWith(prefix) && isTemporarySuffix(name.mid(prefix.size()));
@@ -899,85 +907,9 @@ int DataSetFile::removeStaleTemporariesIn(const QString &folder)
 
 void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    const auto fail = [&path](const QString &why) {
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\": %2.").arg(path, why));
-    };
-    const auto sysError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
-
-    // A link, a pipe or a protected file in the target's place is refused before
-    // anything is written, and again just before the rename (see RegularFile.h).
-    const auto refuse = [&path](FailureKind kind) {
-        throw Error(refusalText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path), kind));
-    };
-    if (const auto refused = refusalToWrite(path))
-        refuse(*refused);
-
-    const QFileInfo info(path);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    // The new file keeps the permissions the old one had.
-    struct stat old {};
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + '/' + temporaryPrefix(info) + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            fail(sysError());
-    }
-    if (fd < 0)
-        fail(QStringLiteral("não foi possível criar um arquivo temporário"));
-
-    if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0) {
-        const QString why = sysError();
-        ::close(fd);
-        ::unlink(temp.constData());
-        fail(why);
-    }
-
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const QString why = n < 0 ? sysError() : QStringLiteral("gravação incompleta");
-            ::close(fd);
-            ::unlink(temp.constData());
-            fail(why);
-        }
-        p += n;
-        left -= n;
-    }
-    if (::fdatasync(fd) != 0) {
-        const QString why = sysError();
-        ::close(fd);
-        ::unlink(temp.constData());
-        fail(why);
-    }
-    if (::close(fd) != 0) {
-        const QString why = sysError();
-        ::unlink(temp.constData());
-        fail(why);
-    }
-    if (const auto refused = refusalToWrite(path)) {
-        ::unlink(temp.constData());
-        refuse(*refused);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const QString why = sysError();
-        ::unlink(temp.constData());
-        fail(why);
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    AtomicFile file(path);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(file.failureText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path)));
 }
 
 } // namespace kvr

@@ -1,7 +1,6 @@
 #include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -37,13 +36,6 @@ bool protectedAgainstWriting(const QByteArray &path, const struct stat &info)
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return true;
     return ::access(path.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
-}
-
-bool fail(QString *message, const QString &text)
-{
-    if (message)
-        *message = text;
-    return false;
 }
 
 } // namespace
@@ -118,33 +110,6 @@ std::optional<FailureKind> refusalToWrite(const QString &path)
 QString refusalText(const QString &what, FailureKind kind)
 {
     return failureText(what, kind, {}, QStringLiteral("Nada foi gravado."));
-}
-
-bool openSaveFile(QSaveFile &file, const QString &what, QString *message)
-{
-    if (const auto refused = refusalToWrite(file.fileName()))
-        return fail(message, refusalText(what, *refused));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(message, what + QStringLiteral(": ") + file.errorString());
-    // QSaveFile follows a link it finds when it opens: one put there in the meantime
-    // is refused before anything reaches its target.
-    if (const auto refused = refusalToWrite(file.fileName())) {
-        file.cancelWriting();
-        return fail(message, refusalText(what, *refused));
-    }
-    return true;
-}
-
-bool commitSaveFile(QSaveFile &file, const QString &what, QString *message)
-{
-    if (const auto refused = refusalToWrite(file.fileName())) {
-        file.cancelWriting();
-        file.commit();   // removes the temporary file
-        return fail(message, refusalText(what, *refused));
-    }
-    if (!file.commit())
-        return fail(message, what + QStringLiteral(": ") + file.errorString());
-    return true;
 }
 
 } // namespace kvr

@@ -4,19 +4,17 @@
 // it (an ordinary open of a pipe with no writer waits for ever), and nothing is ever
 // written through a symbolic link. What the operator is told comes from FailureText.
 //
-// What "never written through" means for each writer: every writer checks its target
-// with refusalToWrite() before it writes and again just before its temporary file is
-// renamed into place. What it finds then is refused, named in the message, and
-// neither it nor a link's target is touched. The rename itself never follows a link,
-// so a link put there in the instant between the last check and the rename would at
-// worst be replaced by the new file; its target is never written.
+// What "never written through" means for each writer: every writer (AtomicFile.h)
+// checks its target with refusalToWrite() before it writes and again just before its
+// temporary file is renamed into place. What it finds then is refused, named in the
+// message, and neither it nor a link's target is touched. The rename itself never
+// follows a link, so a link put there in the instant between the last check and the
+// rename would at worst be replaced by the new file; its target is never written.
 #include "platform/FailureText.h"
 
 #include <QString>
 
 #include <optional>
-
-class QSaveFile;
 
 namespace kvr {
 
@@ -51,12 +49,5 @@ std::optional<FailureKind> refusalToWrite(const QString &path);
 // The operator's text for such a refusal: `what` (which names the file), the reason
 // and what to do, and that nothing was written.
 QString refusalText(const QString &what, FailureKind kind);
-
-// QSaveFile with the same rule (QSaveFile on its own writes a link's target). Open
-// refuses the path, or opens and checks again; commit checks once more before the
-// rename. On failure the writing is cancelled, *message gets the operator's text
-// (`what`, which names the file, then why) and false is returned.
-bool openSaveFile(QSaveFile &file, const QString &what, QString *message);
-bool commitSaveFile(QSaveFile &file, const QString &what, QString *message);
 
 } // namespace kvr

@@ -1,13 +1,12 @@
 #include "platform/Report.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -231,14 +230,12 @@ void writePdf(const Report &report, const QString &path)
 bool writePdf(const Report &report, const QString &path, const PageProgress &progress)
 {
     const QString what = QStringLiteral("Não foi possível salvar o PDF \"%1\"").arg(QDir::toNativeSeparators(path));
-    auto failure = [&](const QString &why) { return Error(what + QStringLiteral(": ") + why); };
 
     // A folder, a link or a pipe in the file's place is refused; a link's target is
     // never written.
-    QSaveFile file(path);
-    QString message;
-    if (!openSaveFile(file, what, &message))
-        throw Error(message);
+    AtomicFile file(path);
+    if (!file.open())
+        throw Error(file.failureText(what));
 
     const ReportLayout layout = report.layout();
     const int pages = std::max(1, report.pageCount());
@@ -250,7 +247,7 @@ bool writePdf(const Report &report, const QString &path, const PageProgress &pro
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
-            throw failure(QStringLiteral("o arquivo não pôde ser iniciado."));
+            throw Error(what + QStringLiteral(": o arquivo não pôde ser iniciado."));
         }
         for (int page = 0; page < pages; ++page) {
             if (page > 0)
@@ -267,8 +264,8 @@ bool writePdf(const Report &report, const QString &path, const PageProgress &pro
         }
         painter.end();
     }
-    if (!commitSaveFile(file, what, &message))
-        throw Error(message);
+    if (!file.commit())
+        throw Error(file.failureText(what));
     return true;
 }
 

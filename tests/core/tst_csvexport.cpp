@@ -4,11 +4,16 @@
 #include "core/CsvExport.h"
 #include "platform/FailureText.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -248,24 +253,59 @@ private slots:
         QCOMPARE(fileBytes(m_path), cabecalho(1) + kLinhaCartela1);
     }
 
-    // The success message only when the file is really there; otherwise a message
-    // that names the file.
+    // The success message only when the file is really there; otherwise a message that
+    // names the file, says why and what to do, and ends with the system's own text. The
+    // file there before stays whole. Under a file-size limit (a full disk, as a test
+    // makes one) a small file is cut short only when it is flushed at the end.
     void falhaAoGravar_data()
     {
         QTest::addColumn<QString>("alvo");
-        QTest::newRow("missing folder") << QStringLiteral("sem-pasta/CARTGRAF.CSV");
-        QTest::newRow("a folder in its place") << QStringLiteral("pasta");
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<int>("limite");   // bytes a file may reach; 0: no limit
+        QTest::addColumn<QString>("frase");
+        QTest::addColumn<QString>("tecnico");
+        const QString naoExiste = QStringLiteral("Não foi possível criar o arquivo CARTGRAF.CSV (%1): o arquivo ou a pasta "
+                                                 "não existe.");
+        const QString pasta = QStringLiteral("Não foi possível criar o arquivo CARTGRAF.CSV (%1): existe uma pasta com o "
+                                             "nome do arquivo.");
+        const QString cheio = QStringLiteral("Não foi possível gravar o arquivo CARTGRAF.CSV (%1): o arquivo passaria do "
+                                             "tamanho máximo que o sistema permite gravar.");
+        const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QTest::newRow("missing folder") << "sem-pasta/CARTGRAF.CSV" << "10" << 0 << naoExiste
+                                        << QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("a folder in its place") << "pasta" << "10" << 0 << pasta << QString();
+        QTest::newRow("disk full at the last flush") << "CARTGRAF.CSV" << "10" << 1000 << cheio << tooLarge;
+        QTest::newRow("disk full while writing") << "CARTGRAF.CSV" << "1000" << 100000 << cheio << tooLarge;
     }
     void falhaAoGravar()
     {
         QFETCH(QString, alvo);
+        QFETCH(QString, quantidade);
+        QFETCH(int, limite);
+        QFETCH(QString, frase);
+        QFETCH(QString, tecnico);
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("pasta")));
         const QString path = m_dir.filePath(alvo);
-        const CsvExportOutcome r = ExportaCartgraf(QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("1"), path);
+        if (!QFileInfo(path).isDir() && QFileInfo(path).dir().exists())
+            grava(path, "anterior");
+        CsvExportOutcome r;
+        {
+            std::optional<LimiteDeArquivo> guarda;
+            if (limite > 0) {
+                guarda.emplace(rlim_t(limite));
+                QVERIFY(guarda->baixado());
+            }
+            r = ExportaCartgraf(QStringLiteral("1"), quantidade, QStringLiteral("1"), path);
+        }
         QCOMPARE(r.kind, CsvExportOutcome::Failed);
-        QVERIFY2(r.message.contains(QStringLiteral("CARTGRAF.CSV")), qPrintable(r.message));
-        QVERIFY2(r.message.contains(QDir::toNativeSeparators(path)), qPrintable(r.message));
-        QVERIFY(!QFileInfo(path).isFile());
+        QVERIFY2(r.message.startsWith(frase.arg(QDir::toNativeSeparators(path))), qPrintable(r.message));
+        if (tecnico.isEmpty())
+            QVERIFY2(!r.message.contains(QLatin1String("Detalhe técnico")), qPrintable(r.message));
+        else
+            QVERIFY2(r.message.endsWith(QStringLiteral("\n\nDetalhe técnico: ") + tecnico), qPrintable(r.message));
+        if (QFileInfo(path).isFile())
+            QCOMPARE(fileBytes(path), QByteArray("anterior"));
+        QCOMPARE(QFileInfo(path).dir().entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDataFolder.h"
 
@@ -10,7 +11,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 using namespace kvr;
@@ -377,6 +380,50 @@ private slots:
         QVERIFY2(laid.changed().isEmpty(), qPrintable(laid.changed()));
         const QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QCOMPARE(left, QStringList{"premios.cds"});   // no temporary left behind
+    }
+
+    // A write the system refuses is told with the file's name, why and what to do, and
+    // the system's own text; the file there before stays whole and no temporary stays.
+    void writeFailuresSayWhyAndWhatToDo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("limit");   // bytes a file may reach (a full disk); 0: none
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<int>("code");
+        QTest::newRow("disk full") << "premios.cds" << 64
+                                   << "o arquivo passaria do tamanho máximo que o sistema permite gravar." << EFBIG;
+        QTest::newRow("folder gone") << "sumiu/premios.cds" << 0 << "o arquivo ou a pasta não existe." << ENOENT;
+    }
+    void writeFailuresSayWhyAndWhatToDo()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, limit);
+        QFETCH(QString, why);
+        QFETCH(int, code);
+        const QString path = m_dir->filePath(name);
+        const bool replacing = QFileInfo(path).dir().exists();
+        if (replacing)
+            DataSetFile::save(path, allTypes());
+        const QByteArray before = fileBytes(path);
+        QString message;
+        try {
+            std::optional<LimiteDeArquivo> fullDisk;
+            if (limit > 0) {
+                fullDisk.emplace(rlim_t(limit));
+                QVERIFY(fullDisk->baixado());
+            }
+            DataSetFile::save(path, sorteio());
+            QFAIL("it was written");
+        } catch (const Error &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\": %2").arg(path, why)),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("\n\nDetalhe técnico: ") + QString::fromLocal8Bit(std::strerror(code))),
+                 qPrintable(message));
+        QCOMPARE(fileBytes(path), before);
+        if (replacing)
+            QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     }
 
 private:

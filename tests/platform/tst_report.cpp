@@ -6,6 +6,7 @@
 #include "platform/Report.h"
 #include "platform/widgets/ReportPrint.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/PdfReader.h"
 #include "support/TestReports.h"
 
@@ -13,6 +14,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using kvr::ReportLayout;
 
@@ -236,19 +239,27 @@ private slots:
     {
         QTest::addColumn<QString>("target");   // relative to a temporary folder
         QTest::addColumn<int>("stopAfter");    // pages; 0: let it finish
+        QTest::addColumn<int>("limit");        // bytes a file may reach (a full disk); 0: none
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("new file") << "novo.pdf" << 0 << true;
-        QTest::newRow("existing file replaced") << "velho.pdf" << 0 << true;
-        QTest::newRow("cancelled after two pages") << "velho.pdf" << 2 << false;
-        QTest::newRow("a folder where the file should be") << "pasta.pdf" << 0 << false;
-        QTest::newRow("missing folder") << "nenhuma/r.pdf" << 0 << false;
+        QTest::addColumn<QString>("why");      // what the message says after the file's name
+        QTest::newRow("new file") << "novo.pdf" << 0 << 0 << true << QString();
+        QTest::newRow("existing file replaced") << "velho.pdf" << 0 << 0 << true << QString();
+        QTest::newRow("cancelled after two pages") << "velho.pdf" << 2 << 0 << false << QString();
+        QTest::newRow("a folder where the file should be")
+            << "pasta.pdf" << 0 << 0 << false << "existe uma pasta com o nome do arquivo.";
+        QTest::newRow("missing folder") << "nenhuma/r.pdf" << 0 << 0 << false << "o arquivo ou a pasta não existe.";
+        // The whole PDF is smaller than a write buffer: the disk fills only at the end.
+        QTest::newRow("disk full") << "velho.pdf" << 0 << 1000 << false
+                                   << "o arquivo passaria do tamanho máximo que o sistema permite gravar.";
     }
 
     void savingIsAllOrNothing()
     {
         QFETCH(QString, target);
         QFETCH(int, stopAfter);
+        QFETCH(int, limit);
         QFETCH(bool, replaced);
+        QFETCH(QString, why);
         QTemporaryDir dir;
         const QByteArray old = "old contents";
         {
@@ -264,6 +275,11 @@ private slots:
         bool completed = false;
         QString error;
         try {
+            std::optional<LimiteDeArquivo> fullDisk;
+            if (limit > 0) {
+                fullDisk.emplace(rlim_t(limit));
+                QVERIFY(fullDisk->baixado());
+            }
             completed = kvr::writePdf(report, path, [&](int done, int) { return stopAfter == 0 || done < stopAfter; });
         } catch (const kvr::Error &e) {
             error = e.message();
@@ -271,7 +287,9 @@ private slots:
         QCOMPARE(completed, replaced);
         QCOMPARE(error.isEmpty(), replaced || stopAfter > 0);
         if (!error.isEmpty())
-            QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+            QVERIFY2(error.startsWith(QStringLiteral("Não foi possível salvar o PDF \"%1\": %2")
+                                          .arg(QDir::toNativeSeparators(path), why)),
+                     qPrintable(error));
 
         const QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QStringList expected = before;
