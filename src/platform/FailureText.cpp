@@ -120,6 +120,10 @@ QString failureAdvice(FailureKind kind)
         return QStringLiteral("o nome não é de um arquivo comum, e sim de um pipe nomeado, de um dispositivo ou de "
                               "outro arquivo especial, que o programa não lê nem grava. Troque-o pelo próprio "
                               "arquivo e tente de novo.");
+    case FailureKind::NotAPicture:
+        return QStringLiteral("o arquivo não é uma figura que o programa consiga ler (JPEG, PNG, BMP ou GIF), ou a "
+                              "figura está danificada ou é grande demais. Escolha outra figura ou salve esta de novo "
+                              "num desses formatos.");
     case FailureKind::DeviceError:
         return QStringLiteral("o disco falhou ao ler ou gravar. Verifique o disco (ou pendrive) e a sua "
                               "conexão e tente de novo; se o arquivo ficou danificado, restaure uma cópia de "

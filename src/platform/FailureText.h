@@ -31,6 +31,7 @@ enum class FailureKind {
     IsFolder,       // a folder stands where the file should be
     SymbolicLink,   // the name is a symbolic link, which is never written through
     NotARegularFile,   // a named pipe, a device or a socket stands where the file should be
+    NotAPicture,    // not a picture the program reads, or a damaged or oversized one
     DeviceError,    // the disk failed to read or write
     OutOfMemory,
     Other,

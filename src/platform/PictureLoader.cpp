@@ -1,12 +1,11 @@
 #include "platform/PictureLoader.h"
 
 #include "platform/DataFolder.h"
+#include "platform/FailureText.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QImageReader>
-
-#include <cstring>
 
 #include <unistd.h>
 
@@ -40,8 +39,7 @@ QImage loadPicture(const QString &nameOrPath, QString *error, QByteArray *format
         if (opened.kind == FileKind::Missing)
             return failed(error, QStringLiteral("Figura não encontrada: %1").arg(path));
         if (opened.kind == FileKind::Unknown)
-            return failed(error, QStringLiteral("Não foi possível abrir a figura %1: %2")
-                                     .arg(path, QString::fromLocal8Bit(std::strerror(opened.error))));
+            return failed(error, systemFailureText(QStringLiteral("Não foi possível abrir a figura %1").arg(path), opened.error));
         return failed(error, QStringLiteral("%1 não é um arquivo de figura.").arg(path));
     }
     const int fd = opened.fd;
@@ -49,15 +47,20 @@ QImage loadPicture(const QString &nameOrPath, QString *error, QByteArray *format
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return failed(error, QStringLiteral("Não foi possível abrir a figura %1: %2").arg(path, file.errorString()));
+        return failed(error, failureText(QStringLiteral("Não foi possível abrir a figura %1").arg(path), FailureKind::Other,
+                                         file.errorString()));
     }
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(PictureAllocationLimitMB);
     const QByteArray readAs = reader.format();   // told by the content, from this open file
     QImage image = reader.read();
-    if (image.isNull())
-        return failed(error, QStringLiteral("Não foi possível ler a figura %1: %2").arg(path, reader.errorString()));
+    if (image.isNull()) {
+        const FailureKind kind = reader.error() == QImageReader::DeviceError ? FailureKind::DeviceError
+                                                                              : FailureKind::NotAPicture;
+        return failed(error, failureText(QStringLiteral("Não foi possível ler a figura %1").arg(path), kind,
+                                         reader.errorString()));
+    }
     if (format)
         *format = readAs;
     return image;

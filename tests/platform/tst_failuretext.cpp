@@ -37,6 +37,7 @@ QString whatToDo(FailureKind kind)
     case FailureKind::IsFolder: return QStringLiteral("Mova ou renomeie essa pasta");
     case FailureKind::SymbolicLink: return QStringLiteral("Troque o link pelo próprio arquivo");
     case FailureKind::NotARegularFile: return QStringLiteral("Troque-o pelo próprio arquivo");
+    case FailureKind::NotAPicture: return QStringLiteral("Escolha outra figura");
     case FailureKind::DeviceError: return QStringLiteral("Verifique o disco (ou pendrive)");
     case FailureKind::OutOfMemory: return QStringLiteral("Feche outros programas");
     case FailureKind::Other: return QStringLiteral("procure o suporte técnico");

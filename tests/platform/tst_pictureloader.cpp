@@ -89,8 +89,9 @@ private slots:
         QTest::newRow("drive-relative name") << "c:logo.jpg" << true << "" << QByteArray("jpeg");
         QTest::newRow("PNG named .jpg") << "fundo.jpg" << true << "" << QByteArray("png");
         QTest::newRow("path elsewhere") << "@elsewhere/foto.bmp" << true << "" << QByteArray("bmp");
-        QTest::newRow("text file") << "leia.jpg" << false << "Não foi possível ler a figura" << QByteArray();
-        QTest::newRow("huge declared size") << "enorme.png" << false << "Não foi possível ler a figura" << QByteArray();
+        const QString notAPicture = QStringLiteral("o arquivo não é uma figura que o programa consiga ler");
+        QTest::newRow("text file") << "leia.jpg" << false << notAPicture << QByteArray();
+        QTest::newRow("huge declared size") << "enorme.png" << false << notAPicture << QByteArray();
         QTest::newRow("directory") << "pasta.jpg" << false << "não é um arquivo de figura" << QByteArray();
         QTest::newRow("named pipe") << "cano.jpg" << false << "não é um arquivo de figura" << QByteArray();
         QTest::newRow("device") << "/dev/zero" << false << "não é um arquivo de figura" << QByteArray();
