@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -290,11 +289,8 @@ private slots:
             grava(path, "anterior");
         CsvExportOutcome r;
         {
-            std::optional<LimiteDeArquivo> guarda;
-            if (limite > 0) {
-                guarda.emplace(rlim_t(limite));
-                QVERIFY(guarda->baixado());
-            }
+            const LimiteDeArquivo guarda{rlim_t(limite)};   // 0: none
+            QVERIFY(limite == 0 || guarda.baixado());
             r = ExportaCartgraf(QStringLiteral("1"), quantidade, QStringLiteral("1"), path);
         }
         QCOMPARE(r.kind, CsvExportOutcome::Failed);

@@ -407,11 +407,8 @@ private slots:
         const QByteArray before = fileBytes(path);
         QString message;
         try {
-            std::optional<LimiteDeArquivo> fullDisk;
-            if (limit > 0) {
-                fullDisk.emplace(rlim_t(limit));
-                QVERIFY(fullDisk->baixado());
-            }
+            const LimiteDeArquivo fullDisk{rlim_t(limit)};   // 0: none
+            QVERIFY(limit == 0 || fullDisk.baixado());
             DataSetFile::save(path, sorteio());
             QFAIL("it was written");
         } catch (const Error &e) {

@@ -15,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <optional>
-
 using kvr::ReportLayout;
 
 namespace {
@@ -275,11 +273,8 @@ private slots:
         bool completed = false;
         QString error;
         try {
-            std::optional<LimiteDeArquivo> fullDisk;
-            if (limit > 0) {
-                fullDisk.emplace(rlim_t(limit));
-                QVERIFY(fullDisk->baixado());
-            }
+            const LimiteDeArquivo fullDisk{rlim_t(limit)};   // 0: none
+            QVERIFY(limit == 0 || fullDisk.baixado());
             completed = kvr::writePdf(report, path, [&](int done, int) { return stopAfter == 0 || done < stopAfter; });
         } catch (const kvr::Error &e) {
             error = e.message();

@@ -3,16 +3,16 @@
 // past a given size, so a write past it fails (the signal that would end the process
 // is ignored). Unlike permission bits, this stops root too. The limit and the signal's
 // handling come back in restaura() or, when a check failed before that, in the
-// destructor.
+// destructor. A limit of 0 bytes sets none (a table row without a full disk).
 #include <csignal>
 #include <sys/resource.h>
 
 class LimiteDeArquivo {
 public:
     explicit LimiteDeArquivo(rlim_t bytes)
-        : m_sinal(std::signal(SIGXFSZ, SIG_IGN))
+        : m_sinal(bytes > 0 ? std::signal(SIGXFSZ, SIG_IGN) : SIG_ERR)
     {
-        if (getrlimit(RLIMIT_FSIZE, &m_original) != 0)
+        if (bytes == 0 || getrlimit(RLIMIT_FSIZE, &m_original) != 0)
             return;
         rlimit limite = m_original;
         limite.rlim_cur = bytes;
