@@ -7,6 +7,8 @@
 //   - the import's delete walk over 100,000 records in a batch, file written once
 //     (and, for comparison, the same walk in memory without a batch);
 //   - a winners rebuild of 3,000 records x 30 fields in a batch, file written once;
+//   - 300,000 records posted into an indexed dataset in key order, in reverse order
+//     and in a random order;
 //   - the card sheets table, 99,999 records x 62 text fields: fill (time and memory),
 //     cell by cell and a record at a time from its texts, and opening its file.
 #include "platform/ClientDataSet.h"
@@ -18,7 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <algorithm>
 #include <malloc.h>
+#include <random>
+#include <vector>
 #include <optional>
 #include <unistd.h>
 
@@ -210,6 +215,35 @@ void BM_WinnersRebuild3000x30(benchmark::State &state)
         rebuild();
 }
 
+// 300,000 records posted into a dataset indexed on an integer, in key order, in
+// reverse order, and in a random order (argument 0, 1, 2), inside a batch, in memory.
+void BM_Post300kByKeyOrder(benchmark::State &state)
+{
+    constexpr int kRecords = 300000;
+    std::vector<int> keys(kRecords);
+    for (int i = 0; i < kRecords; ++i)
+        keys[size_t(i)] = state.range(0) == 1 ? kRecords - i : i + 1;
+    if (state.range(0) == 2)
+        std::shuffle(keys.begin(), keys.end(), std::mt19937(4471));
+    for (auto _ : state) {
+        ClientDataSet ds;
+        ds.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
+        ds.addFieldDef(QStringLiteral("Nome"), FieldType::String, 10);
+        ds.setIndexFieldNames(QStringLiteral("Numero"));
+        ds.createDataSet();
+        BatchScope batch(&ds);
+        for (int key : keys) {
+            ds.append();
+            ds.setFieldValue(0, key);
+            ds.setFieldValue(1, QStringLiteral("registro"));
+            ds.post();
+        }
+        batch.finish();
+        if (ds.recordCount() != kRecords || ds.valueAt(0, 0).toInt() != 1)
+            state.SkipWithError("records out of order");
+    }
+}
+
 size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
@@ -342,6 +376,7 @@ BENCHMARK(BM_TypedCardWriteThrough10k)->UseRealTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_DeleteWalk100kBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteWalk100kNoBatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WinnersRebuild3000x30)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Post300kByKeyOrder)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillCartelas99999x62)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenCartelas99999x62)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,11 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
+#include "platform/RecordOrder.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -14,54 +16,6 @@
 namespace kvr {
 
 namespace {
-
-// Which stored records are still there while deleted ones wait to be dropped: a
-// Fenwick tree over the slots (1 = live), so that the n-th live record is found in
-// O(log n) and a delete never moves the records after it.
-class LiveIndex {
-public:
-    void build(int count)
-    {
-        m_size = count;
-        m_tree.assign(size_t(count) + 1, 0);
-        for (int i = 1; i <= count; ++i) {
-            m_tree[size_t(i)] += 1;
-            const int j = i + (i & -i);
-            if (j <= count)
-                m_tree[size_t(j)] += m_tree[size_t(i)];
-        }
-        m_top = 1;
-        while (m_top * 2 <= count)
-            m_top *= 2;
-    }
-    void clear()
-    {
-        m_tree.clear();
-        m_size = 0;
-    }
-    void kill(int slot)
-    {
-        for (int i = slot + 1; i <= m_size; i += i & -i)
-            --m_tree[size_t(i)];
-    }
-    // Slot of the live record at row (0-based).
-    int select(int row) const
-    {
-        int pos = 0, rest = row + 1;
-        for (int step = m_top; step > 0; step >>= 1) {
-            if (pos + step <= m_size && m_tree[size_t(pos + step)] < rest) {
-                pos += step;
-                rest -= m_tree[size_t(pos)];
-            }
-        }
-        return pos;
-    }
-
-private:
-    std::vector<int> m_tree;   // 1-based
-    int m_size = 0;
-    int m_top = 1;
-};
 
 QString cutText(QString s, int size)
 {
@@ -102,15 +56,13 @@ struct ClientDataSet::Impl {
 
     bool active = false;
     State state = State::Inactive;
-    // The records, encoded as the file holds them (RecordLayout), in one arena; a
-    // slot per record in index order. Deletes leave dead slots that are dropped
-    // many at a time (removeRow); a record rewritten to another size leaves its old
-    // bytes behind until the arena is compacted.
+    // The records, encoded as the file holds them (RecordLayout), in one arena, and
+    // their order (rows), where a record goes in or out at any row in O(log n). A
+    // record deleted or rewritten to another size leaves its old bytes behind until
+    // the arena is compacted. table.records is empty but while the file is written.
     PackedTable table;
     RecordLayout layout;
-    std::vector<char> dead;         // per slot, only while deadCount > 0
-    LiveIndex live;
-    int deadCount = 0;
+    RecordOrder rows;
     qint64 liveBytes = 0;           // bytes of the live records in the arena
     QByteArray scratch;             // the encoding of a record being stored
     int reserveHint = 0;            // records to make room for at the next store
@@ -149,9 +101,8 @@ struct ClientDataSet::Impl {
         if (!active)
             fail(QStringLiteral("Não é possível executar esta operação com o conjunto de dados \"%1\" fechado."));
     }
-    int records() const { return int(table.records.size()) - deadCount; }
-    int slotOf(int row) const { return deadCount > 0 ? live.select(row) : row; }
-    const char *record(int row) const { return table.arena.constData() + table.records[size_t(slotOf(row))].offset; }
+    int records() const { return rows.size(); }
+    const char *record(int row) const { return table.arena.constData() + rows.at(row).offset; }
     QVariant valueOf(int row, int p) const { return layout.value(record(row), p); }
 
     // Stores encoded bytes at the end of the arena.
@@ -165,21 +116,6 @@ struct ClientDataSet::Impl {
 
     void forget(const RecordSpan &span) { liveBytes -= span.size; }
 
-    // Drops the slots of records deleted inside a batch.
-    void dropDead()
-    {
-        if (deadCount == 0)
-            return;
-        size_t out = 0;
-        for (size_t i = 0; i < table.records.size(); ++i)
-            if (!dead[i])
-                table.records[out++] = table.records[i];
-        table.records.resize(out);
-        dead.clear();
-        live.clear();
-        deadCount = 0;
-    }
-
     // Rewrites the arena without the bytes of deleted and replaced records, once
     // they outweigh the live ones.
     void compactArena()
@@ -189,14 +125,12 @@ struct ClientDataSet::Impl {
             return;
         QByteArray packed;
         packed.reserve(qsizetype(liveBytes));
-        for (size_t i = 0; i < table.records.size(); ++i) {
-            RecordSpan &span = table.records[i];
-            if (deadCount > 0 && dead[i])
-                continue;
+        rows.forEach([&](int, RecordSpan &span) {
             const qint64 at = packed.size();
             packed.append(table.arena.constData() + span.offset, qsizetype(span.size));
             span.offset = at;
-        }
+            return true;
+        });
         table.arena = std::move(packed);
     }
 
@@ -245,37 +179,34 @@ struct ClientDataSet::Impl {
     }
 
     // Place after every record whose key is not greater: equal keys keep the order
-    // in which they were posted. No dead slots.
+    // in which they were posted.
     int upperBound(const char *rec) const
     {
         const char *arena = table.arena.constData();
         // Records posted in key order go last: one comparison.
-        if (table.records.empty() || compareKeys(rec, arena + table.records.back().offset) >= 0)
-            return int(table.records.size());
-        const auto it = std::upper_bound(table.records.begin(), table.records.end(), rec,
-                                         [this, arena](const char *a, const RecordSpan &b) {
-                                             return compareKeys(a, arena + b.offset) < 0;
-                                         });
-        return int(it - table.records.begin());
+        if (rows.empty() || compareKeys(rec, arena + rows.back().offset) >= 0)
+            return rows.size();
+        return rows.partitionPoint(
+            [this, rec, arena](const RecordSpan &span) { return compareKeys(rec, arena + span.offset) < 0; });
     }
 
     // Orders the records by the index, keeping the current record current.
     void applyIndex()
     {
         keyFields = positions(indexNames);
-        dropDead();
-        if (keyFields.empty() || table.records.empty())
+        if (keyFields.empty() || rows.empty())
             return;
         const char *arena = table.arena.constData();
         const auto less = [this, arena](const RecordSpan &a, const RecordSpan &b) {
             return compareKeys(arena + a.offset, arena + b.offset) < 0;
         };
-        if (std::is_sorted(table.records.begin(), table.records.end(), less))
+        const std::vector<RecordSpan> spans = rows.flat();
+        if (std::is_sorted(spans.begin(), spans.end(), less))
             return;   // as the file was written, the usual case
-        std::vector<int> order(table.records.size());
+        std::vector<int> order(spans.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return less(table.records[size_t(a)], table.records[size_t(b)]);
+            return less(spans[size_t(a)], spans[size_t(b)]);
         });
         std::vector<RecordSpan> sorted;
         sorted.reserve(order.size());
@@ -283,9 +214,9 @@ struct ClientDataSet::Impl {
         for (int i = 0; i < int(order.size()); ++i) {
             if (order[size_t(i)] == cur)
                 newCur = i;
-            sorted.push_back(table.records[size_t(order[size_t(i)])]);
+            sorted.push_back(spans[size_t(order[size_t(i)])]);
         }
-        table.records = std::move(sorted);
+        rows.assign(std::move(sorted));
         cur = newCur;
     }
 
@@ -293,9 +224,7 @@ struct ClientDataSet::Impl {
     {
         table = {};
         layout = {};
-        dead.clear();
-        live.clear();
-        deadCount = 0;
+        rows.clear();
         liveBytes = 0;
         fieldPos.clear();
         exactPos.clear();
@@ -317,9 +246,11 @@ struct ClientDataSet::Impl {
         layout = RecordLayout(table.fields);
         for (const RecordSpan &span : table.records)
             liveBytes += span.size;
+        rows.assign(std::move(table.records));
+        table.records = {};
         fieldPos = std::move(pos);
         exactPos = std::move(exact);
-        cur = table.records.empty() ? -1 : 0;
+        cur = rows.empty() ? -1 : 0;
         try {
             applyIndex();
         } catch (...) {
@@ -327,8 +258,8 @@ struct ClientDataSet::Impl {
             cur = -1;
             throw;
         }
-        cur = table.records.empty() ? -1 : 0;
-        eofFlag = table.records.empty();
+        cur = rows.empty() ? -1 : 0;
+        eofFlag = rows.empty();
         bofFlag = true;
         changed = false;
         recordModified = false;
@@ -431,15 +362,13 @@ struct ClientDataSet::Impl {
     // at its place in the index, or at row `at` without one. Returns its row.
     int placeNew(const RecordSpan &span, int at)
     {
-        dropDead();
         if (reserveHint > 0) {
             table.arena.reserve(table.arena.size() + qsizetype(reserveHint) * span.size);
-            table.records.reserve(table.records.size() + size_t(reserveHint));
             reserveHint = 0;
         }
         const int pos = keyFields.empty() ? std::clamp(at, 0, records())
                                           : upperBound(table.arena.constData() + span.offset);
-        table.records.insert(table.records.begin() + pos, span);
+        rows.insert(pos, span);
         return pos;
     }
 
@@ -457,14 +386,13 @@ struct ClientDataSet::Impl {
             const bool keyChanged = !keyFields.empty() && compareKeys(record(cur), scratch.constData()) != 0;
             m.from = cur;
             if (keyChanged) {
-                dropDead();
-                forget(table.records[size_t(cur)]);
-                table.records.erase(table.records.begin() + cur);
+                forget(rows.at(cur));
+                rows.erase(cur);
                 const int pos = upperBound(scratch.constData());
-                table.records.insert(table.records.begin() + pos, store(scratch));
+                rows.insert(pos, store(scratch));
                 m.to = pos;
             } else {
-                RecordSpan &span = table.records[size_t(slotOf(cur))];
+                RecordSpan &span = rows.at(cur);
                 if (span.size == scratch.size()) {
                     std::memcpy(table.arena.data() + span.offset, scratch.constData(), size_t(span.size));
                 } else {
@@ -583,9 +511,11 @@ struct ClientDataSet::Impl {
     {
         if (fileName.isEmpty())
             fail(QStringLiteral("O conjunto de dados \"%1\" não tem arquivo de dados."));
-        dropDead();
         const QString path = DataFolder::resolve(fileName);
         removeStaleTemporaries(path);
+        // The file takes the records in row order; the list lasts the write only.
+        table.records = rows.flat();
+        const auto dropList = qScopeGuard([this] { table.records = {}; });
         try {
             DataSetFile::save(path, table);
         } catch (const DataSetWriteError &) {
@@ -638,24 +568,14 @@ struct ClientDataSet::Impl {
         return valueOf(cur, p);
     }
 
-    // Deletes the record at a row. Its slot is only marked, so no later record moves;
-    // the marked slots are dropped at once at the end of a batch, before a write or
-    // an insertion, and outside a batch when they make half of the table.
+    // Deletes the record at a row; its bytes stay in the arena until it is compacted
+    // (at the end of a batch, or at once outside one).
     void removeRow(int row)
     {
-        const int slot = slotOf(row);
-        forget(table.records[size_t(slot)]);
-        if (deadCount == 0) {
-            dead.assign(table.records.size(), 0);
-            live.build(int(table.records.size()));
-        }
-        dead[size_t(slot)] = 1;
-        live.kill(slot);
-        ++deadCount;
-        if (batchDepth == 0 && size_t(deadCount) * 2 >= table.records.size()) {
-            dropDead();
+        forget(rows.at(row));
+        rows.erase(row);
+        if (batchDepth == 0)
             compactArena();
-        }
     }
 };
 
@@ -910,23 +830,22 @@ bool ClientDataSet::locate(const QString &fields, const QVariantList &values)
     for (int p : pos)
         sought.push_back(layout.slice(probe.constData(), p));
     const char *arena = d->table.arena.constData();
-    int row = 0;
-    for (size_t slot = 0; slot < d->table.records.size(); ++slot) {
-        if (d->deadCount > 0 && d->dead[slot])
-            continue;
-        const char *rec = arena + d->table.records[slot].offset;
+    int found = -1;
+    d->rows.forEach([&](int row, const RecordSpan &span) {
+        const char *rec = arena + span.offset;
         bool match = true;
         for (size_t i = 0; i < pos.size() && match; ++i)
             match = RecordLayout::compare(layout.type(pos[i]), layout.slice(rec, pos[i]), sought[i]) == 0;
-        if (match) {
-            d->cur = row;
-            d->eofFlag = d->bofFlag = false;
-            d->scrolled();
-            return true;
-        }
-        ++row;
-    }
-    return false;
+        if (match)
+            found = row;
+        return !match;
+    });
+    if (found < 0)
+        return false;
+    d->cur = found;
+    d->eofFlag = d->bofFlag = false;
+    d->scrolled();
+    return true;
 }
 
 void ClientDataSet::insert() { d->startInsert(false); }
@@ -1093,7 +1012,6 @@ void ClientDataSet::endBatch()
 {
     if (d->batchDepth == 0 || --d->batchDepth > 0)
         return;
-    d->dropDead();
     d->compactArena();
     const bool change = d->heldChange, scroll = d->heldScroll;
     d->heldChange = d->heldScroll = false;

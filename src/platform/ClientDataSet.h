@@ -26,8 +26,8 @@ class ClientDataSet;
 // Bulk work over a dataset: while a scope is open, write-through is held (the file is
 // written once, when the outermost scope ends), change notices are held (one
 // dataChanged() at the end, followed by one afterScroll() when the cursor moved) and
-// deleted records are dropped from storage once. The after-scroll handler still runs
-// on every move. Scopes nest; only the outermost one does the work.
+// the bytes of deleted and rewritten records are reclaimed once. The after-scroll
+// handler still runs on every move. Scopes nest; only the outermost one does the work.
 class BatchScope {
 public:
     explicit BatchScope(ClientDataSet *dataSet);
