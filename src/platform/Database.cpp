@@ -205,7 +205,7 @@ struct Connection::Impl {
     sqlite3 *handle() const
     {
         if (!db)
-            throw Error(QStringLiteral("O banco de dados não está conectado."));
+            throw Error(databaseClosedText());
         return db;
     }
 
@@ -397,7 +397,7 @@ bool Connection::inTransaction() const
 Transaction::Transaction(Connection *connection) : m_connection(connection)
 {
     if (!connection)
-        throw Error(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(databaseClosedText());
     Connection::Impl &c = *connection->d;
     c.forRun();
     m_level = c.depth + 1;
@@ -472,7 +472,7 @@ void Transaction::commit()
 Statement::Statement(Connection *connection, const QString &sql) : d(std::make_unique<Impl>())
 {
     if (!connection)
-        throw Error(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(databaseClosedText());
     d->prepared = std::make_unique<Prepared>(connection->d->handle(), sql);
     d->connection = connection;
     connection->d->statements.push_back(d.get());
@@ -489,7 +489,7 @@ Statement::~Statement()
 void Statement::exec(const QVariantList &params)
 {
     if (!d->connection || !d->prepared)
-        throw Error(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(databaseClosedText());
     Connection::Impl &c = *d->connection->d;
     c.forRun();
     Prepared &statement = *d->prepared;
@@ -579,7 +579,7 @@ namespace {
 Connection *requireConnection(const QPointer<Connection> &connection)
 {
     if (!connection)
-        throw Error(QStringLiteral("O banco de dados não está conectado."));
+        throw Error(databaseClosedText());
     return connection.data();
 }
 

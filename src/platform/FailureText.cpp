@@ -196,4 +196,12 @@ QString closedQueryText(const QString &query)
                          QStringLiteral("%1: operação não permitida com a consulta fechada.").arg(query));
 }
 
+QString databaseClosedText()
+{
+    return withTechnical(QStringLiteral("O banco de dados não está aberto: ele não pôde ser aberto ao iniciar o programa "
+                                        "ou foi fechado. Corrija o que a mensagem anterior indicou e abra o programa de "
+                                        "novo."),
+                         QStringLiteral("O banco de dados não está conectado."));
+}
+
 } // namespace kvr

@@ -71,5 +71,7 @@ QString notAnIntegerText(const QString &text);   // "'abc' is not a valid intege
 QString notABooleanText(const QString &text);    // "'abc' is not a valid boolean value"
 // A query used while closed; `query` is its name ("QueryVal").
 QString closedQueryText(const QString &query);
+// The database used while it is not open (it did not open at start, or was closed).
+QString databaseClosedText();
 
 } // namespace kvr

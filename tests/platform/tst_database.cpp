@@ -506,6 +506,9 @@ private slots:
         QTest::newRow("closed query")
             << "closed" << "A consulta \"QueryVal\" ao banco de dados não está aberta"
             << "QueryVal: operação não permitida com a consulta fechada.";
+        QTest::newRow("database closed")
+            << "disconnected" << "O banco de dados não está aberto: ele não pôde ser aberto ao iniciar o programa"
+            << "O banco de dados não está conectado.";
     }
     void failuresAreToldInPortuguese()
     {
@@ -533,6 +536,9 @@ private slots:
                 db.exec(QStringLiteral("INSERT INTO MASTER (CLIENTE) VALUES (?);"), {QString(100000, QLatin1Char('x'))});
             } else if (failure == QLatin1String("closed")) {
                 q.recordCount();
+            } else if (failure == QLatin1String("disconnected")) {
+                db.disconnect();
+                Transaction saving(&db);
             }
             QFAIL("nothing failed");
         } catch (const Error &e) {

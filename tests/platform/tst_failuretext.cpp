@@ -186,6 +186,10 @@ private slots:
                                          "foi aberto ou uma operação anterior falhou. Corrija o que a mensagem anterior "
                                          "indicou e abra o programa de novo.\n\n"
                                          "Detalhe técnico: QueryVal: operação não permitida com a consulta fechada.";
+        QTest::newRow("database closed") << databaseClosedText()
+                                         << "O banco de dados não está aberto: ele não pôde ser aberto ao iniciar o "
+                                            "programa ou foi fechado. Corrija o que a mensagem anterior indicou e abra o "
+                                            "programa de novo.\n\nDetalhe técnico: O banco de dados não está conectado.";
         QTest::newRow("out of memory") << unexpectedFailureText(std::bad_alloc())
                                        << "A operação não pôde ser concluída: faltou memória. Feche outros programas e "
                                           "tente de novo.\n\nDetalhe técnico: std::bad_alloc";

@@ -300,6 +300,26 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("pasta.pdf"))).isDir());
     }
 
+    // A printer that refuses the job: the operator is told what to do (a PDF printer
+    // whose file cannot be made stands in for it).
+    void aRefusedPrintSaysWhatToDo()
+    {
+        QTemporaryDir dir;
+        const FunctionReport report(letterMillimetres(), 2, pageNumberPainter());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("nenhuma/impresso.pdf")));
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        try {
+            kvr::printReport(report, printer);
+            QFAIL("it printed");
+        } catch (const kvr::Error &e) {
+            QVERIFY2(e.message().contains(QStringLiteral(": a impressora não aceitou o trabalho. Verifique se a "
+                                                         "impressora está ligada")),
+                     qPrintable(e.message()));
+        }
+    }
+
     void printingARangeOnAHighResolutionPrinter()
     {
         QTemporaryDir dir;

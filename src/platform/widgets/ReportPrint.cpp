@@ -83,14 +83,19 @@ bool printReport(const Report &report, QPrinter &printer, const PageProgress &pr
     }
     printer.setFullPage(true);
 
+    // The printing system says nothing of why: what to do is the same whatever it was.
+    const QString whatToDo = QStringLiteral("Verifique se a impressora está ligada, conectada e com papel e tente de "
+                                            "novo, ou use \"Salvar PDF\" e imprima o arquivo em outro computador.");
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Error(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(printer.printerName()));
+        throw Error(QStringLiteral("Não foi possível iniciar a impressão em \"%1\": a impressora não aceitou o "
+                                   "trabalho. %2").arg(printer.printerName(), whatToDo));
     const int total = last - first + 1;
     for (int page = first; page <= last; ++page) {
         if (page > first && !printer.newPage()) {
             painter.end();
-            throw Error(QStringLiteral("A impressão falhou na página %1.").arg(page + 1));
+            throw Error(QStringLiteral("A impressão falhou na página %1: a impressora não aceitou a página. %2")
+                            .arg(page + 1).arg(whatToDo));
         }
         painter.save();
         preparePainter(painter, layout, printer);
@@ -103,7 +108,8 @@ bool printReport(const Report &report, QPrinter &printer, const PageProgress &pr
         }
     }
     if (!painter.end())
-        throw Error(QStringLiteral("A impressão não pôde ser concluída."));
+        throw Error(QStringLiteral("A impressão não pôde ser concluída: a impressora não aceitou todas as páginas. %1")
+                        .arg(whatToDo));
     return true;
 }
 
