@@ -103,7 +103,7 @@ struct RodaSorte {
 // The winners of one prize: the winning card (its text, its twenty numbers, batch
 // and entry), `Pontos` (left empty) and the winner's details typed in the report.
 struct Ganha {
-    static QString nome(int premio);   // "c:ganha" + n + ".cds"
+    static QString nome(int premio);   // "c:ganha3.cds" for prize 3
     inline static const QString kIndice = campo::kNumero;
     enum Campo : int {
         Numero,

@@ -5,6 +5,7 @@
 #include "core/UnitProc.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
+#include "platform/FailureText.h"
 
 #include <QDate>
 #include <QStringList>
@@ -20,6 +21,21 @@ using kvr::FieldType;
 TDM *DM = nullptr;
 
 namespace {
+
+PassoDeGravacao g_passo;
+
+void passo(const char *nome)
+{
+    if (g_passo)
+        g_passo(nome);
+}
+
+// The records of a movement to save are its own, one each.
+void confereRegistros(const ClientDataSet *movimento, const std::vector<RegistroASalvar> &registros)
+{
+    if (int(registros.size()) != movimento->recordCount())
+        throw kvr::Error(QStringLiteral("O movimento mudou durante a gravação; nada foi gravado. Tente de novo."));
+}
 
 ClientDataSet *newTable(const char *name, const QString &fileName, const QString &index, QObject *parent)
 {
@@ -332,4 +348,170 @@ std::optional<int> TDM::validaFaixa(int primeira, int ultima)
         QueryVal->open();
     }
     return parada;
+}
+
+void setPassoDeGravacao(PassoDeGravacao p)
+{
+    g_passo = std::move(p);
+}
+
+void TDM::refazConsulta(kvr::Query *consulta)
+{
+    consulta->close();
+    consulta->open();
+}
+
+std::vector<bool> TDM::gravaValidadas(const std::vector<RegistroASalvar> &registros,
+                                      const std::function<void(int)> &progresso)
+{
+    std::vector<bool> sai(registros.size(), false);
+    kvr::Transaction transacao(DBRegLoc);
+    kvr::Statement insere(DBRegLoc, QString::fromLatin1(kInsertValidadas));
+    for (size_t i = 0; i < registros.size(); ++i) {
+        if (progresso)
+            progresso(int(i) + 1);
+        const RegistroASalvar &r = registros[i];
+        if (r.destino == RegistroASalvar::Sai) {
+            sai[i] = true;
+        } else if (r.destino == RegistroASalvar::Grava) {
+            try {
+                insere.exec({r.numero, r.digito, r.lote, r.lan});
+                sai[i] = true;
+            } catch (const kvr::PrimaryKeyError &) {
+                // Saved since the list was last fetched: the record stays, as a card
+                // saved before does.
+            }
+        }
+    }
+    passo("antes do commit");
+    transacao.commit();
+    passo("depois do commit");
+    return sai;
+}
+
+QString TDM::salvaMovimento(const std::vector<RegistroASalvar> &registros)
+{
+    confereRegistros(TableVal, registros);
+    const std::vector<bool> sai = gravaValidadas(registros, {});
+
+    // Saved: now the records leave the movement, and its file is written once.
+    QString falhaArquivo;
+    try {
+        kvr::BatchScope lote(TableVal);
+        for (int row = int(registros.size()) - 1; row >= 0; --row) {
+            if (!sai[size_t(row)])
+                continue;
+            TableVal->moveToRow(row);
+            TableVal->deleteRecord();
+        }
+        lote.finish();
+        passo("arquivo gravado");
+    } catch (const kvr::Error &e) {
+        falhaArquivo = e.message();
+    }
+    refazConsulta(QueryVal);
+    return falhaArquivo;
+}
+
+QString TDM::importaMovimento(const std::vector<RegistroASalvar> &registros,
+                              const std::function<void(int)> &progresso)
+{
+    confereRegistros(TableImp, registros);
+    const std::vector<bool> sai = gravaValidadas(registros, progresso);
+
+    // Saved: the file keeps only what did not go, written once.
+    QString falhaArquivo;
+    if (std::find(sai.cbegin(), sai.cend(), true) != sai.cend()) {
+        try {
+            ClientDataSet sobras;
+            sobras.setFileName(TableImp->fileName());
+            const QList<kvr::FieldDef> campos = TableImp->fieldDefs();
+            arquivos::defineCampos(&sobras, campos);
+            sobras.createDataSet();
+            for (int row = 0; row < int(registros.size()); ++row) {
+                if (sai[size_t(row)])
+                    continue;
+                sobras.append();
+                for (int c = 0; c < int(campos.size()); ++c)
+                    sobras.setFieldValue(c, TableImp->valueAt(row, c));
+                sobras.post();
+            }
+            sobras.close();
+            passo("arquivo gravado");
+            TableImp->close();   // nothing changed in it: nothing is written
+            TableImp->open();
+        } catch (const kvr::Error &e) {
+            falhaArquivo = e.message();
+        }
+    }
+    refazConsulta(QueryVal);
+    return falhaArquivo;
+}
+
+void TDM::removeValidada(int numero)
+{
+    kvr::Transaction transacao(DBRegLoc);
+    executa(QStringLiteral("DELETE FROM VALIDADAS WHERE NUMERO=?;"), {numero});
+    transacao.commit();
+    refazConsulta(QueryVal);
+}
+
+void TDM::gravaTitulo(const QString &nome)
+{
+    kvr::Transaction transacao(DBRegLoc);
+    executa(QStringLiteral("UPDATE MASTER SET CAPRESENTA = ?;"), {nome});
+    transacao.commit();
+    refazConsulta(QueryMST);
+}
+
+QStringList TDM::zeraTudo()
+{
+    QStringList falhas;
+    auto passo = [&falhas](const QString &oQue, const auto &acao) {
+        try {
+            acao();
+            return true;
+        } catch (const kvr::Error &e) {
+            falhas << oQue + QStringLiteral(": ") + e.message();
+        } catch (const std::exception &e) {
+            falhas << oQue + QStringLiteral(": ") + kvr::unexpectedFailureText(e);
+        }
+        return false;
+    };
+    auto reconstroi = [&] {
+        passo(QStringLiteral("Recriar os arquivos de dados"), [this] { DataModuleCreate(this); });
+    };
+
+    // The saved validations go first: when they cannot be dropped, no file is touched
+    // and the saved list stays as it was fetched (the query holds its rows).
+    const bool semSalvas = passo(QStringLiteral("Apagar as cartelas salvas"), [this] {
+        kvr::Transaction transacao(DBRegLoc);
+        executa(QStringLiteral("DROP TABLE VALIDADAS;"));
+        transacao.commit();
+        QueryVal->close();
+    });
+    if (!semSalvas) {
+        falhas << QStringLiteral("Nenhum arquivo foi apagado.");
+        reconstroi();
+        return falhas;
+    }
+
+    auto apaga = [&](const QString &nome) {
+        QString falha;
+        if (!kvr::DataFolder::remove(nome, &falha))
+            falhas << falha;
+    };
+    for (ClientDataSet *tabela : {TableVal, TableSort, TablePre, TableRod, TableDados}) {
+        const QString nome = tabela->fileName();
+        if (passo(QStringLiteral("Fechar %1").arg(tabela->objectName()), [tabela] { tabela->close(); }))
+            apaga(nome);
+        else
+            falhas << QStringLiteral("O arquivo %1 ficou como estava.").arg(kvr::DataFolder::resolve(nome));
+    }
+    if (passo(QStringLiteral("Fechar TableGanha"), [this] { TableGanha->close(); }))
+        for (int premio = 1; premio <= 20; ++premio)
+            apaga(arquivos::Ganha::nome(premio));
+
+    reconstroi();
+    return falhas;
 }

@@ -6,8 +6,23 @@
 #include "platform/Database.h"
 
 #include <QObject>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <vector>
+
+// One record of a validation movement (typed or imported) as its save treats it:
+// its values go into the saved validations and it leaves the movement (Grava), it
+// leaves as saved already just so (Sai), or it stays (Fica).
+struct RegistroASalvar {
+    enum Destino { Grava, Sai, Fica };
+    Destino destino = Fica;
+    int numero = 0;
+    int digito = 0;
+    int lote = 0;
+    int lan = 0;
+};
 
 class TDM : public QObject {
     Q_OBJECT
@@ -49,6 +64,39 @@ public:
     // Any other refusal throws kvr::Error: nothing is saved, QueryVal stays.
     std::optional<int> validaFaixa(int primeira, int ultima);
 
+    // Saving the validation movement: `registros` holds one entry per record of the
+    // movement (TableVal), in its order. Those to save go into the saved validations in
+    // one transaction; a card the database holds already stays in the movement. Any
+    // other refusal of the database throws kvr::Error and changes nothing. Then the
+    // records saved, and those that leave as saved before, leave the movement, whose
+    // file is written once; QueryVal is fetched again. Returns why the movement file
+    // could not be written (empty when it was): the cards are saved all the same, and
+    // saving again takes them out of the movement.
+    QString salvaMovimento(const std::vector<RegistroASalvar> &registros);
+    // The same for the import set (TableImp, open on another installation's movement
+    // file): the file then keeps only the records that stay, written once. It is not
+    // written when nothing left it. progresso(n) runs as the n-th record is done.
+    // Returns why the file could not be written back (it then keeps every record;
+    // importing it again does not repeat the cards).
+    QString importaMovimento(const std::vector<RegistroASalvar> &registros,
+                             const std::function<void(int feitos)> &progresso = {});
+    // Removes the saved validation of the card, in a transaction; QueryVal is fetched
+    // again. Throws kvr::Error when the database refuses: nothing changes.
+    void removeValidada(int numero);
+    // Stores the draw window's title picture (a file name, or "Nenhum") in the
+    // installation row, in a transaction; QueryMST is fetched again. Throws kvr::Error
+    // when the database refuses: nothing changes.
+    void gravaTitulo(const QString &nome);
+    // The full reset: drops the saved validations first (when the database refuses, no
+    // file is touched), then closes and deletes the movement, the prize states, the
+    // prizes, the lucky spins, the draw settings and the winners files of prizes 1 to
+    // 20, and runs DataModuleCreate, which builds them again empty (today's date,
+    // "Única") with an empty table of saved validations. The installation row, the
+    // call order, the report's data, the card sheet settings, the emitted cards and
+    // the winners of later prizes stay. Returns what failed, one line each; every
+    // step is tried.
+    QStringList zeraTudo();
+
     // Client datasets.
     kvr::ClientDataSet *TableDados = nullptr;   // draw settings, one record
     kvr::ClientDataSet *TablePre = nullptr;     // prizes
@@ -82,11 +130,22 @@ private:
     void abreArquivos();
     void iniciaBancoLocal();
     void executa(const QString &sql, const QVariantList &params = {});
+    void refazConsulta(kvr::Query *consulta);
+    // The database part of a save: what salvaMovimento says; per record, whether it
+    // leaves the movement.
+    std::vector<bool> gravaValidadas(const std::vector<RegistroASalvar> &registros,
+                                     const std::function<void(int)> &progresso);
 
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
 };
 
 extern TDM *DM;
+
+// Steps of a save or an import that a crash test stops at: "antes do commit",
+// "depois do commit" (saved, the movement or import file not yet written) and
+// "arquivo gravado". Empty in the program.
+using PassoDeGravacao = std::function<void(const char *passo)>;
+void setPassoDeGravacao(PassoDeGravacao passo);
 
 // Statements and defaults of the local database.
 inline constexpr const char *kCreateValidadas =

@@ -884,21 +884,6 @@ void TFormSorteio::ImagemTituloClick()
     PanelApresenta->raise();
 }
 
-namespace {
-
-// Stores the title picture's name in the installation row.
-void gravaTitulo(const QString &nome)
-{
-    DM->SQLExeRL->clearSql();
-    DM->SQLExeRL->addSql(QStringLiteral("UPDATE MASTER SET CAPRESENTA = ?;"));
-    DM->SQLExeRL->setParams({nome});
-    DM->SQLExeRL->execSql();
-    DM->QueryMST->close();
-    DM->QueryMST->open();
-}
-
-} // namespace
-
 void TFormSorteio::ButtonFilesApresentaClick()
 {
     const QString arquivo = kvr::dialogs().openFileName(this, {});
@@ -914,7 +899,7 @@ void TFormSorteio::ButtonFilesApresentaClick()
     const QPixmap anterior = ImagemTitulo->pixmap();
     EditImagemTitulo->setText(arquivo);
     mostraFigura(ImagemTitulo, imagem);
-    if (!runGuarded(this, [&arquivo] { gravaTitulo(arquivo); })) {
+    if (!runGuarded(this, [&arquivo] { DM->gravaTitulo(arquivo); })) {
         EditImagemTitulo->setText(anteriorNome);
         ImagemTitulo->setPixmap(anterior);
     }
@@ -926,7 +911,7 @@ void TFormSorteio::ButtonLimpaApresentaClick()
     const QPixmap anterior = ImagemTitulo->pixmap();
     EditImagemTitulo->setText(QStringLiteral("Nenhum"));
     ImagemTitulo->clear();
-    if (!runGuarded(this, [] { gravaTitulo(QStringLiteral("Nenhum")); })) {
+    if (!runGuarded(this, [] { DM->gravaTitulo(QStringLiteral("Nenhum")); })) {
         EditImagemTitulo->setText(anteriorNome);
         ImagemTitulo->setPixmap(anterior);
     }

@@ -6,10 +6,8 @@
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
-#include "platform/DataFolder.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Dialogs.h"
-#include "platform/FailureText.h"
 #include "setup/PainelBarra.h"
 #include "ui/Guarded.h"
 #include "ui/Widgets.h"
@@ -40,7 +38,7 @@ QString premioTexto(const QVariant &premio)
 int tamanhoDescricao()
 {
     for (const kvr::FieldDef &def : DM->TablePre->fieldDefs())
-        if (def.name.compare(QLatin1String("NomePremio"), Qt::CaseInsensitive) == 0 && def.size > 0)
+        if (def.name.compare(campo::kNomePremio, Qt::CaseInsensitive) == 0 && def.size > 0)
             return def.size;
     return 32767;
 }
@@ -62,8 +60,8 @@ void TFormExt::liga()
     // The data module exists before this window.
     if (DM) {
         kvr::bindGrid(GridPremios, DM->DataPre->dataSet(),
-                      {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 80, Qt::AlignCenter},
-                       {QStringLiteral("NomePremio"), QStringLiteral("Descrição"), 329}});
+                      {{campo::kPremio, QStringLiteral("Prêmio"), 80, Qt::AlignCenter},
+                       {campo::kNomePremio, QStringLiteral("Descrição"), 329}});
         connect(DM, &TDM::prizeShown, this, &TFormExt::MostraPremio);
     }
 
@@ -119,8 +117,8 @@ void TFormExt::FormActivate()
 
 void TFormExt::carregaDados()
 {
-    EditData->setDate(DM->TableDados->fieldValue(QStringLiteral("Data")).toDate());
-    ComboChances->setEditText(DM->TableDados->fieldValue(QStringLiteral("Chances")).toString());
+    EditData->setDate(DM->TableDados->fieldValue(campo::kData).toDate());
+    ComboChances->setEditText(DM->TableDados->fieldValue(campo::kChances).toString());
 }
 
 void TFormExt::mostraHint(const QString &texto)
@@ -150,14 +148,14 @@ void TFormExt::mostraPremioAtual()
     if (pre->isEmpty())
         MostraPremio({}, {});
     else
-        MostraPremio(pre->fieldValue(QStringLiteral("Premio")), pre->fieldValue(QStringLiteral("NomePremio")));
+        MostraPremio(pre->fieldValue(campo::kPremio), pre->fieldValue(campo::kNomePremio));
 }
 
 void TFormExt::EditDataExit()
 {
     kvr::ClientDataSet *dados = DM->TableDados;
     dados->edit();
-    dados->setFieldValue(QStringLiteral("Data"), EditData->date());
+    dados->setFieldValue(campo::kData, EditData->date());
     dados->post();
 }
 
@@ -172,7 +170,7 @@ void TFormExt::ComboChancesExit()
     }
     kvr::ClientDataSet *dados = DM->TableDados;
     dados->edit();
-    dados->setFieldValue(QStringLiteral("Chances"), chances);
+    dados->setFieldValue(campo::kChances, chances);
     dados->post();
 }
 
@@ -181,7 +179,7 @@ void TFormExt::PanelNPClick()
     kvr::ClientDataSet *pre = DM->TablePre;
     pre->last();
     const std::optional<int> ultimo =
-        pre->isEmpty() ? std::optional<int>(0) : lerInteiro(pre->fieldValue(QStringLiteral("Premio")).toString());
+        pre->isEmpty() ? std::optional<int>(0) : lerInteiro(pre->fieldValue(campo::kPremio).toString());
     const int maior = ultimo.value_or(0);
     if (maior == std::numeric_limits<int>::max()) {
         kvr::showInfo(this, QStringLiteral("Não há número livre para um novo prêmio: o último já é %1.").arg(maior),
@@ -189,8 +187,8 @@ void TFormExt::PanelNPClick()
         return;
     }
     pre->insert();
-    pre->setFieldValue(QStringLiteral("Premio"), maior + 1);
-    pre->setFieldValue(QStringLiteral("NomePremio"), QString());
+    pre->setFieldValue(campo::kPremio, maior + 1);
+    pre->setFieldValue(campo::kNomePremio, QString());
     // A prize whose file cannot be written now still counts: it is in the table and
     // the edits; the file is written at the next change or at the exit.
     QString naoGravado;
@@ -214,7 +212,7 @@ void TFormExt::PanelGPClick()
     // its stored description in the edit.
     const QString descricao = AparaBrancos(EditNomePremio->text());
     kvr::ClientDataSet *pre = DM->TablePre;
-    if (numero == 0 || !pre->locate(QStringLiteral("Premio"), {numero})) {
+    if (numero == 0 || !pre->locate(campo::kPremio, {numero})) {
         kvr::showInfo(this, QStringLiteral("Primeiro clique em Novo Prêmio para criar o número do prêmio. "),
                       QStringLiteral("Sem prêmio a salvar"));
         return;
@@ -226,7 +224,7 @@ void TFormExt::PanelGPClick()
         return;
     }
     pre->edit();
-    pre->setFieldValue(QStringLiteral("NomePremio"), descricao);
+    pre->setFieldValue(campo::kNomePremio, descricao);
     pre->post();
     mostraPremioAtual();
     mostraHint(QStringLiteral("Prêmio salvo"));
@@ -238,7 +236,7 @@ void TFormExt::PanelEPClick()
     const QString descricao = AparaBrancos(EditNomePremio->text());
     const std::optional<int> numero = lerInteiro(numeroTexto);
     kvr::ClientDataSet *pre = DM->TablePre;
-    if (!numero || pre->isEmpty() || !pre->locate(QStringLiteral("Premio"), {*numero})) {
+    if (!numero || pre->isEmpty() || !pre->locate(campo::kPremio, {*numero})) {
         kvr::showInfo(this, QStringLiteral("Nenhum prêmio a excluir: escolha o prêmio na tabela dos prêmios."),
                       QStringLiteral("Exclusão de prêmio."));
         return;
@@ -247,7 +245,7 @@ void TFormExt::PanelEPClick()
                        QStringLiteral("Exclusão de prêmio.")))
         return;
     // The question may have let the table move: delete the prize that was asked about.
-    if (!pre->locate(QStringLiteral("Premio"), {*numero}))
+    if (!pre->locate(campo::kPremio, {*numero}))
         return;
     pre->deleteRecord();
     mostraPremioAtual();
@@ -284,7 +282,7 @@ void TFormExt::ButtonZeraConfirmaClick()
         return;
     }
     PanelZera->hide();
-    const QStringList falhas = zeraTudo();
+    const QStringList falhas = DM->zeraTudo();
 
     // Reload what the rebuilt data module holds.
     runGuarded(this, [this] {
@@ -300,52 +298,3 @@ void TFormExt::ButtonZeraConfirmaClick()
                                 kvr::MsgButtons::Ok, kvr::MsgResult::Ok});
 }
 
-QStringList TFormExt::zeraTudo()
-{
-    QStringList falhas;
-    auto passo = [&falhas](const QString &oQue, const auto &acao) {
-        try {
-            acao();
-            return true;
-        } catch (const kvr::Error &e) {
-            falhas << oQue + QStringLiteral(": ") + e.message();
-        } catch (const std::exception &e) {
-            falhas << oQue + QStringLiteral(": ") + kvr::unexpectedFailureText(e);
-        }
-        return false;
-    };
-    auto reconstroi = [&] {
-        passo(QStringLiteral("Recriar os arquivos de dados"), [] { DM->DataModuleCreate(FormExt); });
-    };
-
-    // The saved validations go first: when they cannot be dropped, no file is touched
-    // and the saved list stays as it was fetched (the query holds its rows).
-    const bool semSalvas = passo(QStringLiteral("Apagar as cartelas salvas"), [] {
-        DM->DBRegLoc->exec(QStringLiteral("DROP TABLE VALIDADAS;"));
-        DM->QueryVal->close();
-    });
-    if (!semSalvas) {
-        falhas << QStringLiteral("Nenhum arquivo foi apagado.");
-        reconstroi();
-        return falhas;
-    }
-
-    auto apaga = [&](const QString &nome) {
-        QString falha;
-        if (!kvr::DataFolder::remove(nome, &falha))
-            falhas << falha;
-    };
-    for (kvr::ClientDataSet *tabela : {DM->TableVal, DM->TableSort, DM->TablePre, DM->TableRod, DM->TableDados}) {
-        const QString nome = tabela->fileName();
-        if (passo(QStringLiteral("Fechar %1").arg(tabela->objectName()), [tabela] { tabela->close(); }))
-            apaga(nome);
-        else
-            falhas << QStringLiteral("O arquivo %1 ficou como estava.").arg(kvr::DataFolder::resolve(nome));
-    }
-    if (passo(QStringLiteral("Fechar TableGanha"), [] { DM->TableGanha->close(); }))
-        for (int premio = 1; premio <= 20; ++premio)
-            apaga(arquivos::Ganha::nome(premio));
-
-    reconstroi();
-    return falhas;
-}

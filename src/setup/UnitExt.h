@@ -79,7 +79,6 @@ private:
     void carregaDados();
     void mostraPremioAtual();
     // The reset's steps; returns what could not be done, one line each.
-    QStringList zeraTudo();
 };
 
 extern TFormExt *FormExt;

@@ -1,5 +1,6 @@
 #include "setup/UnitVal.h"
 
+#include "core/ArquivosDeDados.h"
 #include "core/FalhaDeGravacao.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
@@ -33,18 +34,8 @@ TFormVal *FormVal = nullptr;
 
 namespace {
 
-PassoDeGravacao g_passo;
-
-void passo(const char *nome)
-{
-    if (g_passo)
-        g_passo(nome);
-}
-
 using kvr::ClientDataSet;
 
-const QString kInsert = QString::fromLatin1(kInsertValidadas);
-const QString kDelete = QStringLiteral("DELETE FROM VALIDADAS WHERE NUMERO=?;");
 const QString kSoAlgarismos = QStringLiteral("A cartela só pode ter algarismos: ");
 
 std::optional<int> inteiro(const QVariant &v)
@@ -69,10 +60,10 @@ bool soAlgarismos(const QString &texto)
 // The records of a movement (typed or imported), in index order.
 std::vector<setup::RegistroMovimento> registros(ClientDataSet *tabela)
 {
-    const int numero = tabela->fieldIndex(QStringLiteral("Numero"));
-    const int digito = tabela->fieldIndex(QStringLiteral("Digito"));
-    const int lote = tabela->fieldIndex(QStringLiteral("Lote"));
-    const int lan = tabela->fieldIndex(QStringLiteral("Lan"));
+    const int numero = tabela->fieldIndex(campo::kNumero);
+    const int digito = tabela->fieldIndex(campo::kDigito);
+    const int lote = tabela->fieldIndex(campo::kLote);
+    const int lan = tabela->fieldIndex(campo::kLan);
     const int n = tabela->recordCount();
     std::vector<setup::RegistroMovimento> lista;
     lista.reserve(n);
@@ -94,44 +85,29 @@ QHash<int, setup::ValidacaoSalva> salvas(const std::vector<setup::RegistroMovime
     QHash<int, setup::ValidacaoSalva> mapa;
     const int n = q->recordCount();
     for (int row = 0; row < n; ++row) {
-        const std::optional<int> numero = inteiro(q->valueAt(row, QStringLiteral("NUMERO")));
+        const std::optional<int> numero = inteiro(q->valueAt(row, banco::Validadas::kNumero));
         if (numero && procuradas.contains(*numero))
-            mapa.insert(*numero, {inteiro(q->valueAt(row, QStringLiteral("DIGITO"))).value_or(-1),
-                                  inteiro(q->valueAt(row, QStringLiteral("LOTE"))).value_or(0),
-                                  inteiro(q->valueAt(row, QStringLiteral("LAN"))).value_or(0)});
+            mapa.insert(*numero, {inteiro(q->valueAt(row, banco::Validadas::kDigito)).value_or(-1),
+                                  inteiro(q->valueAt(row, banco::Validadas::kLote)).value_or(0),
+                                  inteiro(q->valueAt(row, banco::Validadas::kLan)).value_or(0)});
     }
     return mapa;
 }
 
-// Saves the records classified Gravar in one transaction. A record whose card the
-// database already holds (saved since the last fetch) is kept in the movement. Any
-// other failure rolls everything back and reaches the caller. Returns, per record,
-// whether it leaves the movement. progresso(visited) runs for every record.
-template <typename Progress>
-std::vector<bool> gravaNoBanco(const std::vector<setup::RegistroMovimento> &regs,
-                               const std::vector<setup::Destino> &destinos, Progress progresso)
+// What the save does with each record, from its class.
+std::vector<RegistroASalvar> paraSalvar(const std::vector<setup::RegistroMovimento> &regs,
+                                        const std::vector<setup::Destino> &destinos)
 {
-    std::vector<bool> sai(regs.size(), false);
-    kvr::Transaction transacao(DM->DBRegLoc);
-    kvr::Statement insere(DM->DBRegLoc, kInsert);
+    std::vector<RegistroASalvar> lista(regs.size());
     for (size_t i = 0; i < regs.size(); ++i) {
-        progresso(int(i) + 1);
         if (destinos[i] == setup::Destino::JaGravada) {
-            sai[i] = true;
+            lista[i].destino = RegistroASalvar::Sai;
         } else if (destinos[i] == setup::Destino::Gravar) {
             const setup::RegistroMovimento &r = regs[i];
-            try {
-                insere.exec({*r.numero, *r.digito, *r.lote, *r.lan});
-                sai[i] = true;
-            } catch (const kvr::PrimaryKeyError &) {
-                // Saved already: the record stays, as a card saved before does.
-            }
+            lista[i] = {RegistroASalvar::Grava, *r.numero, *r.digito, *r.lote, *r.lan};
         }
     }
-    passo("antes do commit");
-    transacao.commit();
-    passo("depois do commit");
-    return sai;
+    return lista;
 }
 
 // A progress bar that follows every step of a loop in which no event runs: its value
@@ -174,11 +150,6 @@ private:
 
 } // namespace
 
-void setPassoDeGravacao(PassoDeGravacao p)
-{
-    g_passo = std::move(p);
-}
-
 TFormVal::TFormVal(QWidget *parent)
     : Form(parent)
 {
@@ -194,20 +165,20 @@ void TFormVal::liga()
     const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
     if (DM) {
         kvr::bindGrid(GridValidadas, DM->DataVal->dataSet(),
-                      {{QStringLiteral("LOTE"), QStringLiteral(" Lote"), 80, direita},
-                       {QStringLiteral("LAN"), QStringLiteral("Lançamento"), 100, direita},
-                       {QStringLiteral("NUMERO"), QStringLiteral("Cartela"), 100, direita},
-                       {QStringLiteral("DIGITO"), QStringLiteral("Dígito"), 70, direita}});
+                      {{banco::Validadas::kLote, QStringLiteral(" Lote"), 80, direita},
+                       {banco::Validadas::kLan, QStringLiteral("Lançamento"), 100, direita},
+                       {banco::Validadas::kNumero, QStringLiteral("Cartela"), 100, direita},
+                       {banco::Validadas::kDigito, QStringLiteral("Dígito"), 70, direita}});
         kvr::bindGrid(GridVal, DM->DataTableVal->dataSet(),
-                      {{QStringLiteral("Lote"), QStringLiteral("Lote"), 80, direita},
-                       {QStringLiteral("Lan"), QStringLiteral("Lançamento"), 100, direita},
-                       {QStringLiteral("Numero"), QStringLiteral("Cartela"), 100, direita},
-                       {QStringLiteral("Digito"), QStringLiteral("Dígito"), 70, direita}});
+                      {{campo::kLote, QStringLiteral("Lote"), 80, direita},
+                       {campo::kLan, QStringLiteral("Lançamento"), 100, direita},
+                       {campo::kNumero, QStringLiteral("Cartela"), 100, direita},
+                       {campo::kDigito, QStringLiteral("Dígito"), 70, direita}});
         kvr::bindGrid(DBGrid1, DM->DataImp->dataSet(),
-                      {{QStringLiteral("Lote"), QStringLiteral("Lote"), 80, direita},
-                       {QStringLiteral("Lan"), QStringLiteral("Ordem"), 80, direita},
-                       {QStringLiteral("Numero"), QStringLiteral("Cartela"), 100, direita},
-                       {QStringLiteral("Digito"), QStringLiteral("Dígito"), 70, direita}});
+                      {{campo::kLote, QStringLiteral("Lote"), 80, direita},
+                       {campo::kLan, QStringLiteral("Ordem"), 80, direita},
+                       {campo::kNumero, QStringLiteral("Cartela"), 100, direita},
+                       {campo::kDigito, QStringLiteral("Dígito"), 70, direita}});
     }
 
     for (QLineEdit *e : {EditLoteAt, EditOrdem, EditLocCartela, EditDel, EditCI, EditCF, EditDelVal, EditDelLote,
@@ -272,13 +243,6 @@ void TFormVal::mostraContagem(const QString &prefixo)
     PanelCV->setText(prefixo + QString::number(DM->QueryVal->recordCount()));
 }
 
-void TFormVal::reabreSalvas(const QString &prefixo)
-{
-    DM->QueryVal->close();
-    DM->QueryVal->open();
-    mostraContagem(prefixo);
-}
-
 // ---- Typed movement ----
 
 void TFormVal::SaiEnterV()
@@ -287,7 +251,7 @@ void TFormVal::SaiEnterV()
     using Acao = setup::DecisaoEntrada::Acao;
     const setup::DecisaoEntrada d = setup::decideEntrada(
         EditVal->text(), EditLoteAt->text(), EditOrdem->text(),
-        [val](int numero) { return val->locate(QStringLiteral("Numero"), {numero}); },
+        [val](int numero) { return val->locate(campo::kNumero, {numero}); },
         [val](const setup::LoteLan &p) { return val->locate(QStringLiteral("Lote;Lan"), {p.lote, p.lan}); });
     if (d.numeroAtual)
         NumeroAtual = *d.numeroAtual;
@@ -310,8 +274,8 @@ void TFormVal::SaiEnterV()
         return;
     case Acao::Repetida:
         // The located record is the movement's current row.
-        LabelLote->setText(QString::number(val->fieldValue(QStringLiteral("Lote")).toInt()));
-        LabelLan->setText(QString::number(val->fieldValue(QStringLiteral("Lan")).toInt()));
+        LabelLote->setText(QString::number(val->fieldValue(campo::kLote).toInt()));
+        LabelLan->setText(QString::number(val->fieldValue(campo::kLan).toInt()));
         PanelDel->show();
         PanelDel->raise();
         EditDel->clear();
@@ -333,10 +297,10 @@ void TFormVal::SaiEnterV()
 
     kvr::playSound(QStringLiteral("beep.wav"));
     val->insert();
-    val->setFieldValue(QStringLiteral("Numero"), d.numero);
-    val->setFieldValue(QStringLiteral("Digito"), d.digito);
-    val->setFieldValue(QStringLiteral("Lote"), d.registro.lote);
-    val->setFieldValue(QStringLiteral("Lan"), d.registro.lan);
+    val->setFieldValue(campo::kNumero, d.numero);
+    val->setFieldValue(campo::kDigito, d.digito);
+    val->setFieldValue(campo::kLote, d.registro.lote);
+    val->setFieldValue(campo::kLan, d.registro.lan);
     // A card whose file cannot be written now still counts: it stays in the movement
     // and the entry goes on; the file is written at the next change or at the exit.
     QString naoGravado;
@@ -350,7 +314,7 @@ void TFormVal::SaiEnterV()
         // A batch is complete: the movement file is written as it stands.
         val->close();
         val->open();
-        val->locate(QStringLiteral("Numero"), {d.numero});
+        val->locate(campo::kNumero, {d.numero});
     }
     EditLoteAt->setText(QString::number(d.proximo.lote));
     EditOrdem->setText(QString::number(d.proximo.lan));
@@ -365,10 +329,10 @@ void TFormVal::EditDelExit()
     if (AparaBrancos(EditDel->text()) != QLatin1String("EXCLUI"))
         return;
     ClientDataSet *val = DM->TableVal;
-    if (!val->locate(QStringLiteral("Numero"), {NumeroAtual}))
+    if (!val->locate(campo::kNumero, {NumeroAtual}))
         return;
-    const setup::LoteLan removido{val->fieldValue(QStringLiteral("Lote")).toInt(),
-                                  val->fieldValue(QStringLiteral("Lan")).toInt()};
+    const setup::LoteLan removido{val->fieldValue(campo::kLote).toInt(),
+                                  val->fieldValue(campo::kLan).toInt()};
     LanAtual = setup::lanAposExclusao(removido, {LoteAtual, LanAtual});
     EditOrdem->setText(QString::number(LanAtual));
     val->deleteRecord();
@@ -391,12 +355,12 @@ void TFormVal::EditDelLoteExit()
         return;
     const std::optional<int> lote = lerInteiro(EditNumLote->text());
     ClientDataSet *val = DM->TableVal;
-    if (!lote || !val->locate(QStringLiteral("Lote"), {*lote}))
+    if (!lote || !val->locate(campo::kLote, {*lote}))
         return;
     kvr::BatchScope lote_(val);
     // The batch's records follow one another in index order.
-    while (!val->isEmpty() && val->fieldValue(QStringLiteral("Lote")).toInt() == *lote
-           && !val->fieldValue(QStringLiteral("Lote")).isNull())
+    while (!val->isEmpty() && val->fieldValue(campo::kLote).toInt() == *lote
+           && !val->fieldValue(campo::kLote).isNull())
         val->deleteRecord();
     lote_.finish();
 }
@@ -447,27 +411,10 @@ void TFormVal::ButtonZeraDesisteClick()
 
 void TFormVal::ButtonSalvaClick()
 {
-    ClientDataSet *val = DM->TableVal;
-    const std::vector<setup::RegistroMovimento> regs = registros(val);
+    const std::vector<setup::RegistroMovimento> regs = registros(DM->TableVal);
     const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas(regs));
-    const std::vector<bool> sai = gravaNoBanco(regs, destinos, [](int) {});
-
-    // Saved: now the records leave the movement, and its file is written once.
-    QString falhaArquivo;
-    try {
-        kvr::BatchScope lote(val);
-        for (int row = int(regs.size()) - 1; row >= 0; --row) {
-            if (!sai[row])
-                continue;
-            val->moveToRow(row);
-            val->deleteRecord();
-        }
-        lote.finish();
-        passo("arquivo gravado");
-    } catch (const kvr::Error &e) {
-        falhaArquivo = e.message();
-    }
-    reabreSalvas();
+    const QString falhaArquivo = DM->salvaMovimento(paraSalvar(regs, destinos));
+    mostraContagem();
     if (!falhaArquivo.isEmpty())
         kvr::showError(this, QStringLiteral("As cartelas foram salvas, mas o movimento não pôde ser gravado: ")
                                  + falhaArquivo);
@@ -490,7 +437,7 @@ void TFormVal::ButtonFaixaConfirmaClick()
     ClientDataSet *val = DM->TableVal;
     QSet<int> movimento;
     {
-        const int numero = val->fieldIndex(QStringLiteral("Numero"));
+        const int numero = val->fieldIndex(campo::kNumero);
         const int n = val->recordCount();
         movimento.reserve(n);
         for (int row = 0; row < n; ++row)
@@ -500,7 +447,7 @@ void TFormVal::ButtonFaixaConfirmaClick()
     QSet<int> salvasJa;
     {
         kvr::Query *q = DM->QueryVal;
-        const int numero = q->fieldIndex(QStringLiteral("NUMERO"));
+        const int numero = q->fieldIndex(banco::Validadas::kNumero);
         const int n = q->recordCount();
         salvasJa.reserve(n);
         for (int row = 0; row < n; ++row)
@@ -521,20 +468,20 @@ void TFormVal::ButtonFaixaConfirmaClick()
         PanelFaixa->hide();
         return;
     case setup::PlanoFaixa::Parada::NoMovimento:
-        val->locate(QStringLiteral("Numero"), {plano.cartelaParada});
+        val->locate(campo::kNumero, {plano.cartelaParada});
         kvr::showInfo(this,
                       QStringLiteral("Cartela já validada nesta operação. Lote=")
-                          + QString::number(val->fieldValue(QStringLiteral("Lote")).toInt())
-                          + QStringLiteral(". Ordem=") + QString::number(val->fieldValue(QStringLiteral("Lan")).toInt()),
+                          + QString::number(val->fieldValue(campo::kLote).toInt())
+                          + QStringLiteral(". Ordem=") + QString::number(val->fieldValue(campo::kLan).toInt()),
                       QStringLiteral("Verificação da validação"));
         return;
     case setup::PlanoFaixa::Parada::Salva: {
         kvr::Query *q = DM->QueryVal;
-        q->locate(QStringLiteral("NUMERO"), plano.cartelaParada);
+        q->locate(banco::Validadas::kNumero, plano.cartelaParada);
         kvr::showInfo(this,
                       QStringLiteral("Cartela já validada e salva. Lote=")
-                          + QString::number(q->fieldValue(QStringLiteral("LOTE")).toLongLong())
-                          + QStringLiteral(". Ordem=") + QString::number(q->fieldValue(QStringLiteral("LAN")).toLongLong()),
+                          + QString::number(q->fieldValue(banco::Validadas::kLote).toLongLong())
+                          + QStringLiteral(". Ordem=") + QString::number(q->fieldValue(banco::Validadas::kLan).toLongLong()),
                       QStringLiteral("Verificação da validação"));
         return;
     }
@@ -556,7 +503,7 @@ void TFormVal::ButtonLocClick()
 void TFormVal::ButtonLocalizaClick()
 {
     const int numero = lerInteiroOu(EditLocCartela->text(), -1000);
-    if (!DM->QueryVal->locate(QStringLiteral("NUMERO"), numero))
+    if (!DM->QueryVal->locate(banco::Validadas::kNumero, numero))
         kvr::showInfo(this, QStringLiteral("Número de cartela não encontrado. Cartela não validada. "),
                       QStringLiteral("Localização de cartela"));
 }
@@ -571,15 +518,15 @@ void TFormVal::ButtonRemClick()
     kvr::Query *q = DM->QueryVal;
     if (!q->active() || q->recordCount() == 0 || q->currentRow() < 0)
         return;
-    const std::optional<int> numero = inteiro(q->fieldValue(QStringLiteral("NUMERO")));
+    const std::optional<int> numero = inteiro(q->fieldValue(banco::Validadas::kNumero));
     if (!numero)
         return;
     m_cartelaARemover = *numero;
     m_temCartelaARemover = true;
     LabelCartval->setText(QString::number(*numero) + QLatin1Char('-')
-                          + q->fieldValue(QStringLiteral("DIGITO")).toString());
-    LabelLoteVal->setText(q->fieldValue(QStringLiteral("LOTE")).toString());
-    LabelLanVal->setText(q->fieldValue(QStringLiteral("LAN")).toString());
+                          + q->fieldValue(banco::Validadas::kDigito).toString());
+    LabelLoteVal->setText(q->fieldValue(banco::Validadas::kLote).toString());
+    LabelLanVal->setText(q->fieldValue(banco::Validadas::kLan).toString());
     PanelDelVal->show();
     PanelDelVal->raise();
     EditDelVal->clear();
@@ -593,8 +540,8 @@ void TFormVal::EditDelValExit()
         return;
     // The card the panel showed, whatever row the grid shows now.
     m_temCartelaARemover = false;
-    DM->DBRegLoc->exec(kDelete, {m_cartelaARemover});
-    reabreSalvas();
+    DM->removeValidada(m_cartelaARemover);
+    mostraContagem();
 }
 
 void TFormVal::PanelCVClick()
@@ -665,8 +612,8 @@ void TFormVal::EditArquivoExit()
     imp->setFileName(escolhido.absoluteFilePath());
     imp->setIndexFieldNames(QString());
     imp->open();   // the loader's message names a file it refuses
-    for (const char *campo : {"Numero", "Digito", "Lote", "Lan"}) {
-        const QString nomeCampo = QString::fromLatin1(campo);
+    for (const kvr::FieldDef &exigido : arquivos::Movimento::campos()) {
+        const QString &nomeCampo = exigido.name;
         const QList<kvr::FieldDef> defs = imp->fieldDefs();
         const bool inteiro = std::any_of(defs.cbegin(), defs.cend(), [&](const kvr::FieldDef &f) {
             return f.name.compare(nomeCampo, Qt::CaseInsensitive) == 0 && f.type == kvr::FieldType::Integer;
@@ -681,7 +628,7 @@ void TFormVal::EditArquivoExit()
             return;
         }
     }
-    imp->setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
+    imp->setIndexFieldNames(arquivos::Movimento::kIndice);
     imp->first();
     PBImp->setValue(0);
     PanelImportar->setText(QStringLiteral("Gravar as ") + QString::number(imp->recordCount())
@@ -694,40 +641,14 @@ void TFormVal::PanelImportarClick()
     const int total = imp->recordCount();   // a closed set refuses here
     const std::vector<setup::RegistroMovimento> regs = registros(imp);
     const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas(regs));
-    std::vector<bool> sai;
+    QString falhaArquivo;
     {
         BarraEspacada barra(PBImp);
-        sai = gravaNoBanco(regs, destinos,
-                           [&barra, total](int visitados) { barra.mostra(int(qint64(visitados) * 100 / total)); });
+        falhaArquivo = DM->importaMovimento(paraSalvar(regs, destinos), [&barra, total](int feitos) {
+            barra.mostra(int(qint64(feitos) * 100 / total));
+        });
     }
-
-    // Saved: the file keeps only what did not go, written once.
-    QString falhaArquivo;
-    if (std::find(sai.cbegin(), sai.cend(), true) != sai.cend()) {
-        try {
-            ClientDataSet sobras;
-            sobras.setFileName(imp->fileName());
-            for (const kvr::FieldDef &f : imp->fieldDefs())
-                sobras.addFieldDef(f.name, f.type, f.size);
-            sobras.createDataSet();
-            const int campos = int(imp->fieldDefs().size());
-            for (int row = 0; row < total; ++row) {
-                if (sai[row])
-                    continue;
-                sobras.append();
-                for (int c = 0; c < campos; ++c)
-                    sobras.setFieldValue(c, imp->valueAt(row, c));
-                sobras.post();
-            }
-            sobras.close();
-            passo("arquivo gravado");
-            imp->close();   // nothing changed in it: nothing is written
-            imp->open();
-        } catch (const kvr::Error &e) {
-            falhaArquivo = e.message();
-        }
-    }
-    reabreSalvas(QStringLiteral("Cartelas validadas: "));
+    mostraContagem(QStringLiteral("Cartelas validadas: "));
     if (!falhaArquivo.isEmpty())
         kvr::showError(this, QStringLiteral("As cartelas foram salvas, mas o arquivo importado não pôde ser regravado "
                                             "e ainda tem todas elas (importá-lo de novo não as repete): ")

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class ClickableLabel;
 class PainelBarra;
 class QFrame;
@@ -119,7 +117,6 @@ protected:
 private:
     void criaControles();   // UnitValLayout.cpp
     void liga();
-    void reabreSalvas(const QString &prefixo = QStringLiteral("Validações salvas: "));
     void mostraContagem(const QString &prefixo = QStringLiteral("Validações salvas: "));
 
     int m_cartelaARemover = 0;       // the saved card PanelDelVal shows
@@ -128,9 +125,3 @@ private:
 };
 
 extern TFormVal *FormVal;
-
-// Steps of a save or an import that a crash test stops at: "antes do commit",
-// "depois do commit" (saved, the movement or import file not yet written) and
-// "arquivo gravado". Empty in the program.
-using PassoDeGravacao = std::function<void(const char *passo)>;
-void setPassoDeGravacao(PassoDeGravacao passo);

@@ -95,6 +95,11 @@ private slots:
     void rangeValidation_data();
     void rangeValidation();
     void rangeValidationRefusedSavesNothing();
+    void movementSave_data();
+    void movementSave();
+    void movementChangedMeanwhileSavesNothing();
+    void statementInItsTransaction_data();
+    void statementInItsTransaction();
 };
 
 void TestDataModule::emptyFolderBuildsTheFiles_data()
@@ -253,22 +258,9 @@ void TestDataModule::secondRunAfterReset()
     dm->QueryMST->open();
     QVERIFY(folder.write("ordem.cds", "kept"));
 
-    // What the full reset does before it runs the start-up procedure again, with the
-    // file names written as it writes them.
-    const char *files[] = {"c:validadas.cds", "c:Sorteio.cds", "c:premios.cds", "c:rodasorte.cds", "c:dados.cds"};
-    ClientDataSet *tables[] = {dm->TableVal, dm->TableSort, dm->TablePre, dm->TableRod, dm->TableDados};
-    for (int i = 0; i < 5; ++i) {
-        tables[i]->close();
-        QVERIFY(kvr::DataFolder::remove(QString::fromLatin1(files[i])));
-        QVERIFY(!kvr::DataFolder::exists(QString::fromLatin1(files[i])));
-    }
-    dm->TableGanha->close();
-    dm->QueryVal->close();
-    dm->SQLExeRL->clearSql();
-    dm->SQLExeRL->addSql("DROP TABLE VALIDADAS;");
-    dm->SQLExeRL->execSql();
-
-    dm->DataModuleCreate(nullptr);
+    // The full reset: the saved validations and five files go, and the start-up
+    // procedure runs again.
+    QCOMPARE(dm->zeraTudo(), QStringList());
 
     QCOMPARE(dm->TableDados->recordCount(), 1);
     QCOMPARE(dm->TableDados->fieldValue("Chances").toString(), QStringLiteral("Única"));
@@ -590,6 +582,193 @@ void TestDataModule::rangeValidationRefusedSavesNothing()
     fresh.setSql(dm->QueryVal->sql());
     fresh.open();
     QCOMPARE(rows(&fresh), QStringList{"7/1/1/1"});
+}
+
+namespace {
+
+// A movement file elsewhere, as another installation writes it.
+void writeMovement(const QString &path, const QList<QVariantList> &records)
+{
+    ClientDataSet t;
+    t.setFileName(path);
+    arquivos::defineCampos(&t, arquivos::Movimento::campos());
+    t.createDataSet();
+    for (const QVariantList &r : records) {
+        t.append();
+        for (int f = 0; f < r.size(); ++f)
+            t.setFieldValue(f, r[f]);
+        t.post();
+    }
+    t.close();
+}
+
+QList<int> cardsIn(const QString &file)
+{
+    FileView view(file);
+    QList<int> cards;
+    for (int r = 0; r < view.table.recordCount(); ++r)
+        cards.append(view.table.valueAt(r, campo::kNumero).toInt());
+    return cards;
+}
+
+// The saved validation of a card as QueryVal holds it: digit, batch, entry; empty
+// when it holds none.
+QVariantList savedRow(TDM *dm, int card)
+{
+    if (!dm->QueryVal->locate(banco::Validadas::kNumero, card))
+        return {};
+    return {dm->QueryVal->fieldValue(banco::Validadas::kDigito), dm->QueryVal->fieldValue(banco::Validadas::kLote),
+            dm->QueryVal->fieldValue(banco::Validadas::kLan)};
+}
+
+} // namespace
+
+void TestDataModule::movementSave_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<int>("destino");        // of card 12 (digit 1, batch 3, entry 4)
+    QTest::addColumn<bool>("savedMeanwhile");   // with digit, batch and entry 9, behind the list's back
+    QTest::addColumn<QVariantList>("saved");    // card 12 in the database afterwards
+    QTest::addColumn<bool>("leaves");
+    for (const bool import : {false, true}) {
+        const char *what = import ? "import" : "movement";
+        QTest::addRow("%s: a new card is saved and leaves", what)
+            << import << int(RegistroASalvar::Grava) << false << QVariantList{1, 3, 4} << true;
+        QTest::addRow("%s: a card saved meanwhile stays", what)
+            << import << int(RegistroASalvar::Grava) << true << QVariantList{9, 9, 9} << false;
+        QTest::addRow("%s: a card saved before leaves untouched", what)
+            << import << int(RegistroASalvar::Sai) << true << QVariantList{9, 9, 9} << true;
+        QTest::addRow("%s: a refused record stays", what)
+            << import << int(RegistroASalvar::Fica) << false << QVariantList{} << false;
+    }
+}
+
+// Saving a movement or an import: the database takes the cards in one transaction,
+// then the movement loses what went, written once; the crash test's steps come in
+// their order. Card 50 beside it stays every time.
+void TestDataModule::movementSave()
+{
+    QFETCH(bool, import);
+    QFETCH(int, destino);
+    QFETCH(bool, savedMeanwhile);
+    QFETCH(QVariantList, saved);
+    QFETCH(bool, leaves);
+    TempDataFolder folder;
+    QTemporaryDir elsewhere;
+    auto dm = startedModule();
+    const QList<QVariantList> records{{12, 1, 3, 4}, {50, 7, 5, 1}};
+    QString file = arquivos::Movimento::kNome;
+    if (import) {
+        file = elsewhere.filePath(QStringLiteral("movimento.cds"));
+        writeMovement(file, records);
+        dm->TableImp->setFileName(file);
+        dm->TableImp->open();
+    } else {
+        kvr::BatchScope batch(dm->TableVal);
+        for (const QVariantList &r : records) {
+            dm->TableVal->append();
+            for (int f = 0; f < r.size(); ++f)
+                dm->TableVal->setFieldValue(f, r[f]);
+            dm->TableVal->post();
+        }
+        batch.finish();
+    }
+    if (savedMeanwhile)
+        dm->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {12, 9, 9, 9});
+    QStringList steps;
+    setPassoDeGravacao([&steps](const char *step) { steps << QString::fromLatin1(step); });
+    auto noSteps = qScopeGuard([] { setPassoDeGravacao({}); });
+
+    const std::vector<RegistroASalvar> registros{{RegistroASalvar::Destino(destino), 12, 1, 3, 4}, {}};
+    const QString failure = import ? dm->importaMovimento(registros) : dm->salvaMovimento(registros);
+
+    QCOMPARE(failure, QString());
+    QCOMPARE(savedRow(dm.get(), 12), saved);   // the saved list is fetched again
+    QVERIFY(savedRow(dm.get(), 50).isEmpty());
+    const QList<int> left = leaves ? QList<int>{50} : QList<int>{12, 50};
+    QCOMPARE(cardsIn(file), left);
+    QStringList expectedSteps{"antes do commit", "depois do commit"};
+    if (leaves || !import)   // an import file nothing left is not written
+        expectedSteps << "arquivo gravado";
+    QCOMPARE(steps, expectedSteps);
+    QVERIFY(!dm->DBRegLoc->inTransaction());
+}
+
+// Records that are not the movement's own, one each, save nothing.
+void TestDataModule::movementChangedMeanwhileSavesNothing()
+{
+    TempDataFolder folder;
+    auto dm = startedModule();
+    dm->TableVal->append();
+    for (int f = 0; f < 4; ++f)
+        dm->TableVal->setFieldValue(f, 12 + f);
+    dm->TableVal->post();
+    const std::vector<RegistroASalvar> two{{RegistroASalvar::Grava, 12, 1, 1, 1}, {RegistroASalvar::Grava, 13, 1, 1, 2}};
+    QVERIFY_THROWS_EXCEPTION(kvr::Error, dm->salvaMovimento(two));
+    QCOMPARE(dm->QueryVal->recordCount(), 0);
+    QCOMPARE(dm->TableVal->recordCount(), 1);
+}
+
+void TestDataModule::statementInItsTransaction_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("refused");
+    for (const char *op : {"removal", "title picture", "reset"}) {
+        QTest::addRow("%s", op) << QString::fromLatin1(op) << false;
+        QTest::addRow("%s, refused by the database", op) << QString::fromLatin1(op) << true;
+    }
+}
+
+// The removal of a saved card, the title picture and the reset's drop: each done and
+// its query fetched again, or refused with nothing changed and no transaction left.
+void TestDataModule::statementInItsTransaction()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, refused);
+    TempDataFolder folder;
+    auto dm = startedModule();
+    dm->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {12, 1, 3, 4});
+    dm->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {13, 9, 3, 5});
+    dm->QueryVal->close();
+    dm->QueryVal->open();
+    if (refused)
+        sqlite3_set_authorizer(
+            dm->DBRegLoc->handle(),
+            [](void *, int action, const char *, const char *, const char *, const char *) {
+                return action == SQLITE_DELETE || action == SQLITE_UPDATE || action == SQLITE_DROP_TABLE ? SQLITE_DENY
+                                                                                                       : SQLITE_OK;
+            },
+            nullptr);
+
+    QString caught;
+    QStringList failures;
+    try {
+        if (operation == QLatin1String("removal"))
+            dm->removeValidada(12);
+        else if (operation == QLatin1String("title picture"))
+            dm->gravaTitulo(QStringLiteral("Nenhum"));
+        else
+            failures = dm->zeraTudo();
+    } catch (const kvr::Error &e) {
+        caught = e.message();
+    }
+    sqlite3_set_authorizer(dm->DBRegLoc->handle(), nullptr, nullptr);
+    QVERIFY(!dm->DBRegLoc->inTransaction());
+
+    const bool reset = operation == QLatin1String("reset");
+    QCOMPARE(!caught.isEmpty(), refused && !reset);
+    QCOMPARE(failures.contains(QStringLiteral("Nenhum arquivo foi apagado.")), refused && reset);
+    QList<QVariant> cards;
+    for (dm->QueryVal->first(); !dm->QueryVal->eof(); dm->QueryVal->next())
+        cards.append(dm->QueryVal->fieldValue(banco::Validadas::kNumero));
+    const bool gone12 = !refused && operation == QLatin1String("removal");
+    const QList<QVariant> expected = !refused && reset ? QList<QVariant>()
+                                     : gone12          ? QList<QVariant>{13}
+                                                       : QList<QVariant>{12, 13};
+    QCOMPARE(cards, expected);
+    const bool newTitle = !refused && operation == QLatin1String("title picture");
+    QCOMPARE(dm->QueryMST->fieldValue(banco::Master::kApresenta).toString(),
+             QString::fromLatin1(newTitle ? "Nenhum" : kDefaultApresenta));
 }
 
 QTEST_MAIN(TestDataModule)
