@@ -13,6 +13,9 @@
 #include <limits>
 #include <numeric>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace kvr {
 
 namespace {
@@ -32,6 +35,25 @@ void logFailure(const QString &what, const std::exception &e)
 {
     const auto *error = dynamic_cast<const Error *>(&e);
     qWarning("%s: %s", qPrintable(what), qPrintable(error ? error->message() : QString::fromLocal8Bit(e.what())));
+}
+
+// Memory about to be filled in bulk: large pages where the system offers them on
+// request, so the fill does not stop at every 4 KiB page it touches for the first time.
+void adviseLargePages(const char *data, qsizetype size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr kLarge = 2 * 1024 * 1024;
+    if (size < qsizetype(2 * kLarge))
+        return;
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);   // only advice: failure is harmless
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 QDate dateFromText(const QString &text)
@@ -364,6 +386,7 @@ struct ClientDataSet::Impl {
     {
         if (reserveHint > 0) {
             table.arena.reserve(table.arena.size() + qsizetype(reserveHint) * span.size);
+            adviseLargePages(table.arena.constData(), table.arena.capacity());
             reserveHint = 0;
         }
         const int pos = keyFields.empty() ? std::clamp(at, 0, records())

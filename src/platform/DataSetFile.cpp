@@ -238,9 +238,11 @@ bool hasClmul()
 } // namespace
 #endif
 
-quint32 DataSetFile::crc32(const char *data, qsizetype size)
+namespace {
+
+// The running CRC-32 (before its final inversion) carried over more bytes.
+quint32 crcUpdate(quint32 c, const char *data, qsizetype size)
 {
-    quint32 c = 0xFFFFFFFFu;
     const auto *p = reinterpret_cast<const uchar *>(data);
 #ifdef KVR_CRC_CLMUL
     if (size >= 64 && hasClmul()) {
@@ -259,7 +261,14 @@ quint32 DataSetFile::crc32(const char *data, qsizetype size)
     }
     while (size-- > 0)
         c = Crc[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return c;
+}
+
+} // namespace
+
+quint32 DataSetFile::crc32(const char *data, qsizetype size)
+{
+    return crcUpdate(0xFFFFFFFFu, data, size) ^ 0xFFFFFFFFu;
 }
 
 QString DataSetFile::checkFields(const QList<FieldDef> &fields)
@@ -594,7 +603,11 @@ void checkTableLimits(const QList<FieldDef> &fields, const QString &index, qsize
 
 } // namespace
 
-QByteArray DataSetFile::serialize(const PackedTable &table)
+namespace {
+
+// The bytes of a packed table's file before its records; *total gets the whole file's
+// size. Throws when the table breaks the format's limits.
+QByteArray packedHeader(const PackedTable &table, qint64 *total)
 {
     checkTableLimits(table.fields, table.indexFieldNames, qsizetype(table.records.size()));
     bool hasBoolean = false;
@@ -604,7 +617,7 @@ QByteArray DataSetFile::serialize(const PackedTable &table)
 
     Writer w;
     w.raw(QByteArray(Magic, sizeof Magic));
-    w.u16(hasBoolean ? BooleanVersion : Version);
+    w.u16(hasBoolean ? DataSetFile::BooleanVersion : DataSetFile::Version);
     w.u16(quint16(table.fields.size()));
     for (const FieldDef &f : table.fields) {
         const QByteArray name = f.name.toUtf8();
@@ -616,24 +629,55 @@ QByteArray DataSetFile::serialize(const PackedTable &table)
     w.u16(quint16(index.size()));
     w.raw(index);
     w.u32(quint32(table.records.size()));
-    const QByteArray &header = w.bytes();
 
-    // The records are copied into a buffer of the exact size, then the CRC follows.
-    qint64 total = header.size() + CrcBytes;
+    *total = w.bytes().size() + CrcBytes;
     for (const RecordSpan &r : table.records)
-        total += r.size;
-    if (total > MaxFileBytes)
+        *total += r.size;
+    if (*total > DataSetFile::MaxFileBytes)
         throw Error(QStringLiteral("Tabela grande demais para o arquivo de dados."));
-    QByteArray out(qsizetype(total), Qt::Uninitialized);
-    char *p = out.data();
-    std::memcpy(p, header.constData(), size_t(header.size()));
-    p += header.size();
+    return w.bytes();
+}
+
+// Hands a packed table's file to put(data, size) in pieces: the header, the records
+// (a run of records that lie one after another in the arena in one piece, so a table
+// filled in order goes at once, never copied), the CRC. False as soon as put is.
+template <typename Put>
+bool putPacked(const PackedTable &table, const QByteArray &header, Put put)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    const auto piece = [&](const char *data, qsizetype size) {
+        crc = crcUpdate(crc, data, size);
+        return put(data, size);
+    };
+    if (!piece(header.constData(), header.size()))
+        return false;
     const char *arena = table.arena.constData();
-    for (const RecordSpan &r : table.records) {
-        std::memcpy(p, arena + r.offset, size_t(r.size));
-        p += r.size;
+    size_t i = 0;
+    while (i < table.records.size()) {
+        const qint64 start = table.records[i].offset;
+        qint64 end = start + table.records[i].size;
+        for (++i; i < table.records.size() && table.records[i].offset == end; ++i)
+            end += table.records[i].size;
+        if (!piece(arena + start, qsizetype(end - start)))
+            return false;
     }
-    putI32(p, qint32(crc32(out.constData(), qsizetype(total) - CrcBytes)));
+    char tail[CrcBytes];
+    putI32(tail, qint32(crc ^ 0xFFFFFFFFu));
+    return put(tail, CrcBytes);
+}
+
+} // namespace
+
+QByteArray DataSetFile::serialize(const PackedTable &table)
+{
+    qint64 total = 0;
+    const QByteArray header = packedHeader(table, &total);
+    QByteArray out;
+    out.reserve(qsizetype(total));
+    putPacked(table, header, [&out](const char *data, qsizetype size) {
+        out.append(data, size);
+        return true;
+    });
     return out;
 }
 
@@ -844,6 +888,15 @@ PackedTable DataSetFile::loadPacked(const QString &path)
     return parsePacked(readDataFile(path), path);
 }
 
+namespace {
+
+QString writeFailure(const AtomicFile &file, const QString &path)
+{
+    return file.failureText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path));
+}
+
+} // namespace
+
 void DataSetFile::save(const QString &path, const DataSetTable &table)
 {
     writeAtomically(path, serialize(table));
@@ -851,7 +904,15 @@ void DataSetFile::save(const QString &path, const DataSetTable &table)
 
 void DataSetFile::save(const QString &path, const PackedTable &table)
 {
-    writeAtomically(path, serialize(table));
+    // Streamed to the file: the whole file is never copied in memory.
+    qint64 total = 0;
+    const QByteArray header = packedHeader(table, &total);
+    AtomicFile file(path);
+    const bool written = file.open() && putPacked(table, header, [&file](const char *data, qsizetype size) {
+        return file.write(data, size) == size;
+    });
+    if (!written || !file.commit())
+        throw Error(writeFailure(file, path));
 }
 
 namespace {
@@ -909,7 +970,7 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
 {
     AtomicFile file(path);
     if (!file.open() || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(file.failureText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path)));
+        throw Error(writeFailure(file, path));
 }
 
 } // namespace kvr

@@ -72,12 +72,9 @@ public:
     Prepared(const Prepared &) = delete;
     Prepared &operator=(const Prepared &) = delete;
 
-    // Forgets the last run and its values; the statement can run again.
-    void reset()
-    {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
+    // Ends the last run (and its locks); the statement can run again. The values stay
+    // bound until the next run binds all of its own (bind() takes one per parameter).
+    void reset() { sqlite3_reset(m_stmt); }
 
     void bind(const QVariantList &params)
     {

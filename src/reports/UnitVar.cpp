@@ -504,6 +504,9 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
         digitos[d] = QStringLiteral("-%1").arg(d);
 
     // A record at a time, from its texts: no value object per cell.
+    QStringView vistas[61];
+    for (int d = 0; d <= 60; ++d)
+        vistas[d] = dezenas[d];
     kvr::BatchScope lote(tabela);
     tabela->reserve(total);
     std::array<QStringView, 62> textos;
@@ -513,7 +516,7 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
         textos[1] = digitos[digitoDaCartela(n)];
         const DezenasCartela *serie = Cartela(n);
         for (int k = 1; k <= 60; ++k)
-            textos[size_t(k) + 1] = dezenas[serie->Dezena(k)];
+            textos[size_t(k) + 1] = vistas[serie->Dezena(k)];
         tabela->appendTexts(textos);
         if (progresso && (n - primeira) % 1000 == 0)
             progresso->setValue(n - primeira);
