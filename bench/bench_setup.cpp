@@ -11,6 +11,7 @@
 #include "platform/widgets/Sound.h"
 #include "setup/UnitVal.h"
 #include "support/AnsweringDialogs.h"
+#include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -249,18 +250,6 @@ void BM_AbreImportacao(benchmark::State &state)
 }
 BENCHMARK(BM_AbreImportacao)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Counts the paints a widget receives.
-struct ContaPinturas : QObject {
-    explicit ContaPinturas(QWidget *w) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++vezes;
-        return false;
-    }
-    qint64 vezes = 0;
-};
-
 // The progress bar's paints are counted (counter "paints", per import).
 void BM_Importa(benchmark::State &state)
 {
@@ -269,7 +258,7 @@ void BM_Importa(benchmark::State &state)
     const int n = int(state.range(0));
     a.mostra();
     FormVal->ButtonImp->click();
-    ContaPinturas pinturas(FormVal->PBImp);
+    PaintCounter pinturas(FormVal->PBImp);
     qint64 pintadas = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -278,11 +267,11 @@ void BM_Importa(benchmark::State &state)
         a.dialogs.file = arquivoDeImportacao(outro.path(), n);
         FormVal->ButtonSelImp->click();
         QApplication::processEvents();
-        const qint64 antes = pinturas.vezes;
+        const qint64 antes = pinturas.paints;
         state.ResumeTiming();
         FormVal->PanelImportarClick();
         QApplication::processEvents();
-        pintadas += pinturas.vezes - antes;
+        pintadas += pinturas.paints - antes;
     }
     if (DM->TableImp->recordCount() < 1)
         state.SkipWithError("import did not keep the refused record");

@@ -1,6 +1,7 @@
 // Import of another installation's movement file.
 #include "platform/DataFolder.h"
 #include "support/Files.h"
+#include "support/PaintCounter.h"
 #include "support/SetupWindows.h"
 #include "support/SpecialFiles.h"
 
@@ -44,18 +45,6 @@ QStringList conjunto()
                          imp->valueAt(row, "Lote").toString(), imp->valueAt(row, "Lan").toString());
     return rows;
 }
-
-// Counts the paints a widget receives while it lives.
-struct ContaPinturas : QObject {
-    explicit ContaPinturas(QWidget *w) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++vezes;
-        return false;
-    }
-    int vezes = 0;
-};
 
 void escolhe(SetupWindows &env, TFormVal *w, const QString &path)
 {
@@ -144,15 +133,15 @@ private slots:
         const QString arquivo = gravaMovimento(outro.filePath("grande.cds"), regs);
         TFormVal *w = env.val();
         escolhe(env, w, arquivo);
-        ContaPinturas pinturas(w->PBImp);
+        PaintCounter pinturas(w->PBImp);
         QElapsedTimer relogio;
         relogio.start();
         clica(w->PanelImportar);
         const qint64 ms = relogio.elapsed();
         QCOMPARE(salvasNoBanco().size(), 10000);
         QCOMPARE(w->PBImp->value(), 100);
-        QVERIFY2(pinturas.vezes >= 1 && pinturas.vezes <= 2 + ms / 50,
-                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(pinturas.vezes).arg(ms)));
+        QVERIFY2(pinturas.paints >= 1 && pinturas.paints <= 2 + ms / 50,
+                 qPrintable(QStringLiteral("%1 paints in %2 ms").arg(pinturas.paints).arg(ms)));
     }
 
     void arquivosRecusados_data()
