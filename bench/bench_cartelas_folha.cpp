@@ -5,6 +5,7 @@
 // (--benchmark_filter=BM_Emissao99999).
 #include "BenchMain.h"
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
@@ -69,7 +70,7 @@ void BM_Pdf1000(benchmark::State &state)
     const QImage fundo = fundoGrande();
     for (auto _ : state) {
         kvr::ClientDataSet tabela;
-        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        tabela.setFileName(arquivos::Cartelas::kNome);
         tabela.setIndexFieldNames(QStringLiteral("Numero"));
         EmiteCartelas(&tabela, 1, 1000);
         const RelatorioCartelas relatorio(configCompleta(), fundo, &tabela);
@@ -88,7 +89,7 @@ void BM_Emissao(benchmark::State &state)
     double primeira = 0, distante = 0, folhear = 0, pico = 0;
     for (auto _ : state) {
         kvr::ClientDataSet tabela;
-        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        tabela.setFileName(arquivos::Cartelas::kNome);
         tabela.setIndexFieldNames(QStringLiteral("Numero"));
         QElapsedTimer t;
         t.start();
@@ -128,11 +129,11 @@ void BM_TabelaEmissao99999(benchmark::State &state)
 {
     QTemporaryDir dir;
     kvr::DataFolder::init(dir.path());
-    const QString arquivo = dir.filePath(QStringLiteral("Cartelas.cds"));
+    const QString arquivo = dir.filePath(arquivos::Cartelas::kNome);
     QByteArray bytes;
     {
         kvr::ClientDataSet tabela;
-        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        tabela.setFileName(arquivos::Cartelas::kNome);
         tabela.setIndexFieldNames(QStringLiteral("Numero"));
         EmiteCartelas(&tabela, 1, 99999);
         tabela.close();
@@ -154,7 +155,7 @@ void BM_TabelaEmissao99999(benchmark::State &state)
         relogio.restart();
         EmiteCartelas(&tabela, 1, 99999);
         const double enchimento = double(relogio.nsecsElapsed()) / 1e6;
-        tabela.setFileName(QStringLiteral("Cartelas.cds"));
+        tabela.setFileName(arquivos::Cartelas::kNome);
         relogio.restart();
         tabela.saveToFile();
         const double gravacao = double(relogio.nsecsElapsed()) / 1e6;

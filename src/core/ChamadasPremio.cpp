@@ -1,5 +1,6 @@
 #include "core/ChamadasPremio.h"
 
+#include "core/ArquivosDeDados.h"
 #include "platform/DataSet.h"
 
 #include <algorithm>
@@ -70,10 +71,10 @@ std::optional<std::vector<int>> lePedras(const QString &texto)
 RegistroChamadas leRegistroChamadas(const kvr::DataSet &tabela, int linha)
 {
     RegistroChamadas r;
-    r.pedras = texto(tabela.valueAt(linha, QStringLiteral("Pedras")));
+    r.pedras = texto(tabela.valueAt(linha, campo::kPedras));
     for (int n = 1; n <= 60; ++n) {
-        r.d[n] = texto(tabela.valueAt(linha, QStringLiteral("D%1").arg(n)));
-        r.h[n] = texto(tabela.valueAt(linha, QStringLiteral("H%1").arg(n)));
+        r.d[n] = texto(tabela.valueAt(linha, campo::d(n)));
+        r.h[n] = texto(tabela.valueAt(linha, campo::h(n)));
     }
     return r;
 }

@@ -84,9 +84,10 @@ bool validadaAntes(const QVariantList &a, const QVariantList &b)
 // anything but an integer (an outside edit) sorts by other rules.
 bool soInteiros(const kvr::Query *q)
 {
-    if (q->fieldNames().size() != kColunasValidadas || q->fieldIndex(QStringLiteral("NUMERO")) != kNumero
-        || q->fieldIndex(QStringLiteral("DIGITO")) != kDigito || q->fieldIndex(QStringLiteral("LOTE")) != kLote
-        || q->fieldIndex(QStringLiteral("LAN")) != kLan)
+    using banco::Validadas;
+    if (q->fieldNames().size() != kColunasValidadas || q->fieldIndex(Validadas::kNumero) != kNumero
+        || q->fieldIndex(Validadas::kDigito) != kDigito || q->fieldIndex(Validadas::kLote) != kLote
+        || q->fieldIndex(Validadas::kLan) != kLan)
         return false;
     const int n = q->recordCount();
     for (int row = 0; row < n; ++row)

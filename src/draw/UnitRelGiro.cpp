@@ -1,5 +1,6 @@
 #include "draw/UnitRelGiro.h"
 
+#include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "platform/widgets/ReportPreview.h"
 #include "ui/Colours.h"
@@ -135,10 +136,8 @@ RelatorioGiro TFormRelGiro::relatorio() const
 {
     const kvr::ClientDataSet *t = DM->TableRod;
     std::vector<LinhaGiro> linhas = kvr::readRows(t, [t](int r) {
-        return LinhaGiro{t->valueAt(r, QStringLiteral("PremioRod")).toInt(),
-                         t->valueAt(r, QStringLiteral("Numero")).toString(),
-                         t->valueAt(r, QStringLiteral("Lote")).toString(),
-                         t->valueAt(r, QStringLiteral("Lan")).toString()};
+        return LinhaGiro{t->valueAt(r, campo::kPremioRod).toInt(), t->valueAt(r, campo::kNumero).toString(),
+                         t->valueAt(r, campo::kLote).toString(), t->valueAt(r, campo::kLan).toString()};
     });
     return RelatorioGiro(LabelNome->text(), LabelSor->text(), QDate::currentDate(), std::move(linhas));
 }

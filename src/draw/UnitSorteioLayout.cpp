@@ -1,4 +1,5 @@
 // The draw window's components and their places.
+#include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "core/UnitDM.h"
 #include "draw/UnitSorteio.h"
@@ -61,8 +62,8 @@ void TFormSorteio::criaComponentes()
     GridPremios = ui::grid(this, "GridPremios", {400, 32, 300, 150}, ui::tahoma(13, true), 23);
     GridPremios->horizontalHeader()->setStretchLastSection(true);
     kvr::bindGrid(GridPremios, DM->DataPre->dataSet(),
-                  {{QStringLiteral("Premio"), QStringLiteral("Prêmio"), 60, Qt::AlignRight},
-                   {QStringLiteral("NomePremio"), QStringLiteral("Descrição")}});
+                  {{campo::kPremio, QStringLiteral("Prêmio"), 60, Qt::AlignRight},
+                   {campo::kNomePremio, QStringLiteral("Descrição")}});
     connect(GridPremios, &QTableView::doubleClicked, this, [this] { GridPremiosDblClick(); });
     new DuploCliqueForaDasLinhas(GridPremios, [this] { GridPremiosDblClick(); });
 
@@ -205,9 +206,9 @@ void TFormSorteio::criaPainelGanha()
     GridGanha = ui::grid(PanelGanha, "GridGanha", {16, 50, 528, 190}, ui::tahoma(20, true), 30);
     GridGanha->horizontalHeader()->setStretchLastSection(true);
     kvr::bindGrid(GridGanha, DM->DataGanha->dataSet(),
-                  {{QStringLiteral("Numero"), QStringLiteral("Cartela"), 220, Qt::AlignCenter},
-                   {QStringLiteral("Lote"), QStringLiteral("Lote"), 140, Qt::AlignCenter},
-                   {QStringLiteral("Lan"), QStringLiteral("Ordem"), -1, Qt::AlignCenter}});
+                  {{campo::kNumero, QStringLiteral("Cartela"), 220, Qt::AlignCenter},
+                   {campo::kLote, QStringLiteral("Lote"), 140, Qt::AlignCenter},
+                   {campo::kLan, QStringLiteral("Ordem"), -1, Qt::AlignCenter}});
     ui::label(PanelGanha, QStringLiteral("Pedras:"), {16, 256}, ui::tahoma(14, true));
     for (int k = 1; k <= 20; ++k) {
         const int coluna = (k - 1) / 4;
@@ -222,7 +223,7 @@ void TFormSorteio::criaPainelGanha()
         palette.setColor(QPalette::Disabled, QPalette::Base, kAmarelo);
         palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
         e->setPalette(palette);
-        kvr::bindEdit(e, DM->DataGanha->dataSet(), QStringLiteral("N%1").arg(k));
+        kvr::bindEdit(e, DM->DataGanha->dataSet(), campo::n(k));
         DBEdit[k] = e;
     }
     SaiGanha =
@@ -252,10 +253,10 @@ void TFormSorteio::criaPainelRod()
     DBGrid1 = ui::grid(PanelRod, "DBGrid1", {20, 160, 580, 230}, ui::tahoma(18, true), 28);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     kvr::bindGrid(DBGrid1, DM->DataRod->dataSet(),
-                  {{QStringLiteral("PremioRod"), QStringLiteral("No."), 90, Qt::AlignCenter},
-                   {QStringLiteral("Numero"), QStringLiteral("Cartela"), 200, Qt::AlignCenter},
-                   {QStringLiteral("Lote"), QStringLiteral("Lote"), 130, Qt::AlignCenter},
-                   {QStringLiteral("Lan"), QStringLiteral("Ordem"), -1, Qt::AlignCenter}});
+                  {{campo::kPremioRod, QStringLiteral("No."), 90, Qt::AlignCenter},
+                   {campo::kNumero, QStringLiteral("Cartela"), 200, Qt::AlignCenter},
+                   {campo::kLote, QStringLiteral("Lote"), 130, Qt::AlignCenter},
+                   {campo::kLan, QStringLiteral("Ordem"), -1, Qt::AlignCenter}});
     BitBtn1 = ui::button(PanelRod, "BitBtn1", Pictures::iconSai(), QStringLiteral("Sai"), {480, 400, 120, 34});
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     BitBtn2 =

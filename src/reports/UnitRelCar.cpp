@@ -1,5 +1,6 @@
 #include "reports/UnitRelCar.h"
 
+#include "core/ArquivosDeDados.h"
 #include "core/UnitProc.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Error.h"
@@ -60,9 +61,9 @@ RelatorioCartelas::RelatorioCartelas(const folha::ConfigFolha &config, const QIm
     , m_porPagina(config.cartelasPorFolha == 1 ? 1 : 2)
 {
     if (m_cartelas && m_cartelas->active()) {
-        m_iNumero = m_cartelas->fieldIndex(QStringLiteral("Numero"));
-        m_iDigito = m_cartelas->fieldIndex(QStringLiteral("Digito"));
-        m_iN1 = m_cartelas->fieldIndex(QStringLiteral("N1"));
+        m_iNumero = m_cartelas->fieldIndex(campo::kNumero);
+        m_iDigito = m_cartelas->fieldIndex(campo::kDigito);
+        m_iN1 = m_cartelas->fieldIndex(campo::n(1));
     }
 }
 

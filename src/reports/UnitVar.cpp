@@ -1,6 +1,7 @@
 #include "reports/UnitVar.h"
 
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "core/FaixaCartelas.h"
 #include "core/UnitProc.h"
@@ -34,8 +35,7 @@ TFormVar *FormVar = nullptr;
 
 namespace {
 
-const QString kArquivoVariantes = QStringLiteral("c:Variantes.cds");
-const QString kArquivoCartelas = QStringLiteral("Cartelas.cds");
+using arquivos::Cartelas;
 const QString kTituloImagem = QStringLiteral("Imagem inválida");
 const QString kTextoImagem = QStringLiteral("O arquivo de imagem não é compatível com o sistema.");
 
@@ -128,10 +128,10 @@ TFormVar::~TFormVar()
 void TFormVar::criaTabelas()
 {
     TableVar = new kvr::ClientDataSet(QStringLiteral("TableVar"), this);
-    TableVar->setFileName(kArquivoVariantes);
+    TableVar->setFileName(arquivos::Variantes::kNome);
     TableCart = new kvr::ClientDataSet(QStringLiteral("TableCart"), this);
-    TableCart->setFileName(kArquivoCartelas);
-    TableCart->setIndexFieldNames(QStringLiteral("Numero"));
+    TableCart->setFileName(Cartelas::kNome);
+    TableCart->setIndexFieldNames(Cartelas::kIndice);
 }
 
 // Opens the settings, building them with the defaults when the file is missing. A
@@ -140,7 +140,7 @@ void TFormVar::criaTabelas()
 void TFormVar::abreVariantes()
 {
     bool gravaPadrao = true;
-    if (kvr::DataFolder::exists(kArquivoVariantes)) {
+    if (kvr::DataFolder::exists(arquivos::Variantes::kNome)) {
         try {
             TableVar->open();
         } catch (const kvr::NotRegularFileError &e) {
@@ -152,7 +152,7 @@ void TFormVar::abreVariantes()
                               .arg(e.message()),
                           QStringLiteral("Configuração da cartela"));
         } catch (const kvr::Error &e) {
-            const QString caminho = kvr::DataFolder::resolve(kArquivoVariantes);
+            const QString caminho = kvr::DataFolder::resolve(arquivos::Variantes::kNome);
             const QString guardado = nomeParaGuardar(caminho);
             QFile::rename(caminho, guardado);
             kvr::showInfo(this,
@@ -477,11 +477,7 @@ void TFormVar::ButtonEmiteClick()
 void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget *janela)
 {
     tabela->close();
-    tabela->clearFieldDefs();
-    tabela->addFieldDef(QStringLiteral("Numero"), kvr::FieldType::String, 5);
-    tabela->addFieldDef(QStringLiteral("Digito"), kvr::FieldType::String, 2);
-    for (int k = 1; k <= 60; ++k)
-        tabela->addFieldDef(QStringLiteral("N%1").arg(k), kvr::FieldType::String, 2);
+    arquivos::defineCampos(tabela, Cartelas::campos());
     tabela->createDataSet();
     tabela->setWriteThrough(true);
 
@@ -509,14 +505,14 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
         vistas[d] = dezenas[d];
     kvr::BatchScope lote(tabela);
     tabela->reserve(total);
-    std::array<QStringView, 62> textos;
+    std::array<QStringView, Cartelas::Campos> textos;
     for (int n = primeira; n <= ultima; ++n) {
         const QString numero = NumeroCincoDigitos(n);
-        textos[0] = numero;
-        textos[1] = digitos[digitoDaCartela(n)];
+        textos[Cartelas::Numero] = numero;
+        textos[Cartelas::Digito] = digitos[digitoDaCartela(n)];
         const DezenasCartela *serie = Cartela(n);
         for (int k = 1; k <= 60; ++k)
-            textos[size_t(k) + 1] = vistas[serie->Dezena(k)];
+            textos[size_t(Cartelas::N1 + k - 1)] = vistas[serie->Dezena(k)];
         tabela->appendTexts(textos);
         if (progresso && (n - primeira) % 1000 == 0)
             progresso->setValue(n - primeira);

@@ -1,8 +1,9 @@
 #pragma once
 // The card sheet designer "Posicionamento dos quadros da cartela na folha A4": where
 // the prize frames stand on the sheet, chances per frame, colours, background
-// picture, stub and sheet options, kept in "c:Variantes.cds"; and the emission of
-// cards ("Emite") into "Cartelas.cds" with the preview of their sheets.
+// picture, stub and sheet options, kept in the card sheet settings file; and the
+// emission of cards ("Emite") into the emitted cards' file with the preview of their
+// sheets (file names and fields: core/ArquivosDeDados.h).
 #include "reports/logic/FolhaCartela.h"
 #include "reports/logic/Variantes.h"
 #include "ui/Form.h"
@@ -47,7 +48,7 @@ public:
 
     void FormCreate();
 
-    // The emitted cards ("Cartelas.cds"); closed until the first emission.
+    // The emitted cards; closed until the first emission.
     kvr::ClientDataSet *TableCart = nullptr;
     kvr::ClientDataSet *TableVar = nullptr;
 

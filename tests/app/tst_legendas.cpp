@@ -49,7 +49,7 @@ void preparaDados()
     DrawWindows::inserePremio(1, QStringLiteral("Uma moto 0 km"));
     DrawWindows::inserePremio(2, QStringLiteral("Um televisor de 50 polegadas"));
     DrawWindows::inserePremio(kPremioLongo, QStringLiteral("Vale-compras de R$ 500,00 no Supermercado Central"));
-    DM->DBRegLoc->exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES (?,?,?,?);"),
+    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas),
                        {kGanhadora, CalculaDigito(QString::number(kGanhadora)).toInt(), 20261, 100});
     DrawWindows::validaSequencia(40, 977, 10);
 }

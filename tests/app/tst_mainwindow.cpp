@@ -2,6 +2,7 @@
 // started offscreen in a temporary data folder.
 #include "cards/UnitCart.h"
 #include "app/KVR4471.h"
+#include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "app/UnitMenu.h"
 #include "draw/DrawFixture.h"
@@ -138,10 +139,10 @@ void TestMainWindow::startUpGoesOnAfterADataFailure()
 {
     EncerraAplicacao();
     // A database that the program's key does not open.
-    QVERIFY(QFile::remove(m_folder->filePath("Reg4471.db")));
+    QVERIFY(QFile::remove(m_folder->filePath(banco::nome())));
     {
         kvr::Connection other;
-        other.setDatabase("Reg4471.db");
+        other.setDatabase(banco::nome());
         other.setKey("outra-chave");
         other.connect();
         other.exec("CREATE TABLE OUTRA (X INTEGER);");
@@ -255,7 +256,7 @@ void TestMainWindow::drawEntryClosesTheWinnersFile()
 
     QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
     QVERIFY(!DM->TableGanha->active());
-    QVERIFY(QFile::exists(m_folder->filePath("ganha1.cds")));
+    QVERIFY(QFile::exists(m_folder->filePath(arquivos::Ganha::nome(1))));
 }
 
 void TestMainWindow::reportEntryShowsTheDrawAsItStands()
@@ -267,17 +268,17 @@ void TestMainWindow::reportEntryShowsTheDrawAsItStands()
 
     QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QStringLiteral("FormRel"));
     kvr::ClientDataSet view;
-    view.setFileName("c:sorteio.cds");
+    view.setFileName(arquivos::Sorteio::kNome);
     view.open();
     QCOMPARE(view.recordCount(), 1);
-    QCOMPARE(view.fieldValue("D7").toString(), QStringLiteral("S"));
+    QCOMPARE(view.fieldValue(campo::d(7)).toString(), QStringLiteral("S"));
     QVERIFY(DM->TableDados->active() && DM->TablePre->active() && DM->TableSort->active());
 }
 
 void TestMainWindow::reportEntryFailureShowsNoWindow()
 {
     // The prize states file was spoiled behind the program's back.
-    QVERIFY(m_folder->write("sorteio.cds", "not a data file"));
+    QVERIFY(m_folder->write(arquivos::Sorteio::kNome, "not a data file"));
     m_dialogs->answer(kvr::MsgResult::Ok);
 
     QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QString());
@@ -285,7 +286,8 @@ void TestMainWindow::reportEntryFailureShowsNoWindow()
     const kvr::MessageRequest error = m_dialogs->lastMessage();
     QCOMPARE(error.caption, QString::fromLatin1(kvr::kApplicationTitle));
     QCOMPARE(error.icon, kvr::MsgIcon::Error);
-    QVERIFY2(error.text.contains("sorteio.cds", Qt::CaseInsensitive), qPrintable(error.text));
+    QVERIFY2(error.text.contains(arquivos::naPasta(arquivos::Sorteio::kNome), Qt::CaseInsensitive),
+             qPrintable(error.text));
     QVERIFY(DM->TableDados->active() && DM->TablePre->active());
     QVERIFY(!DM->TableSort->active());
 }
@@ -339,13 +341,11 @@ void TestMainWindow::drawAndReportShowTheCallsAlike()
     // A winner, so that the report prints the prize with its calls.
     {
         kvr::ClientDataSet ganha;
-        ganha.setFileName("c:ganha1.cds");
-        ganha.addFieldDef("Numero", kvr::FieldType::String, 10);
-        ganha.addFieldDef("Lote", kvr::FieldType::Integer);
-        ganha.addFieldDef("Lan", kvr::FieldType::Integer);
+        ganha.setFileName(arquivos::Ganha::nome(1));
+        arquivos::defineCampos(&ganha, arquivos::Ganha::campos());
         ganha.createDataSet();
         ganha.append();
-        ganha.setFieldValue("Numero", "001234-3 A");
+        ganha.setFieldValue(campo::kNumero, "001234-3 A");
         ganha.post();
         ganha.close();
     }
@@ -600,11 +600,11 @@ void TestMainWindow::exitAnsweredYesClosesAndEnds()
 
     EncerraAplicacao();
     kvr::ClientDataSet val;
-    val.setFileName("c:Validadas.cds");
+    val.setFileName(arquivos::Movimento::kNome);
     val.open();
     QCOMPARE(val.recordCount(), 1);
     kvr::ClientDataSet rod;
-    rod.setFileName("c:RodaSorte.cds");
+    rod.setFileName(arquivos::RodaSorte::kNome);
     rod.open();
     QCOMPARE(rod.recordCount(), 1);
 }
@@ -656,11 +656,12 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
-    QTest::newRow("first table closed") << "Validadas.cds" << "TableVal" << "Numero";
-    QTest::newRow("after two closed") << "premios.cds" << "TablePre" << "Premio";
-    QTest::newRow("prize states") << "sorteio.cds" << "TableSort" << "Premio";
-    QTest::newRow("lucky spins") << "RodaSorte.cds" << "TableRod" << "PremioRod";
-    QTest::newRow("card sheet settings") << "Variantes.cds" << "FormVar.TableVar" << "NP";
+    using namespace arquivos;
+    QTest::newRow("first table closed") << Movimento::kNome << "TableVal" << campo::kNumero;
+    QTest::newRow("after two closed") << Premios::kNome << "TablePre" << campo::kPremio;
+    QTest::newRow("prize states") << Sorteio::kNome << "TableSort" << campo::kPremio;
+    QTest::newRow("lucky spins") << RodaSorte::kNome << "TableRod" << campo::kPremioRod;
+    QTest::newRow("card sheet settings") << Variantes::kNome << "FormVar.TableVar" << "NP";
 }
 
 void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
@@ -709,8 +710,8 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
 // without them.
 void TestMainWindow::exitFailureCanLeaveAnyway()
 {
-    const QString premios = blockWrites(*m_folder, "premios.cds", "TablePre", "Premio", 5);
-    const QString giros = blockWrites(*m_folder, "RodaSorte.cds", "TableRod", "PremioRod", 1);
+    const QString premios = blockWrites(*m_folder, arquivos::Premios::kNome, "TablePre", "Premio", 5);
+    const QString giros = blockWrites(*m_folder, arquivos::RodaSorte::kNome, "TableRod", "PremioRod", 1);
     QVERIFY(!premios.isEmpty() && !giros.isEmpty());
 
     m_dialogs->answerYes().answerYes();
@@ -720,8 +721,11 @@ void TestMainWindow::exitFailureCanLeaveAnyway()
     QVERIFY(m_dialogs->lastMessage().text.contains(premios));
     QVERIFY(m_dialogs->lastMessage().text.contains(giros));
     // The tear-down tries once more; what fails there goes to the log.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TableRod.*RodaSorte\\.cds")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("TablePre.*premios\\.cds")));
+    for (const auto &[tabela, arquivo] : {std::pair{"TableRod", arquivos::RodaSorte::kNome},
+                                          std::pair{"TablePre", arquivos::Premios::kNome}})
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QString::fromLatin1(tabela) + QStringLiteral(".*")
+                                                + QRegularExpression::escape(arquivos::naPasta(arquivo))));
     EncerraAplicacao();
     QVERIFY(QFileInfo(premios).isDir());
 }
@@ -733,7 +737,7 @@ void TestMainWindow::exitAfterBallsNotWrittenAsksAndKeepsThem()
 {
     m_dialogs->setStrictOk(false);   // the draw's own failure boxes need no answer
     DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
-    const QString estados = m_folder->filePath(QStringLiteral("sorteio.cds"));
+    const QString estados = m_folder->filePath(arquivos::Sorteio::kNome);
     const QList<int> gravadas{7, 21}, naoGravadas{33, 48};
     std::optional<LimiteDeArquivo> discoCheio;
     QPointer<QObject> watch = onModal([&](QWidget *janela) {
@@ -771,9 +775,9 @@ void TestMainWindow::exitAfterBallsNotWrittenAsksAndKeepsThem()
     QCOMPARE(runUntilEnd(), 0);
     EncerraAplicacao();
     QVERIFY(IniciaAplicacao());
-    QVERIFY(DM->TableSort->locate(QStringLiteral("Premio"), {1}));
+    QVERIFY(DM->TableSort->locate(campo::kPremio, {1}));
     for (int n : gravadas + naoGravadas)
-        QCOMPARE(DM->TableSort->fieldValue(QStringLiteral("D%1").arg(n)).toString(), QStringLiteral("S"));
+        QCOMPARE(DM->TableSort->fieldValue(campo::d(n)).toString(), QStringLiteral("S"));
 }
 
 // The import set is only read: its medium taken out after the import does not hold
@@ -785,8 +789,7 @@ void TestMainWindow::exitLeavesAnImportedFileAlone()
     {
         kvr::ClientDataSet movimento;
         movimento.setFileName(pendrive + QStringLiteral("/m.cds"));
-        for (const char *campo : {"Numero", "Digito", "Lote", "Lan"})
-            movimento.addFieldDef(QString::fromLatin1(campo), kvr::FieldType::Integer);
+        arquivos::defineCampos(&movimento, arquivos::Movimento::campos());
         movimento.createDataSet();
         movimento.close();
     }

@@ -2,6 +2,7 @@
 // silently, with exit code 0, and changes no file; what other users leave in the
 // shared temporary folder does not stop it, and a lock it cannot read as its own is
 // said.
+#include "core/ArquivosDeDados.h"
 #include "platform/SingleInstance.h"
 
 #include <QDeadlineTimer>
@@ -42,7 +43,7 @@ QMap<QString, QByteArray> settledContents(const QString &path)
     while (!giveUp.hasExpired()) {
         QTest::qWait(100);
         QMap<QString, QByteArray> now = folderContents(path);
-        if (now != contents || now.contains(QStringLiteral("Reg4471.db-journal"))) {
+        if (now != contents || now.contains(banco::nome() + QStringLiteral("-journal"))) {
             contents = std::move(now);
             steady.setRemainingTime(1000);
         } else if (steady.hasExpired()) {
@@ -121,12 +122,12 @@ void TestStartUp::secondInstanceEndsAtOnce()
     first.setWorkingDirectory(folder.path());
     first.start(program(), {});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath("Reg4471.db")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.filePath(banco::nome())), 20000);
     const auto before = settledContents(folder.path());
     QCOMPARE(first.state(), QProcess::Running);
-    QVERIFY(before.contains("dados.cds"));
-    QVERIFY(before.contains("Variantes.cds"));   // written by the windows, last
-    QVERIFY(!before.contains("Reg4471.db-journal"));
+    QVERIFY(before.contains(arquivos::naPasta(arquivos::Dados::kNome)));
+    QVERIFY(before.contains(arquivos::naPasta(arquivos::Variantes::kNome)));   // written by the windows, last
+    QVERIFY(!before.contains(banco::nome() + QStringLiteral("-journal")));
 
     QProcess second;
     second.setProcessEnvironment(env);

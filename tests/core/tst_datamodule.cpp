@@ -37,6 +37,15 @@ struct FileView {
     ClientDataSet table;
 };
 
+// The file's name in the folder with the first letter in the other case
+// ("sorteio.cds" -> "Sorteio.cds").
+QString outraCaixa(const QString &nome)
+{
+    QString n = arquivos::naPasta(nome);
+    n[0] = n[0].isUpper() ? n[0].toLower() : n[0].toUpper();
+    return n;
+}
+
 std::unique_ptr<TDM> startedModule()
 {
     auto dm = std::make_unique<TDM>();
@@ -154,13 +163,13 @@ void TestDataModule::emptyFolderCreatesTheDatabase()
     QCOMPARE(dm->QueryMST->fieldValue("CApresenta").toString(), QStringLiteral("ImagemSorteio.jpg"));
     QVERIFY(!dm->QueryMST->fieldValue("Cliente").toString().isEmpty());
     // The primary key of the saved validations holds.
-    dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {12, 1, 1, 1});
+    dm->DBRegLoc->exec(kInsertValidadas, {12, 1, 1, 1});
     QVERIFY_THROWS_EXCEPTION(kvr::Error,
-                             dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);",
+                             dm->DBRegLoc->exec(kInsertValidadas,
                                                 {12, 2, 2, 2}));
     dm.reset();
 
-    QFile db(folder.filePath("Reg4471.db"));
+    QFile db(folder.filePath(banco::nome()));
     QVERIFY(db.open(QIODevice::ReadOnly));
     QVERIFY(!db.read(16).startsWith("SQLite format 3"));   // kept encrypted
 }
@@ -181,8 +190,8 @@ void TestDataModule::existingFilesAreKept()
         for (const char *f : {"Numero", "Digito", "Lote", "Lan"})
             dm->TableVal->setFieldValue(f, 7);
         dm->TableVal->post();
-        dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {300, 6, 2, 1});
-        dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {200, 4, 1, 1});
+        dm->DBRegLoc->exec(kInsertValidadas, {300, 6, 2, 1});
+        dm->DBRegLoc->exec(kInsertValidadas, {200, 4, 1, 1});
         dm->DBRegLoc->exec("UPDATE MASTER SET CLIENTE=?;", {"Paróquia São José"});
     }
 
@@ -201,17 +210,21 @@ void TestDataModule::existingFilesAreKept()
 void TestDataModule::startRemovesWhatInterruptedWritesLeft()
 {
     TempDataFolder folder;
-    const QStringList stale{".ganha5.cds.tmp1a2b3c4d", ".Cartelas.cds.tmp0", ".TodosG.CDS.tmpff"};
-    const QStringList kept{".ganha5.cds.tmpxyz", ".ganha5.cds.tmp123456789", ".notas.txt.tmp1f",
-                           "ganha5.cds.tmp1f", ".cds.tmp1f", ".ganha5.cds.tmp", "ganha5.cds"};
+    using arquivos::naPasta;
+    const QString ganha5 = naPasta(arquivos::Ganha::nome(5));   // "ganha5.cds"
+    const QString pasta6 = "." + naPasta(arquivos::Ganha::nome(6)) + ".tmp99";
+    const QStringList stale{"." + ganha5 + ".tmp1a2b3c4d", "." + naPasta(arquivos::Cartelas::kNome) + ".tmp0",
+                            "." + naPasta(arquivos::TodosG::kNome).toUpper() + ".tmpff"};
+    const QStringList kept{"." + ganha5 + ".tmpxyz", "." + ganha5 + ".tmp123456789", ".notas.txt.tmp1f",
+                           ganha5 + ".tmp1f", ".cds.tmp1f", "." + ganha5 + ".tmp", ganha5};
     for (const QString &name : stale + kept)
         QVERIFY(folder.write(name, "x"));
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral(".ganha6.cds.tmp99")));   // not a file
+    QVERIFY(QDir(folder.path()).mkdir(pasta6));   // not a file
     auto dm = startedModule();
     const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : stale)
         QVERIFY2(!left.contains(name), qPrintable(name));
-    for (const QString &name : kept + QStringList{".ganha6.cds.tmp99"})
+    for (const QString &name : kept + QStringList{pasta6})
         QVERIFY2(left.contains(name), qPrintable(name));
 }
 
@@ -227,7 +240,7 @@ void TestDataModule::onlyAMissingDrawSettingsFileIsRebuilt()
         dm->TablePre->setFieldValue("Premio", 1);
         dm->TablePre->post();
     }
-    QVERIFY(QFile::remove(folder.filePath("dados.cds")));
+    QVERIFY(QFile::remove(folder.filePath(arquivos::Dados::kNome)));
 
     auto dm = startedModule();
     QCOMPARE(dm->TableDados->recordCount(), 1);
@@ -252,11 +265,11 @@ void TestDataModule::secondRunAfterReset()
     dm->TableSort->insert();
     dm->TableSort->setFieldValue("Premio", 1);
     dm->TableSort->post();
-    dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {5, 5, 1, 1});
+    dm->DBRegLoc->exec(kInsertValidadas, {5, 5, 1, 1});
     dm->DBRegLoc->exec("UPDATE MASTER SET CAPRESENTA=?;", {"Nenhum"});
     dm->QueryMST->close();
     dm->QueryMST->open();
-    QVERIFY(folder.write("ordem.cds", "kept"));
+    QVERIFY(folder.write(arquivos::Ordem::kNome, "kept"));
 
     // The full reset: the saved validations and five files go, and the start-up
     // procedure runs again.
@@ -273,7 +286,7 @@ void TestDataModule::secondRunAfterReset()
     QCOMPARE(dm->QueryVal->recordCount(), 0);
     QCOMPARE(dm->QueryMST->recordCount(), 1);
     QCOMPARE(dm->QueryMST->fieldValue("CApresenta").toString(), QStringLiteral("Nenhum"));
-    QFile ordem(folder.filePath("ordem.cds"));
+    QFile ordem(folder.filePath(arquivos::Ordem::kNome));
     QVERIFY(ordem.open(QIODevice::ReadOnly));
     QCOMPARE(ordem.readAll(), QByteArray("kept"));
 }
@@ -284,12 +297,12 @@ void TestDataModule::databaseThatCannotBeOpenedIsNotWritten()
     {
         // A database keyed with another key.
         kvr::Connection other;
-        other.setDatabase("Reg4471.db");
+        other.setDatabase(banco::nome());
         other.setKey("outra-chave");
         other.connect();
         other.exec("CREATE TABLE OUTRA (X INTEGER);");
     }
-    QFile db(folder.filePath("Reg4471.db"));
+    QFile db(folder.filePath(banco::nome()));
     QVERIFY(db.open(QIODevice::ReadOnly));
     const QByteArray before = db.readAll();
     db.close();
@@ -334,7 +347,7 @@ void TestDataModule::installationTableFoundWithoutItsRowGetsItBack()
     TempDataFolder folder;
     {
         auto dm = startedModule();
-        dm->DBRegLoc->exec("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);", {300, 6, 2, 1});
+        dm->DBRegLoc->exec(kInsertValidadas, {300, 6, 2, 1});
         dm->DBRegLoc->exec("DELETE FROM MASTER;");
     }
     auto dm = startedModule();
@@ -358,10 +371,13 @@ void TestDataModule::damagedDataFileIsRefusedAndKept_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("position");   // of its dataset in the start-up order
-    QTest::newRow("settings, foreign file") << "dados.cds" << QByteArray("Data;Chances\r\n01/01/2026;Única\r\n") << 0;
-    QTest::newRow("prizes, empty file") << "premios.cds" << QByteArray() << 1;
-    QTest::newRow("prize states, garbage") << "Sorteio.cds" << QByteArray(4096, '\xA5') << 2;
-    QTest::newRow("movement, cut short") << "validadas.cds" << QByteArray("KVR") << 3;
+    // Two of them named in another letter case: the same file.
+    using namespace arquivos;
+    QTest::newRow("settings, foreign file") << naPasta(Dados::kNome)
+                                            << QByteArray("Data;Chances\r\n01/01/2026;Única\r\n") << 0;
+    QTest::newRow("prizes, empty file") << naPasta(Premios::kNome) << QByteArray() << 1;
+    QTest::newRow("prize states, garbage") << outraCaixa(Sorteio::kNome) << QByteArray(4096, '\xA5') << 2;
+    QTest::newRow("movement, cut short") << outraCaixa(Movimento::kNome) << QByteArray("KVR") << 3;
 }
 
 void TestDataModule::damagedDataFileIsRefusedAndKept()
@@ -393,12 +409,13 @@ void TestDataModule::notARegularFileIsRefusedAtOnce_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("position");   // of its dataset in the start-up order
     QTest::addColumn<bool>("link");      // a symbolic link to a good file, else a named pipe
-    QTest::newRow("settings, named pipe") << "dados.cds" << 0 << false;
-    QTest::newRow("prizes, named pipe") << "premios.cds" << 1 << false;
-    QTest::newRow("prize states, named pipe") << "sorteio.cds" << 2 << false;
-    QTest::newRow("movement, named pipe") << "Validadas.cds" << 3 << false;
-    QTest::newRow("lucky spins, named pipe") << "RodaSorte.cds" << 4 << false;
-    QTest::newRow("prizes, symbolic link") << "premios.cds" << 1 << true;
+    using namespace arquivos;
+    QTest::newRow("settings, named pipe") << naPasta(Dados::kNome) << 0 << false;
+    QTest::newRow("prizes, named pipe") << naPasta(Premios::kNome) << 1 << false;
+    QTest::newRow("prize states, named pipe") << naPasta(Sorteio::kNome) << 2 << false;
+    QTest::newRow("movement, named pipe") << naPasta(Movimento::kNome) << 3 << false;
+    QTest::newRow("lucky spins, named pipe") << naPasta(RodaSorte::kNome) << 4 << false;
+    QTest::newRow("prizes, symbolic link") << naPasta(Premios::kNome) << 1 << true;
 }
 
 // A named pipe in a data file's place would hold the start for ever; it is refused at

@@ -97,7 +97,7 @@ public:
     void valida(const QList<Validada> &validadas)
     {
         for (const Validada &v : validadas)
-            DM->DBRegLoc->exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES (?,?,?,?);"),
+            DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas),
                                {v.numero, 0, v.lote, v.lan});
         DM->QueryVal->close();
         DM->QueryVal->open();

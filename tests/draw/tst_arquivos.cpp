@@ -252,7 +252,7 @@ void TestArquivos::lugarDosGanhadoresTomado()
 {
     QFETCH(int, unsafe);
     DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
-    const QString arquivo = f.folder->filePath(QStringLiteral("ganha1.cds"));
+    const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(1));
     LaidTarget posto(UnsafeTarget(unsafe), arquivo);
     QVERIFY(posto.laid());
     f.abre();
@@ -263,7 +263,7 @@ void TestArquivos::lugarDosGanhadoresTomado()
     QCOMPARE(f.w->EditNumSort->text(), QString());
     QVERIFY2(f.dialogs->lastMessage().text.contains(arquivo), qPrintable(f.dialogs->lastMessage().text));
     QVERIFY2(posto.changed().isEmpty(), qPrintable(posto.changed()));
-    QVERIFY(QDir(f.folder->path()).entryList({QStringLiteral("ganha1-danificado-*")}).isEmpty());
+    QVERIFY(QDir(f.folder->path()).entryList({QFileInfo(arquivo).completeBaseName() + QStringLiteral("-danificado-*")}).isEmpty());
 }
 
 // A winners file that cannot be written is reported; the previous one stays whole

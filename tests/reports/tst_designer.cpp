@@ -2,6 +2,7 @@
 // frames, the colours, the background picture and the emission of cards.
 #include "app/KVR4471.h"
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
 #include "platform/DataFolder.h"
@@ -37,7 +38,7 @@ QColor corTexto(QWidget *w, QPalette::ColorRole role = QPalette::ButtonText)
 QHash<QString, QVariant> variantesNoArquivo()
 {
     kvr::ClientDataSet t;
-    t.setFileName(QStringLiteral("c:Variantes.cds"));
+    t.setFileName(arquivos::Variantes::kNome);
     t.open();
     QHash<QString, QVariant> v;
     for (const QString &f : t.fieldNames())
@@ -127,7 +128,7 @@ void TestDesigner::padroes()
     ScriptedDialogs dialogos;
     Designer d;
     TFormVar *f = d.form;
-    QVERIFY(QFile::exists(pasta.filePath(QStringLiteral("Variantes.cds"))));
+    QVERIFY(QFile::exists(pasta.filePath(arquivos::Variantes::kNome)));
     const QHash<QString, QVariant> v = variantesNoArquivo();
     QCOMPARE(v.size(), 20);
     QCOMPARE(v.value(QStringLiteral("Q3Left")).toInt(), 201);
@@ -363,11 +364,12 @@ void TestDesigner::configuracaoDanificada()
 {
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
-    pasta.write(QStringLiteral("Variantes.cds"), QByteArray("damaged settings"));
+    pasta.write(arquivos::Variantes::kNome, QByteArray("damaged settings"));
     Designer d;
     QCOMPARE(dialogos.messages().size(), 1);
-    QVERIFY(dialogos.lastMessage().text.contains(QStringLiteral("Variantes.cds")));
-    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("Variantes.cds.danificado"))), QByteArray("damaged settings"));
+    QVERIFY(dialogos.lastMessage().text.contains(arquivos::naPasta(arquivos::Variantes::kNome)));
+    QCOMPARE(fileBytes(pasta.filePath(arquivos::Variantes::kNome + QStringLiteral(".danificado"))),
+             QByteArray("damaged settings"));
     QCOMPARE(d.form->numPremios(), 4);
     QCOMPARE(d.form->chancesPorQuadro(), 3);
     QCOMPARE(variantesNoArquivo().value(QStringLiteral("NP")).toInt(), 4);
@@ -380,7 +382,7 @@ void TestDesigner::configuracaoQueNaoEArquivo()
 {
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
-    const QString caminho = pasta.filePath(QStringLiteral("Variantes.cds"));
+    const QString caminho = pasta.filePath(arquivos::Variantes::kNome);
     NamedPipe cano(caminho);
     QVERIFY(cano.made());
     {
@@ -394,7 +396,7 @@ void TestDesigner::configuracaoQueNaoEArquivo()
     QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
     QVERIFY(!cano.readerWaited());
     QVERIFY(cano.stillAPipe());
-    QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("Variantes.cds.danificado"))));
+    QVERIFY(!QFile::exists(pasta.filePath(arquivos::Variantes::kNome + QStringLiteral(".danificado"))));
 }
 
 void TestDesigner::recusas_data()
@@ -425,7 +427,7 @@ void TestDesigner::recusas()
     QFETCH(QString, mensagem);
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
-    pasta.write(QStringLiteral("Cartelas.cds"), QByteArray("earlier cards"));
+    pasta.write(arquivos::Cartelas::kNome, QByteArray("earlier cards"));
     Designer d;
     digita(component<QLineEdit>(d.form, QStringLiteral("EditCI")), inicial);
     digita(component<QLineEdit>(d.form, QStringLiteral("EditQT")), quantidade);
@@ -433,7 +435,7 @@ void TestDesigner::recusas()
     QCOMPARE(dialogos.messageTexts(), QStringList{mensagem});
     QCOMPARE(dialogos.lastMessage().caption, QStringLiteral("Nada a emitir"));
     QVERIFY(dialogos.previews().isEmpty());
-    QCOMPARE(fileBytes(pasta.filePath(QStringLiteral("Cartelas.cds"))), QByteArray("earlier cards"));
+    QCOMPARE(fileBytes(pasta.filePath(arquivos::Cartelas::kNome)), QByteArray("earlier cards"));
 }
 
 void TestDesigner::emissao()
@@ -451,7 +453,7 @@ void TestDesigner::emissao()
     QCOMPARE(dialogos.previews().first().pages.first().width(), 794);   // A4 at 96 dpi
 
     kvr::ClientDataSet cartelas;
-    cartelas.setFileName(QStringLiteral("Cartelas.cds"));
+    cartelas.setFileName(arquivos::Cartelas::kNome);
     cartelas.open();
     QCOMPARE(cartelas.recordCount(), 3);
     QCOMPARE(cartelas.fieldNames().size(), 62);
@@ -522,7 +524,7 @@ void TestDesigner::todasAsCartelas()
     QCOMPARE(f->TableCart->valueAt(99998, QStringLiteral("Numero")).toString(), QStringLiteral("99999"));
     // Written once, whole: the file holds every card.
     kvr::ClientDataSet arquivo;
-    arquivo.setFileName(QStringLiteral("Cartelas.cds"));
+    arquivo.setFileName(arquivos::Cartelas::kNome);
     arquivo.open();
     QCOMPARE(arquivo.recordCount(), 99999);
 }

@@ -2,6 +2,7 @@
 // how large they are, the background stored once, and both barcodes read from the
 // rasterised page.
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Fonts.h"
 #include "reports/UnitRelCar.h"
@@ -84,8 +85,8 @@ std::optional<QString> codigoEm(const QImage &pagina, double dpi, int x, int y)
 struct Emitidas {
     explicit Emitidas(int primeira, int ultima)
     {
-        tabela.setFileName(QStringLiteral("Cartelas.cds"));
-        tabela.setIndexFieldNames(QStringLiteral("Numero"));
+        tabela.setFileName(arquivos::Cartelas::kNome);
+        tabela.setIndexFieldNames(arquivos::Cartelas::kIndice);
         EmiteCartelas(&tabela, primeira, ultima);
     }
     kvr::ClientDataSet tabela;

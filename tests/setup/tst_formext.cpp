@@ -249,7 +249,7 @@ private slots:
         DM->TablePre->close();
         {
             kvr::ClientDataSet arquivo;
-            arquivo.setFileName(QStringLiteral("c:premios.cds"));
+            arquivo.setFileName(arquivos::Premios::kNome);
             arquivo.setIndexFieldNames(QStringLiteral("Premio"));
             arquivo.addFieldDef(QStringLiteral("Premio"), kvr::FieldType::Integer);
             arquivo.addFieldDef(QStringLiteral("NomePremio"), kvr::FieldType::String, campo);
@@ -286,7 +286,7 @@ private slots:
         SetupWindows env;
         poePremios({1});
         TFormExt *w = env.ext();
-        const QString arquivo = env.folder.filePath(QStringLiteral("premios.cds"));
+        const QString arquivo = env.folder.filePath(arquivos::Premios::kNome);
         {
             LimiteDeArquivo discoCheio(QFileInfo(arquivo).size());   // the prizes cannot grow
             QVERIFY(discoCheio.baixado());
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio salvo"));
         QCOMPARE(env.dialogs.messages().size(), 1);
         kvr::ClientDataSet noArquivo;
-        noArquivo.setFileName(QStringLiteral("c:premios.cds"));
+        noArquivo.setFileName(arquivos::Premios::kNome);
         noArquivo.open();
         QCOMPARE(noArquivo.recordCount(), 2);
         QVERIFY(noArquivo.locate(QStringLiteral("Premio"), {2}));

@@ -151,7 +151,7 @@ private slots:
         digitaEnter(w->EditVal, "1236");
         QCOMPARE(w->EditLoteAt->text(), QStringLiteral("8"));
         QCOMPARE(w->EditOrdem->text(), QStringLiteral("1"));
-        QCOMPARE(registrosDoArquivo("c:Validadas.cds"), (QStringList{"1/9/7/2", "123/6/7/100"}));
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), (QStringList{"1/9/7/2", "123/6/7/100"}));
 
         // Batch 0 (an empty batch edit): entry 0 for every card.
         digita(w->EditLoteAt, "");
@@ -289,7 +289,7 @@ private slots:
         clica(w->ButtonDescConfirma);
         QVERIFY(!w->PanelDelMov->isVisible());
         QVERIFY(movimento().isEmpty());
-        QVERIFY(registrosDoArquivo("c:Validadas.cds").isEmpty());
+        QVERIFY(registrosDoArquivo(arquivos::Movimento::kNome).isEmpty());
         QCOMPARE(salvasNoBanco(), QStringList{"500/2/1/1"});
         QCOMPARE(w->EditLoteAt->text(), QStringLiteral("6"));
     }
@@ -322,7 +322,7 @@ private slots:
         digitaEnter(w->EditLoteAt, "7");
         digitaEnter(w->EditOrdem, "99");
         digitaEnter(w->EditVal, comDigito(123));
-        const QString arquivo = env.folder.filePath(QStringLiteral("Validadas.cds"));
+        const QString arquivo = env.folder.filePath(arquivos::Movimento::kNome);
         {
             LimiteDeArquivo discoCheio(QFileInfo(arquivo).size());   // the movement cannot grow
             QVERIFY(discoCheio.baixado());
@@ -341,14 +341,14 @@ private slots:
         for (const QString &parte : {arquivo, QStringLiteral("próxima alteração ou na saída do sistema"),
                                      QStringLiteral("Libere espaço")})
             QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
-        QCOMPARE(registrosDoArquivo(QStringLiteral("c:Validadas.cds")), QStringList{"123/6/7/99"});
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), QStringList{"123/6/7/99"});
 
         digitaEnter(w->EditVal, comDigito(1011));
         QCOMPARE(env.dialogs.messages().size(), 2);
         const QStringList todas{"123/6/7/99", "456/" + CalculaDigito("456") + "/7/100",
                                 "789/" + CalculaDigito("789") + "/8/1", "1011/" + CalculaDigito("1011") + "/8/2"};
         QCOMPARE(movimento(), todas);
-        QCOMPARE(registrosDoArquivo(QStringLiteral("c:Validadas.cds")), todas);
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), todas);
     }
 };
 

@@ -206,10 +206,10 @@ private slots:
         poeNoMovimento(10, 8, 1, 1);
         TFormVal *w = env.val();
         clica(w->ButtonImp);
-        digitaEnter(w->EditArquivo, "C:VALIDADAS.CDS");
+        digitaEnter(w->EditArquivo, arquivos::Movimento::kNome.toUpper());   // "C:VALIDADAS.CDS"
         QVERIFY(env.dialogs.lastMessage().text.contains("não pode ser importado"));
         QVERIFY(!DM->TableImp->active());
-        escolhe(env, w, env.folder.filePath("validadas.cds"));
+        escolhe(env, w, env.folder.filePath(arquivos::naPasta(arquivos::Movimento::kNome).toLower()));
         QVERIFY(env.dialogs.lastMessage().text.contains("não pode ser importado"));
         QVERIFY(!DM->TableImp->active());
         QCOMPARE(DM->TableVal->recordCount(), 1);

@@ -113,7 +113,7 @@ private slots:
 
         // Restart and run once more.
         env.aplicacao.criaDados();
-        const QString pendenteEm = operacao == "salva" ? QStringLiteral("c:Validadas.cds") : externo;
+        const QString pendenteEm = operacao == "salva" ? arquivos::Movimento::kNome : externo;
         QSet<int> antes = salvas() + pendentes(pendenteEm);
         QCOMPARE(antes.size(), kCartelas);   // never neither
         TFormVal *w = env.val();

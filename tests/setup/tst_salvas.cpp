@@ -51,7 +51,7 @@ private slots:
         QVERIFY(env.dialogs.messages().isEmpty());
         QCOMPARE(salvasNoBanco(), (QStringList{"10/8/1/3", "20/2/1/1", "30/7/9/9", "1234/3/2/15"}));
         QCOMPARE(movimento(), QStringList{"30/7/1/2"});
-        QCOMPARE(registrosDoArquivo("c:Validadas.cds"), QStringList{"30/7/1/2"});
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), QStringList{"30/7/1/2"});
         QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 4"));
         QCOMPARE(DM->QueryVal->recordCount(), 4);
 
@@ -90,7 +90,7 @@ private slots:
         QVERIFY2(env.dialogs.lastMessage().text.contains("disco cheio"), qPrintable(env.dialogs.lastMessage().text));
         QVERIFY(salvasNoBanco().isEmpty());
         QCOMPARE(movimento().size(), 3);
-        QCOMPARE(registrosDoArquivo("c:Validadas.cds").size(), 3);
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome).size(), 3);
 
         faixa(w, "100", "120");
         QVERIFY(env.dialogs.lastMessage().text.contains("disco cheio"));

@@ -21,7 +21,11 @@ QByteArray bytes(const QString &path)
 }
 
 // Files the reset must leave as they are.
-const QStringList kSobrevivem{"ganha21.cds", "ganha35.cds", "ordem.cds", "TodosG.cds", "Variantes.cds", "Cartelas.cds"};
+QStringList sobrevivem()
+{
+    using namespace arquivos;
+    return {Ganha::nome(21), Ganha::nome(35), Ordem::kNome, TodosG::kNome, Variantes::kNome, Cartelas::kNome};
+}
 
 void abrePainel(SetupWindows &env, TFormExt *w, QWidget *onde = nullptr)
 {
@@ -97,11 +101,11 @@ private slots:
         SetupWindows env;
         const TempDataFolder &f = env.folder;
         for (int p = 1; p <= 20; p += 3)
-            QVERIFY(f.write(QStringLiteral("ganha%1.cds").arg(p), "velho"));
-        for (const QString &name : kSobrevivem)
+            QVERIFY(f.write(arquivos::Ganha::nome(p), "velho"));
+        for (const QString &name : sobrevivem())
             QVERIFY(f.write(name, name.toUtf8() + " conteúdo"));
         QMap<QString, QByteArray> antes;
-        for (const QString &name : kSobrevivem)
+        for (const QString &name : sobrevivem())
             antes[name] = bytes(f.filePath(name));
 
         DM->TableDados->edit();
@@ -147,10 +151,10 @@ private slots:
         QVERIFY(DM->DBRegLoc->tableExists("VALIDADAS"));
         QCOMPARE(DM->QueryMST->fieldValue("CLIENTE").toString(), QStringLiteral("Clube"));
         for (int p = 1; p <= 20; ++p)
-            QVERIFY(!kvr::DataFolder::exists(QStringLiteral("c:ganha%1.cds").arg(p)));
-        for (const QString &name : kSobrevivem)
+            QVERIFY(!kvr::DataFolder::exists(arquivos::Ganha::nome(p)));
+        for (const QString &name : sobrevivem())
             QCOMPARE(bytes(f.filePath(name)), antes[name]);
-        QVERIFY(registrosDoArquivo("c:validadas.cds").isEmpty());
+        QVERIFY(registrosDoArquivo(arquivos::Movimento::kNome).isEmpty());
     }
 
     // A winners file that cannot be deleted: the rest is done and the file named, with
@@ -158,7 +162,7 @@ private slots:
     void arquivoQueFica()
     {
         SetupWindows env;
-        QVERIFY(QDir(env.folder.path()).mkpath("ganha3.cds/dentro"));
+        QVERIFY(QDir(env.folder.path()).mkpath(arquivos::naPasta(arquivos::Ganha::nome(3)) + "/dentro"));
         TFormExt *w = env.ext();
         abrePainel(env, w);
         digita(w->EditZera, "ZERA TUDO");
@@ -166,10 +170,10 @@ private slots:
         const kvr::MessageRequest msg = env.dialogs.lastMessage();
         QVERIFY2(msg.text.contains(QStringLiteral("O arquivo %1 não pôde ser apagado: existe uma pasta com o nome do "
                                                   "arquivo. Mova ou renomeie essa pasta")
-                                       .arg(env.folder.filePath("ganha3.cds"))),
+                                       .arg(env.folder.filePath(arquivos::Ganha::nome(3)))),
                  qPrintable(msg.text));
         QVERIFY(msg.text.contains(QStringLiteral("Detalhe técnico: ") + QString::fromLocal8Bit(std::strerror(EISDIR))));
-        QVERIFY(!msg.text.contains("ganha4.cds"));
+        QVERIFY(!msg.text.contains(arquivos::naPasta(arquivos::Ganha::nome(4))));
         // The windows go on working.
         clica(w->PanelNP);
         QCOMPARE(DM->TablePre->recordCount(), 1);
@@ -189,7 +193,7 @@ private slots:
         sqlite3_busy_timeout(DM->DBRegLoc->handle(), 0);
 
         sqlite3 *other = nullptr;
-        QCOMPARE(sqlite3_open(qPrintable(env.folder.filePath("Reg4471.db")), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_open(qPrintable(env.folder.filePath(banco::nome())), &other), SQLITE_OK);
         const QByteArray key = "PRAGMA key = '" + kvr::databaseKey().toUtf8() + "';";
         QCOMPARE(sqlite3_exec(other, key.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -207,7 +211,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Detalhe técnico: database is locked")));
         QVERIFY(text.contains("Nenhum arquivo foi apagado."));
         QCOMPARE(DM->TablePre->recordCount(), 1);
-        QVERIFY(kvr::DataFolder::exists("c:premios.cds"));
+        QVERIFY(kvr::DataFolder::exists(arquivos::Premios::kNome));
         QVERIFY(DM->QueryVal->active());
         QCOMPARE(DM->QueryVal->recordCount(), 1);
     }

@@ -2,6 +2,7 @@
 // The set-up and validation windows on a started data module in a temporary data
 // folder, with the message boxes and sounds answered by the test.
 #include "app/KVR4471.h"
+#include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "setup/PainelBarra.h"
@@ -78,13 +79,13 @@ inline QStringList registrosDoArquivo(const QString &fileName)
 {
     kvr::ClientDataSet table;
     table.setFileName(fileName);
-    table.setIndexFieldNames(QStringLiteral("Lote;Lan;Numero"));
+    table.setIndexFieldNames(arquivos::Movimento::kIndice);
     table.open();
     QStringList rows;
     for (table.first(); !table.eof(); table.next()) {
         QStringList values;
-        for (const char *f : {"Numero", "Digito", "Lote", "Lan"})
-            values << table.fieldValue(QString::fromLatin1(f)).toString();
+        for (const kvr::FieldDef &f : arquivos::Movimento::campos())
+            values << table.fieldValue(f.name).toString();
         rows << values.join(QLatin1Char('/'));
     }
     return rows;
@@ -117,10 +118,10 @@ inline QStringList movimento()
     kvr::ClientDataSet *val = DM->TableVal;
     for (int row = 0; row < val->recordCount(); ++row)
         rows << QStringLiteral("%1/%2/%3/%4")
-                    .arg(val->valueAt(row, "Numero").toInt())
-                    .arg(val->valueAt(row, "Digito").toInt())
-                    .arg(val->valueAt(row, "Lote").toInt())
-                    .arg(val->valueAt(row, "Lan").toInt());
+                    .arg(val->valueAt(row, campo::kNumero).toInt())
+                    .arg(val->valueAt(row, campo::kDigito).toInt())
+                    .arg(val->valueAt(row, campo::kLote).toInt())
+                    .arg(val->valueAt(row, campo::kLan).toInt());
     return rows;
 }
 
@@ -143,16 +144,15 @@ inline void poeNoMovimento(int numero, int digito, int lote, int lan)
 {
     kvr::ClientDataSet *val = DM->TableVal;
     val->insert();
-    val->setFieldValue(QStringLiteral("Numero"), numero);
-    val->setFieldValue(QStringLiteral("Digito"), digito);
-    val->setFieldValue(QStringLiteral("Lote"), lote);
-    val->setFieldValue(QStringLiteral("Lan"), lan);
+    val->setFieldValue(campo::kNumero, numero);
+    val->setFieldValue(campo::kDigito, digito);
+    val->setFieldValue(campo::kLote, lote);
+    val->setFieldValue(campo::kLan, lan);
     val->post();
 }
 
 // Saves a card straight into the database (not seen by the window until it refetches).
 inline void salvaNoBanco(int numero, int digito, int lote, int lan)
 {
-    DM->DBRegLoc->exec(QStringLiteral("INSERT INTO VALIDADAS (NUMERO,DIGITO,LOTE,LAN) VALUES(?,?,?,?);"),
-                       {numero, digito, lote, lan});
+    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {numero, digito, lote, lan});
 }

@@ -55,7 +55,7 @@ protected:
     {
         ++activations;
         if (failActivation)
-            throw std::runtime_error("Arquivo c:Sorteio.cds não encontrado.");
+            throw std::runtime_error("Arquivo de dados não encontrado.");
     }
 };
 
@@ -133,7 +133,7 @@ private slots:
         form.failActivation = true;
         QVERIFY(showActive(&form));
         QCOMPARE(dialogs.messageTexts(),
-                 QStringList{kvr::unexpectedFailureText(std::runtime_error("Arquivo c:Sorteio.cds não encontrado."))});
+                 QStringList{kvr::unexpectedFailureText(std::runtime_error("Arquivo de dados não encontrado."))});
         QCOMPARE(dialogs.lastMessage().caption, QStringLiteral(" KVR4471 "));
         QVERIFY(form.isVisible());
     }

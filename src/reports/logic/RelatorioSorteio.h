@@ -1,5 +1,5 @@
 #pragma once
-// The draw report as rows and pages: the all-winners rows ("c:TodosG.cds") built
+// The draw report as rows and pages: the all-winners rows (the report's data) built
 // from the prize states and their winners, the lines of a prize's calls, and the
 // bands of each Letter page in millimetres.
 #include "core/ChamadasPremio.h"

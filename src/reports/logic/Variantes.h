@@ -1,5 +1,5 @@
 #pragma once
-// The card sheet designer's settings record ("c:Variantes.cds"): its fields in their
+// The card sheet designer's settings record (arquivos::Variantes): its fields in their
 // order, their defaults, and how stored values are read back (a missing or
 // out-of-range value reads as its default) and written out.
 #include "platform/DataSetFile.h"
