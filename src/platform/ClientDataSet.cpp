@@ -925,7 +925,7 @@ void ClientDataSet::appendTexts(std::span<const QStringView> texts)
     // setFieldValue cuts them.
     QByteArray &arena = d->table.arena;
     const qsizetype start = arena.size();
-    if (d->layout.allText()) {
+    if (d->layout.takesTexts()) {
         d->layout.encodeTexts(texts, arena, RecordLayout::CutLongTexts);
     } else {
         DataSetRecord values(static_cast<size_t>(fields));

@@ -136,7 +136,7 @@ public:
     // Bulk filling: stores a new record made of texts, one per field by position (a
     // null view: no value), each taken as setFieldValue takes a text: what append(),
     // setFieldValue() of every field and post() do, without a value object per field
-    // when every field is a String. The record becomes the current one (after-scroll)
+    // when every field is a String or an Integer. The record becomes the current one (after-scroll)
     // and is told as a posted insertion; a pending edit is settled first. A wrong
     // number of texts or a text a field refuses: Error (ConversionError for a
     // number), and nothing is stored.

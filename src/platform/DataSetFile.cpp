@@ -319,10 +319,11 @@ RecordLayout::RecordLayout(const QList<FieldDef> &fields)
         m_names.append(f.name);
     }
     m_bitmapBytes = int((fields.size() + 7) / 8);
-    m_allText = std::all_of(m_types.cbegin(), m_types.cend(), [](FieldType t) { return t == FieldType::String; });
+    m_takesTexts = std::all_of(m_types.cbegin(), m_types.cend(),
+                               [](FieldType t) { return t == FieldType::String || t == FieldType::Integer; });
     m_textRoom = m_bitmapBytes;
-    for (const int size : m_sizes)
-        m_textRoom += 2 + 3 * qsizetype(size);
+    for (size_t i = 0; i < m_types.size(); ++i)
+        m_textRoom += m_types[i] == FieldType::Integer ? 4 : 2 + 3 * qsizetype(m_sizes[i]);
 }
 
 FieldSlice RecordLayout::slice(const char *record, int field) const
@@ -519,8 +520,8 @@ void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &o
 {
     if (texts.size() != m_types.size())
         throw Error(QStringLiteral("Registro com número de campos errado."));
-    if (!m_allText)
-        throw Error(QStringLiteral("Registro de textos para campos que não são todos de texto."));
+    if (!m_takesTexts)
+        throw Error(QStringLiteral("Registro de textos para campos que não são todos de texto ou número inteiro."));
     const qsizetype start = out.size();
     out.resize(start + m_textRoom);
     char *const begin = out.data() + start;
@@ -530,11 +531,26 @@ void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &o
     const size_t count = texts.size();
     const QStringView *text = texts.data();
     const int *size = m_sizes.data();
+    const FieldType *type = m_types.data();
     try {
         uint bits = 0;
         for (size_t i = 0; i < count; ++i) {
             QStringView t = text[i];
-            if (!t.isNull()) {
+            if (t.isNull()) {
+                // no value
+            } else if (type[i] == FieldType::Integer) {
+                // As the dataset takes a text for a number field.
+                const QStringView digits = t.trimmed();
+                if (!digits.isEmpty()) {
+                    bool ok = false;
+                    const int v = digits.toInt(&ok);
+                    if (!ok)
+                        throw ConversionError(t.toString());
+                    bits |= 1u << (i & 7);
+                    putI32(p, v);
+                    p += 4;
+                }
+            } else {
                 const int most = size[i];
                 if (t.size() > most && longTexts == CutLongTexts)
                     t = t.first(t.at(most - 1).isHighSurrogate() ? most - 1 : most);

@@ -60,14 +60,16 @@ public:
     // out. A text longer than its field, a date out of range or a wrong number of
     // values: Error, and out is left as it was.
     void encode(const DataSetRecord &values, QByteArray &out) const;
-    // The same for a record whose fields are all String, from their texts (a null view:
-    // no value), without a value object per field. A text longer than its field is
-    // refused, or with CutLongTexts cut to the field's size (never between the halves
-    // of a surrogate pair). A field of another type, a text refused or a wrong number
-    // of texts: Error, and out is left as it was.
+    // The same for a record whose fields are all String or Integer, from their texts (a
+    // null view: no value), without a value object per field. A text longer than its
+    // String field is refused, or with CutLongTexts cut to the field's size (never
+    // between the halves of a surrogate pair). An Integer field takes decimal text with
+    // blanks at its ends allowed, blank text being no value; other text, or a number
+    // beyond 32 bits, is a ConversionError. A field of another type, a text refused or
+    // a wrong number of texts: Error, and out is left as it was.
     enum LongTexts { RefuseLongTexts, CutLongTexts };
     void encodeTexts(std::span<const QStringView> texts, QByteArray &out, LongTexts longTexts = RefuseLongTexts) const;
-    bool allText() const { return m_allText; }   // every field is a String
+    bool takesTexts() const { return m_takesTexts; }   // every field is a String or an Integer
     // Order of two values of a field: no value first, then ascending (texts by their
     // UTF-16 units, as QString::compare; false before true).
     static int compare(FieldType type, FieldSlice a, FieldSlice b);
@@ -82,7 +84,7 @@ private:
     std::vector<int> m_sizes;
     QStringList m_names;
     int m_bitmapBytes = 0;
-    bool m_allText = false;
+    bool m_takesTexts = false;
     qsizetype m_textRoom = 0;   // the longest encoding of a record of texts
 };
 

@@ -120,6 +120,9 @@ const char *stateName(ClientDataSet::State s)
     return "?";
 }
 
+// The tables appendTexts is tried on.
+enum Campos { SoTextos, TextosENumero, ComData };
+
 } // namespace
 
 class TestClientDataSet : public QObject {
@@ -600,26 +603,33 @@ private slots:
 
     // A record stored from its texts in one step is the record that append(),
     // setFieldValue() of each field and post() store: the same values, row, cursor,
-    // notice and file bytes; on a table of texts only (no value object per field) and
-    // on one with other types. "~" stands for no value (a null view).
+    // notice and file bytes; on a table of texts only and on one of texts and numbers
+    // (no value object per field), and on one with other types. "~" stands for no
+    // value (a null view).
     void appendTexts_data()
     {
-        QTest::addColumn<bool>("textsOnly");   // Chave (4), Texto (3); else Numero, Texto (3), Data
+        QTest::addColumn<int>("campos");   // Chave (4), Texto (3); Numero, Texto (3); Numero, Texto (3), Data
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("rows");     // the texts' field 1 in row order afterwards
-        QTest::newRow("in key order") << true << QStringList{"k5", "abc"} << "a,b,abc";
-        QTest::newRow("out of key order") << true << QStringList{"k0", "abc"} << "abc,a,b";
-        QTest::newRow("long text cut") << true << QStringList{"k5", "abcdef"} << "a,b,abc";
-        QTest::newRow("cut before a surrogate pair") << true << QStringList{"k5", QStringLiteral("ab\U0001F600")} << "a,b,ab";
-        QTest::newRow("no value, and empty text") << true << QStringList{"~", ""} << ",a,b";
-        QTest::newRow("number and date") << false << QStringList{"2", "abcd", "25/12/2026"} << "a,abc,b";
-        QTest::newRow("no number") << false << QStringList{"~", "x", "~"} << "x,a,b";
+        QTest::newRow("in key order") << int(SoTextos) << QStringList{"k5", "abc"} << "a,b,abc";
+        QTest::newRow("out of key order") << int(SoTextos) << QStringList{"k0", "abc"} << "abc,a,b";
+        QTest::newRow("long text cut") << int(SoTextos) << QStringList{"k5", "abcdef"} << "a,b,abc";
+        QTest::newRow("cut before a surrogate pair") << int(SoTextos) << QStringList{"k5", QStringLiteral("ab\U0001F600")} << "a,b,ab";
+        QTest::newRow("no value, and empty text") << int(SoTextos) << QStringList{"~", ""} << ",a,b";
+        QTest::newRow("number and date") << int(ComData) << QStringList{"2", "abcd", "25/12/2026"} << "a,abc,b";
+        QTest::newRow("no number") << int(ComData) << QStringList{"~", "x", "~"} << "x,a,b";
+        QTest::newRow("number, in key order") << int(TextosENumero) << QStringList{"5", "abc"} << "a,b,abc";
+        QTest::newRow("number, out of key order") << int(TextosENumero) << QStringList{"2", "abcd"} << "a,abc,b";
+        QTest::newRow("number between blanks") << int(TextosENumero) << QStringList{" -7 ", "x"} << "x,a,b";
+        QTest::newRow("blank number is no value") << int(TextosENumero) << QStringList{"  ", "x"} << "x,a,b";
+        QTest::newRow("no number, no text") << int(TextosENumero) << QStringList{"~", "~"} << ",a,b";
     }
     void appendTexts()
     {
-        QFETCH(bool, textsOnly);
+        QFETCH(int, campos);
         QFETCH(QStringList, texts);
-        const auto build = [textsOnly](ClientDataSet &ds, const QString &file) {
+        const bool textsOnly = campos == SoTextos;
+        const auto build = [campos, textsOnly](ClientDataSet &ds, const QString &file) {
             ds.setFileName(file);
             if (textsOnly) {
                 ds.addFieldDef(QStringLiteral("Chave"), FieldType::String, 4);
@@ -627,7 +637,7 @@ private slots:
                 ds.addFieldDef(QStringLiteral("Numero"), FieldType::Integer);
             }
             ds.addFieldDef(QStringLiteral("Texto"), FieldType::String, 3);
-            if (!textsOnly)
+            if (campos == ComData)
                 ds.addFieldDef(QStringLiteral("Data"), FieldType::Date);
             ds.setIndexFieldNames(ds.fieldDefs().first().name);
             ds.createDataSet();
@@ -678,6 +688,9 @@ private slots:
         const QString um = QStringLiteral("1"), nome = QStringLiteral("Carro"), letras = QStringLiteral("um");
         ds.appendTexts(std::vector<QStringView>{um, nome});
         QVERIFY_THROWS_EXCEPTION(ConversionError, ds.appendTexts(std::vector<QStringView>{letras, nome}));
+        const QString grande = QStringLiteral("2147483648"), meio = QStringLiteral("1 2");
+        QVERIFY_THROWS_EXCEPTION(ConversionError, ds.appendTexts(std::vector<QStringView>{grande, nome}));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, ds.appendTexts(std::vector<QStringView>{meio, nome}));
         QVERIFY_THROWS_EXCEPTION(Error, ds.appendTexts(std::vector<QStringView>{um}));
         QCOMPARE(contents(ds), QStringLiteral("1:Carro"));
         ds.close();
