@@ -6,6 +6,7 @@
 #include "core/FaixaCartelas.h"
 #include "core/UnitProc.h"
 #include "platform/ClientDataSet.h"
+#include "platform/DamagedFile.h"
 #include "platform/DataFolder.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/PictureLoader.h"
@@ -45,16 +46,6 @@ void corDaLegenda(QPushButton *botao, const QColor &cor)
     QPalette p = botao->palette();
     p.setColor(QPalette::ButtonText, cor);
     botao->setPalette(p);
-}
-
-// A name the damaged settings file is kept under: not taken yet.
-QString nomeParaGuardar(const QString &caminho)
-{
-    const QString base = caminho + QStringLiteral(".danificado");
-    QString nome = base;
-    for (int i = 2; QFileInfo::exists(nome); ++i)
-        nome = base + QString::number(i);
-    return nome;
 }
 
 // The card background: a JPEG or PNG picture (by its content), read through the one
@@ -152,12 +143,17 @@ void TFormVar::abreVariantes()
                               .arg(e.message()),
                           QStringLiteral("Configuração da cartela"));
         } catch (const kvr::Error &e) {
-            const QString caminho = kvr::DataFolder::resolve(arquivos::Variantes::kNome);
-            const QString guardado = nomeParaGuardar(caminho);
-            QFile::rename(caminho, guardado);
+            QString destino;
+            try {
+                destino = QStringLiteral("O arquivo foi guardado como %1")
+                              .arg(QFileInfo(kvr::setAsideDamaged(kvr::DataFolder::resolve(arquivos::Variantes::kNome))).fileName());
+            } catch (const kvr::Error &guarda) {
+                // Never written over: the defaults stay in memory.
+                gravaPadrao = false;
+                destino = guarda.message() + QStringLiteral("\nO arquivo ficou como estava");
+            }
             kvr::showInfo(this,
-                          QStringLiteral("%1\nO arquivo foi guardado como %2 e as posições voltaram ao padrão.")
-                              .arg(e.message(), QFileInfo(guardado).fileName()),
+                          QStringLiteral("%1\n%2 e as posições voltaram ao padrão.").arg(e.message(), destino),
                           QStringLiteral("Configuração da cartela"));
         }
     }

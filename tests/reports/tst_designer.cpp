@@ -95,6 +95,13 @@ QString salvaImagem(const TempDataFolder &pasta, const QString &nome, const char
     return caminho;
 }
 
+// The names a damaged settings file is kept under ("Variantes-danificado-<when>.cds").
+QString guardadosDaConfiguracao()
+{
+    const QFileInfo nome(arquivos::naPasta(arquivos::Variantes::kNome));
+    return nome.completeBaseName() + QStringLiteral("-danificado-*.") + nome.suffix();
+}
+
 } // namespace
 
 class TestDesigner : public QObject {
@@ -368,8 +375,10 @@ void TestDesigner::configuracaoDanificada()
     Designer d;
     QCOMPARE(dialogos.messages().size(), 1);
     QVERIFY(dialogos.lastMessage().text.contains(arquivos::naPasta(arquivos::Variantes::kNome)));
-    QCOMPARE(fileBytes(pasta.filePath(arquivos::Variantes::kNome + QStringLiteral(".danificado"))),
-             QByteArray("damaged settings"));
+    const QStringList guardados = QDir(pasta.path()).entryList({guardadosDaConfiguracao()});
+    QCOMPARE(guardados.size(), 1);
+    QVERIFY(dialogos.lastMessage().text.contains(guardados[0]));
+    QCOMPARE(fileBytes(pasta.filePath(guardados[0])), QByteArray("damaged settings"));
     QCOMPARE(d.form->numPremios(), 4);
     QCOMPARE(d.form->chancesPorQuadro(), 3);
     QCOMPARE(variantesNoArquivo().value(QStringLiteral("NP")).toInt(), 4);
@@ -396,7 +405,7 @@ void TestDesigner::configuracaoQueNaoEArquivo()
     QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
     QVERIFY(!cano.readerWaited());
     QVERIFY(cano.stillAPipe());
-    QVERIFY(!QFile::exists(pasta.filePath(arquivos::Variantes::kNome + QStringLiteral(".danificado"))));
+    QVERIFY(QDir(pasta.path()).entryList({guardadosDaConfiguracao()}).isEmpty());
 }
 
 void TestDesigner::recusas_data()
