@@ -1,20 +1,34 @@
 // The live draw with 99,999 validated cards and three chances: the winner check
 // against the same check written out character by character, one ball from Enter
-// to the winners file, showing the window, and a check where every card wins.
+// to the winners file, showing the window, a ball that makes about 3,000 winners, and
+// a check where every card wins; each of the last two beside its floor, writing the
+// same winners file's bytes (atomically, as every data file is written).
+//
+// The process's peak resident size is the counter pico_MB of BM_TodasGanham; it
+// holds for the check alone when that benchmark runs alone in its process:
+//   build/bench/bench_sorteio --benchmark_filter='BM_TodasGanham$'
 #include "BenchMain.h"
 #include "cards/UnitCart.h"
 #include "draw/DrawWindows.h"   // tests/draw, header only
 #include "draw/logic/Conferencia.h"
 #include "draw/logic/EstadoSorteio.h"
 #include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
 #include "platform/widgets/Dialogs.h"
 #include "support/AnsweringDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -121,7 +135,50 @@ struct Programa {
         FormSorteio->EditNumSort->setText(t);
         QTest::keyClick(FormSorteio->EditNumSort, Qt::Key_Return);
     }
+    // Prize 1 selected and enabled.
+    void habilita()
+    {
+        abre();
+        FormSorteio->GridPremiosDblClick();
+        FormSorteio->PanelSelClick();
+    }
+    // The ball called, the draw enabled again first when a winner closed it.
+    void chama(int n)
+    {
+        if (!FormSorteio->EditNumSort->isEnabled())
+            FormSorteio->PanelSelClick();
+        digita(QString::number(n));
+    }
+    static QString arquivoGanhadores() { return kvr::DataFolder::resolve(QStringLiteral("c:ganha1.cds")); }
 };
+
+// The process's peak resident size so far, in megabytes.
+double picoResidenteMB()
+{
+    struct rusage uso {};
+    getrusage(RUSAGE_SELF, &uso);
+    return double(uso.ru_maxrss) / 1024.0;
+}
+
+// The floor of a winners file: its bytes written as every data file is written.
+void gravaOsMesmosBytes(benchmark::State &state, const QByteArray &bytes)
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("ganha1.cds"));
+    for (auto _ : state)
+        kvr::DataSetFile::writeAtomically(caminho, bytes);
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+
+QByteArray bytesDoArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The winners files as the benchmarks above their floors left them.
+QByteArray g_bytesTresMil;
+QByteArray g_bytesTodas;
 
 void BM_MostraJanela(benchmark::State &state)
 {
@@ -159,25 +216,74 @@ void BM_UmaPedra(benchmark::State &state)
 }
 BENCHMARK(BM_UmaPedra)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The ball that brings the winners to about 3,000, from Enter to the winners file
+// written and shown (the 99,999 cards checked, the ball's record written too); the
+// ball is cancelled again outside the measure. The balls come in a fixed shuffled
+// order; the ball measured is the first that makes 3,000 winners or more.
+void BM_TresMilGanhadores(benchmark::State &state)
+{
+    Programa p;
+    p.habilita();
+    std::vector<int> ordem(60);
+    std::iota(ordem.begin(), ordem.end(), 1);
+    QRandomGenerator semente(4471);
+    std::shuffle(ordem.begin(), ordem.end(), semente);
+    sorteio::EstadoSorteio e;
+    int ultima = 0;
+    for (int n : ordem) {
+        e.chama(n);
+        if (sorteio::confere(FormSorteio->listaValidadas(), e.mascara(), e.quantidade(), 3).ganhadores.size() >= 3000) {
+            ultima = n;
+            break;
+        }
+        p.chama(n);
+    }
+    for (auto _ : state) {
+        p.chama(ultima);
+        state.PauseTiming();
+        if (!FormSorteio->estado().chamado(ultima))
+            state.SkipWithError("the ball was not called");
+        g_bytesTresMil = bytesDoArquivo(Programa::arquivoGanhadores());
+        state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
+        FormSorteio->PanelCanClick();
+        state.ResumeTiming();
+    }
+    state.counters["chamadas"] = double(FormSorteio->estado().quantidade() + 1);
+}
+BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TresMilGanhadoresSoGravar(benchmark::State &state)
+{
+    if (g_bytesTresMil.isEmpty())
+        state.SkipWithError("run BM_TresMilGanhadores first");
+    gravaOsMesmosBytes(state, g_bytesTresMil);
+}
+BENCHMARK(BM_TresMilGanhadoresSoGravar)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // All 60 called: every card in play wins, written in one file.
 void BM_TodasGanham(benchmark::State &state)
 {
     Programa p;
-    p.abre();
-    FormSorteio->GridPremiosDblClick();
-    FormSorteio->PanelSelClick();
-    for (int n = 1; n <= 60; ++n) {
-        if (!FormSorteio->EditNumSort->isEnabled())
-            FormSorteio->PanelSelClick();
-        p.digita(QString::number(n));
-    }
+    p.habilita();
+    for (int n = 1; n <= 60; ++n)
+        p.chama(n);
     if (FormSorteio->estado().quantidade() != 60)
         state.SkipWithError("not all called");
     for (auto _ : state)
         FormSorteio->ConfereCartelas();
     state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
+    state.counters["pico_MB"] = picoResidenteMB();
+    g_bytesTodas = bytesDoArquivo(Programa::arquivoGanhadores());
 }
 BENCHMARK(BM_TodasGanham)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TodasGanhamSoGravar(benchmark::State &state)
+{
+    if (g_bytesTodas.isEmpty())
+        state.SkipWithError("run BM_TodasGanham first");
+    gravaOsMesmosBytes(state, g_bytesTodas);
+}
+BENCHMARK(BM_TodasGanhamSoGravar)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
