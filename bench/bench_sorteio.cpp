@@ -40,14 +40,16 @@ std::vector<sorteio::Validacao> todasAsCartelas()
     return v;
 }
 
-// Calls that make no winner: the first 19 numbers not on the first card of 1.
-sorteio::EstadoSorteio dezenoveChamadas()
+// The numbers 1 to k called: with 19 no card wins; with 50 about half the cards miss
+// three or fewer.
+sorteio::EstadoSorteio primeirasChamadas(int k)
 {
     sorteio::EstadoSorteio e;
-    for (int n = 1; e.quantidade() < 19; ++n)
+    for (int n = 1; e.quantidade() < k; ++n)
         e.chama(n);
     return e;
 }
+sorteio::EstadoSorteio dezenoveChamadas() { return primeirasChamadas(19); }
 
 // The check written the long way: list entries of 133 characters, each number read
 // back from its two characters.
@@ -86,23 +88,23 @@ std::array<int, 4> conferenciaLiteral(const ListaTexto &lista, const std::array<
 void BM_ConferenciaMascaras(benchmark::State &state)
 {
     const sorteio::ListaValidadas lista = sorteio::ListaValidadas::monta(todasAsCartelas());
-    const sorteio::EstadoSorteio e = dezenoveChamadas();
+    const sorteio::EstadoSorteio e = primeirasChamadas(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(sorteio::confere(lista, e.mascara(), e.quantidade(), 3));
 }
-BENCHMARK(BM_ConferenciaMascaras)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConferenciaMascaras)->Unit(benchmark::kMillisecond)->Arg(19)->Arg(50);
 
 void BM_ConferenciaLiteral(benchmark::State &state)
 {
     const ListaTexto lista = listaTexto(todasAsCartelas());
-    const sorteio::EstadoSorteio e = dezenoveChamadas();
+    const sorteio::EstadoSorteio e = primeirasChamadas(int(state.range(0)));
     std::array<bool, 61> pedras{};
     for (int n = 1; n <= 60; ++n)
         pedras[n] = e.chamado(n);
     for (auto _ : state)
         benchmark::DoNotOptimize(conferenciaLiteral(lista, pedras, 3));
 }
-BENCHMARK(BM_ConferenciaLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConferenciaLiteral)->Unit(benchmark::kMillisecond)->Arg(19)->Arg(50);
 
 // The program with 99,999 saved validations and prize 1, three chances.
 struct Programa {
@@ -246,11 +248,13 @@ void BM_TresMilGanhadores(benchmark::State &state)
         g_bytesTresMil = bytesDoArquivo(Programa::arquivoGanhadores());
         state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
         FormSorteio->PanelCanClick();
+        if (!FormSorteio->EditNumSort->isEnabled())
+            FormSorteio->PanelSelClick();
         state.ResumeTiming();
     }
     state.counters["chamadas"] = double(FormSorteio->estado().quantidade() + 1);
 }
-BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_TresMilGanhadoresSoGravar(benchmark::State &state)
 {

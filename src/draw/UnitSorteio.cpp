@@ -7,8 +7,9 @@
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "draw/UnitRelGiro.h"
+#include "draw/logic/Ganhadores.h"
+#include "platform/DamagedFile.h"
 #include "platform/DataFolder.h"
-#include "platform/DataSetFile.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/PictureLoader.h"
 #include "platform/Random.h"
@@ -18,12 +19,9 @@
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,7 +82,6 @@ kvr::MessageRequest semValidadas(const QString &motivo)
 }
 
 using arquivos::Ganha;
-using Detalhes = std::array<QVariant, Ganha::kDetalhes>;
 
 } // namespace
 
@@ -218,6 +215,7 @@ void TFormSorteio::LimpaSorteio(QObject *)
     ImagePremio->clear();
     TocaSomFalta1 = true;
     TocaSomFim = true;
+    m_arquivoGanhadores.esquece();
     PanelSel->setText(kSelecione);
     runGuarded(this, [] { DM->TableGanha->close(); });
 }
@@ -535,98 +533,71 @@ void TFormSorteio::ConfereCartelas()
     runGuarded(this, [] { DM->TableGanha->close(); });
     const QString nomeArquivo = Ganha::nome(PremioAtual);
     const QString caminho = kvr::DataFolder::resolve(nomeArquivo);
+    const QString arquivo = QFileInfo(caminho).fileName();
 
-    // Details typed for the winners, as the file on disk holds them now.
-    QHash<QString, Detalhes> detalhes;
+    // The details typed for the winners, as the file on disk holds them now. A file
+    // that is not one of our own is neither read, moved nor written; a damaged one is
+    // set aside before a new one takes its name, and never written over.
+    using Estado = sorteio::ArquivoAnterior::Estado;
+    const sorteio::ArquivoAnterior anterior = m_arquivoGanhadores.anterior(caminho);
+    bool grava = anterior.estado != Estado::Recusado;
+    QString falhaGravacao = anterior.estado == Estado::Recusado ? anterior.motivo : QString();
+    QString guardado;
     QString aviso;
-    QString recusado;   // not a file of its own (a link, a pipe): neither read, moved nor written
-    if (QFileInfo::exists(caminho)) {
+    if (anterior.estado == Estado::Danificado) {
         try {
-            const kvr::DataSetTable antigo = kvr::DataSetFile::load(caminho);
-            int numero = -1;
-            std::array<int, Ganha::kDetalhes> pos;
-            pos.fill(-1);
-            const QList<kvr::FieldDef> campos = Ganha::campos();
-            for (int f = 0; f < antigo.fields.size(); ++f) {
-                if (antigo.fields[f].name.compare(campos[Ganha::Numero].name, Qt::CaseInsensitive) == 0)
-                    numero = f;
-                for (int k = 0; k < Ganha::kDetalhes; ++k)
-                    if (antigo.fields[f].name.compare(campos[Ganha::Nome + k].name, Qt::CaseInsensitive) == 0)
-                        pos[k] = f;
-            }
-            if (numero >= 0) {
-                for (const kvr::DataSetRecord &r : antigo.records) {
-                    Detalhes d;
-                    bool algum = false;
-                    for (int k = 0; k < Ganha::kDetalhes; ++k) {
-                        if (pos[k] >= 0 && !r[pos[k]].isNull()) {
-                            d[k] = r[pos[k]];
-                            algum = true;
-                        }
-                    }
-                    if (algum)
-                        detalhes.insert(r[numero].toString(), d);
-                }
-            }
-        } catch (const kvr::NotRegularFileError &e) {
-            recusado = e.message();
+            guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
         } catch (const kvr::Error &e) {
-            // Kept under a new name; a new file is written in its place.
-            const QFileInfo info(caminho);
-            const QString guardado = info.absoluteDir().filePath(
-                info.completeBaseName() + QStringLiteral("-danificado-")
-                + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".cds"));
-            if (QFile::rename(caminho, guardado))
-                aviso = QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\"; "
-                                       "um novo arquivo foi gravado.\n\n%3")
-                            .arg(info.fileName(), QFileInfo(guardado).fileName(), e.message());
-            else
-                aviso = QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com "
-                                       "outro nome.\n\n%2").arg(info.fileName(), e.message());
+            grava = false;
+            aviso = QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
+                                   "nome: ficou como estava, e os ganhadores não foram gravados nele. Mova-o para outra "
+                                   "pasta (ou restaure uma cópia) e os ganhadores voltam a ser gravados na próxima "
+                                   "conferência.\n\n%2\n\n%3")
+                        .arg(arquivo, anterior.motivo, e.message());
         }
     }
-
     const sorteio::ResultadoConferencia r =
         sorteio::confere(m_lista, m_estado.mascara(), m_estado.quantidade(), NumChances);
 
-    // The winners in memory, written once.
-    kvr::DataSetTable tabela;
-    tabela.fields = Ganha::campos();
-    tabela.indexFieldNames = Ganha::kIndice;
-    tabela.records.reserve(r.ganhadores.size());
-    static const std::array<QString, 61> dezenas = [] {
-        std::array<QString, 61> d;
-        for (int n = 1; n <= 60; ++n)
-            d[n] = textoDezena(n);
-        return d;
-    }();
-    for (const sorteio::Ganhador &g : r.ganhadores) {
-        kvr::DataSetRecord rec(tabela.fields.size());
-        const int numero = m_lista.numero(g.indice);
-        const QString texto = sorteio::textoNumeroGanhador(numero, g.cartao, NumChances);
-        rec[Ganha::Numero] = texto;
-        const DezenasCartela *serie = Cartela(numero);
-        for (int k = 0; k < 20; ++k)
-            rec[Ganha::N1 + k] = dezenas[serie->Dezena(20 * g.cartao + k + 1)];
-        // The real batch and entry, not the cut texts of the list.
-        rec[Ganha::Lote] = int(m_lista.lote(g.indice));
-        rec[Ganha::Lan] = int(m_lista.lan(g.indice));
-        const auto d = detalhes.constFind(texto);
-        if (d != detalhes.constEnd())
-            for (int k = 0; k < Ganha::kDetalhes; ++k)
-                rec[Ganha::Nome + k] = (*d)[k];
-        tabela.records.push_back(std::move(rec));
-    }
-    QString falhaGravacao = recusado;
-    if (recusado.isEmpty()) {
+    // The winners, stored from their texts and written once; the grid and the edits
+    // show the file as written (or as it stayed).
+    runGuarded(this, [&] {
+        ClientDataSet *t = DM->TableGanha;
+        t->setFileName(nomeArquivo);
+        arquivos::defineCampos(t, Ganha::campos());
+        m_arquivoGanhadores.esquece();
+        if (!grava)
+            return;
+        t->createDataSet();
         try {
-            kvr::DataSetFile::save(caminho, tabela);
-        } catch (const kvr::Error &e) {
+            kvr::BatchScope lote(t);
+            sorteio::DetalhesGuardados levados;
+            try {
+                t->reserve(int(r.ganhadores.size()));
+                levados = sorteio::registrosGanhadores(
+                    m_lista, r.ganhadores, NumChances, anterior.detalhes,
+                    [t](std::span<const QStringView> textos) { t->appendTexts(textos); });
+                if (!t->isEmpty())
+                    t->first();
+            } catch (...) {
+                t->closeWithoutWriting();   // nothing of a half-built table reaches the file
+                throw;
+            }
+            lote.finish();
+            m_arquivoGanhadores.gravado(caminho, std::move(levados));
+        } catch (const kvr::DataSetWriteError &e) {
             falhaGravacao = e.message();
+            t->closeWithoutWriting();
+            if (QFileInfo::exists(caminho))
+                t->open();
         }
-    }
-    tabela = {};
-
+    });
+    if (!guardado.isEmpty())
+        aviso = QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\"; %3\n\n%4")
+                    .arg(arquivo, guardado,
+                         falhaGravacao.isEmpty() ? QStringLiteral("um novo arquivo foi gravado.")
+                                                 : QStringLiteral("o novo arquivo não pôde ser gravado."),
+                         anterior.motivo);
     PanelF3->setText(r.faltam3 > 0 ? QString::number(r.faltam3) : QString());
     PanelF2->setText(r.faltam2 > 0 ? QString::number(r.faltam2) : QString());
     if (r.falta1 > 0) {
@@ -648,10 +619,10 @@ void TFormSorteio::ConfereCartelas()
     } else {
         PanelGanhou->clear();
     }
-
     if (ganhadores > 0) {
         runGuarded(this, [this] {
-            if (!posicionaPremio())
+            // A prize closed already is not written again.
+            if (!posicionaPremio() || DM->TableSort->fieldValue(campo::kSituacao).toString() == kEncerrado)
                 return;
             DM->TableSort->edit();
             DM->TableSort->setFieldValue(campo::kSituacao, kEncerrado);
@@ -667,21 +638,17 @@ void TFormSorteio::ConfereCartelas()
         EditNumSort->setEnabled(false);
         PanelSel->setText(habilitar(PremioAtual));
     }
-
-    // The winners grid and edits show the file as written (or as it was).
-    runGuarded(this, [&] {
-        DM->TableGanha->setFileName(nomeArquivo);
-        arquivos::defineCampos(DM->TableGanha, Ganha::campos());
-        if (recusado.isEmpty() && QFileInfo::exists(caminho))
-            DM->TableGanha->open();
-    });
     fim.dismiss();
     ConferindoCartelas = false;
     if (!aviso.isEmpty())
         kvr::showInfo(this, aviso, QStringLiteral("Arquivo de ganhadores"));
     if (!falhaGravacao.isEmpty())
-        kvr::showError(this, QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; o anterior ficou "
-                                            "como estava.\n\n%2").arg(QFileInfo(caminho).fileName(), falhaGravacao));
+        kvr::showError(this, QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; %2\n\n%3")
+                                 .arg(arquivo,
+                                      guardado.isEmpty() ? QStringLiteral("o anterior ficou como estava.")
+                                                         : QStringLiteral("o anterior, danificado, foi guardado como \"%1\".")
+                                                               .arg(guardado),
+                                      falhaGravacao));
 }
 
 void TFormSorteio::PanelCGClick()

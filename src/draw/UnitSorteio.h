@@ -4,6 +4,7 @@
 // winners list, the lucky spin and the title picture.
 #include "draw/logic/Conferencia.h"
 #include "draw/logic/EstadoSorteio.h"
+#include "draw/logic/Ganhadores.h"
 #include "ui/Form.h"
 
 #include <QColor>
@@ -155,6 +156,7 @@ private:
 
     sorteio::EstadoSorteio m_estado;
     sorteio::ListaValidadas m_lista;
+    sorteio::ArquivoDeGanhadores m_arquivoGanhadores;   // what the last winner check wrote
     QString m_falhaValidadas;   // why the list could not be read at the last activation
     int NumChances = 0;
     int PremioAtual = 0;

@@ -516,6 +516,35 @@ void RecordLayout::encode(const DataSetRecord &values, QByteArray &out) const
     out.truncate(qsizetype(p - out.constData()));
 }
 
+namespace {
+
+// The value of a decimal text without blanks at its ends, as QString::toInt reads it;
+// `asGiven` names the text in the error.
+qint32 integerOfText(QStringView digits, QStringView asGiven)
+{
+    // Up to nine digits, with or without a minus sign: no overflow, read at once.
+    const bool minus = digits.front() == u'-';
+    const QStringView body = minus ? digits.sliced(1) : digits;
+    if (!body.isEmpty() && body.size() <= 9) {
+        qint64 v = 0;
+        bool plain = true;
+        for (const QChar c : body) {
+            const char16_t u = c.unicode();
+            plain = plain && u >= u'0' && u <= u'9';
+            v = v * 10 + (qint64(u) - u'0');
+        }
+        if (plain)
+            return qint32(minus ? -v : v);
+    }
+    bool ok = false;
+    const int v = digits.toInt(&ok);
+    if (!ok)
+        throw ConversionError(asGiven.toString());
+    return v;
+}
+
+} // namespace
+
 void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &out, LongTexts longTexts) const
 {
     if (texts.size() != m_types.size())
@@ -542,12 +571,8 @@ void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &o
                 // As the dataset takes a text for a number field.
                 const QStringView digits = t.trimmed();
                 if (!digits.isEmpty()) {
-                    bool ok = false;
-                    const int v = digits.toInt(&ok);
-                    if (!ok)
-                        throw ConversionError(t.toString());
                     bits |= 1u << (i & 7);
-                    putI32(p, v);
+                    putI32(p, integerOfText(digits, t));
                     p += 4;
                 }
             } else {

@@ -107,6 +107,16 @@ std::optional<FailureKind> refusalToWrite(const QString &path)
     return std::nullopt;
 }
 
+std::optional<FileVersion> fileVersion(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto ns = [](const struct timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileVersion{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), ns(info.st_mtim),
+                       ns(info.st_ctim)};
+}
+
 QString refusalText(const QString &what, FailureKind kind)
 {
     return failureText(what, kind, {}, QStringLiteral("Nada foi gravado."));

@@ -50,4 +50,18 @@ std::optional<FailureKind> refusalToWrite(const QString &path);
 // and what to do, and that nothing was written.
 QString refusalText(const QString &what, FailureKind kind);
 
+// What tells one version of a regular file from the next: the file it is (device and
+// inode) and its size and times of change, to the nanosecond. Every write of a data
+// file puts a new file in place, so a file still of the version seen after a write
+// is the one written. Nothing for what is not a regular file (or is not there).
+struct FileVersion {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0;   // nanoseconds
+    qint64 changed = 0;    // nanoseconds
+    friend bool operator==(const FileVersion &, const FileVersion &) = default;
+};
+std::optional<FileVersion> fileVersion(const QString &path);
+
 } // namespace kvr

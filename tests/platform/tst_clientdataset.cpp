@@ -622,6 +622,9 @@ private slots:
         QTest::newRow("number, out of key order") << int(TextosENumero) << QStringList{"2", "abcd"} << "a,abc,b";
         QTest::newRow("number between blanks") << int(TextosENumero) << QStringList{" -7 ", "x"} << "x,a,b";
         QTest::newRow("blank number is no value") << int(TextosENumero) << QStringList{"  ", "x"} << "x,a,b";
+        QTest::newRow("number with leading zeros") << int(TextosENumero) << QStringList{"0007", "x"} << "a,b,x";
+        QTest::newRow("number with a plus sign") << int(TextosENumero) << QStringList{"+2", "x"} << "a,x,b";
+        QTest::newRow("number of ten digits") << int(TextosENumero) << QStringList{"-2147483648", "x"} << "x,a,b";
         QTest::newRow("no number, no text") << int(TextosENumero) << QStringList{"~", "~"} << ",a,b";
     }
     void appendTexts()

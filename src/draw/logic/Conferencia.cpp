@@ -52,22 +52,26 @@ QString textoLan(qint64 lan) { return QString::number(lan + 1000).mid(1, 3); }
 namespace {
 
 // Counts one card of every series into counts[missing] (missing 0 to 3; most cards
-// miss more and are passed over) and appends the winners. Built twice: with the processor's population count where it
-// has one, chosen when the program starts.
+// miss more and are passed over) and appends the winners. The counts are kept without
+// a branch, since late in a draw half the cards miss three or fewer and a branch on
+// it would be guessed wrong half the time. Built twice: with the processor's
+// population count where it has one, chosen when the program starts.
 #if defined(__GNUC__) && defined(__x86_64__)
 [[gnu::target_clones("popcnt", "default")]]
 #endif
 void contaCartao(const Mascara *m, int n, Mascara faltando, int cartao, std::array<int, 4> &counts,
                  std::vector<Ganhador> &ganhadores)
 {
+    // Cards by how many numbers they miss, 0 to 20.
+    std::array<int, 21> porFalta{};
     for (int i = 0; i < n; ++i) {
         const int falta = std::popcount(m[i] & faltando);
-        if (falta <= 3) [[unlikely]] {
-            ++counts[falta];
-            if (falta == 0)
-                ganhadores.push_back({i, cartao});
-        }
+        ++porFalta[size_t(falta)];
+        if (falta == 0) [[unlikely]]
+            ganhadores.push_back({i, cartao});
     }
+    for (int k = 0; k < 4; ++k)
+        counts[size_t(k)] += porFalta[size_t(k)];
 }
 
 } // namespace

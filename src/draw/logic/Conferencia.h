@@ -46,6 +46,15 @@ public:
     // cartao: 0 first card (A), 1 second (B), 2 third (C).
     Mascara mascara(int cartao, int i) const { return m_mascara[cartao][i]; }
     const std::vector<Mascara> &mascaras(int cartao) const { return m_mascara[cartao]; }
+    // Asks the processor to bring entry i's values (and card `cartao`'s mask) near,
+    // ahead of a walk that reads entries here and there.
+    void antecipa(int i, int cartao) const
+    {
+        __builtin_prefetch(m_numero.data() + i);
+        __builtin_prefetch(m_lote.data() + i);
+        __builtin_prefetch(m_lan.data() + i);
+        __builtin_prefetch(m_mascara[cartao].data() + i);
+    }
 
     // "012345"; the batch cut to four characters ("0002", 12345 -> "2345"); the entry
     // cut to three ("005", 1000 -> "000").
