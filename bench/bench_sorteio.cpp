@@ -2,7 +2,8 @@
 // against the same check written out character by character, one ball from Enter
 // to the winners file, showing the window, a ball that makes about 3,000 winners, and
 // a check where every card wins; each of the last two beside its floor, writing the
-// same winners file's bytes (atomically, as every data file is written).
+// same winners file's bytes (atomically, as every data file is written), and the
+// ball beside all three files it writes.
 //
 // The process's peak resident size is the counter pico_MB of BM_TodasGanham; it
 // holds for the check alone when that benchmark runs alone in its process:
@@ -18,6 +19,7 @@
 #include "support/AnsweringDialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -178,8 +180,9 @@ QByteArray bytesDoArquivo(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The winners files as the benchmarks above their floors left them.
+// The files as the benchmarks above their floors left them.
 QByteArray g_bytesTresMil;
+QByteArray g_bytesEstados;
 QByteArray g_bytesTodas;
 
 void BM_MostraJanela(benchmark::State &state)
@@ -246,6 +249,7 @@ void BM_TresMilGanhadores(benchmark::State &state)
         if (!FormSorteio->estado().chamado(ultima))
             state.SkipWithError("the ball was not called");
         g_bytesTresMil = bytesDoArquivo(Programa::arquivoGanhadores());
+        g_bytesEstados = bytesDoArquivo(kvr::DataFolder::resolve(QStringLiteral("c:sorteio.cds")));
         state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
         FormSorteio->PanelCanClick();
         if (!FormSorteio->EditNumSort->isEnabled())
@@ -254,7 +258,7 @@ void BM_TresMilGanhadores(benchmark::State &state)
     }
     state.counters["chamadas"] = double(FormSorteio->estado().quantidade() + 1);
 }
-BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_TresMilGanhadoresSoGravar(benchmark::State &state)
 {
@@ -263,6 +267,23 @@ void BM_TresMilGanhadoresSoGravar(benchmark::State &state)
     gravaOsMesmosBytes(state, g_bytesTresMil);
 }
 BENCHMARK(BM_TresMilGanhadoresSoGravar)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Every file that ball writes, as it writes them: the prize states with the call, the
+// winners, the prize states again with the prize closed.
+void BM_TresMilGanhadoresSoGravarOsTres(benchmark::State &state)
+{
+    if (g_bytesTresMil.isEmpty() || g_bytesEstados.isEmpty())
+        state.SkipWithError("run BM_TresMilGanhadores first");
+    QTemporaryDir pasta;
+    const QString estados = pasta.filePath(QStringLiteral("sorteio.cds"));
+    const QString ganhadores = pasta.filePath(QStringLiteral("ganha1.cds"));
+    for (auto _ : state) {
+        kvr::DataSetFile::writeAtomically(estados, g_bytesEstados);
+        kvr::DataSetFile::writeAtomically(ganhadores, g_bytesTresMil);
+        kvr::DataSetFile::writeAtomically(estados, g_bytesEstados);
+    }
+}
+BENCHMARK(BM_TresMilGanhadoresSoGravarOsTres)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // All 60 called: every card in play wins, written in one file.
 void BM_TodasGanham(benchmark::State &state)
@@ -280,6 +301,30 @@ void BM_TodasGanham(benchmark::State &state)
     g_bytesTodas = bytesDoArquivo(Programa::arquivoGanhadores());
 }
 BENCHMARK(BM_TodasGanham)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same check when the old file must be read first, as at the first check after a
+// prize is selected: the file is touched before each check, so the check cannot take
+// it for the one it wrote.
+void BM_TodasGanhamLendoOArquivo(benchmark::State &state)
+{
+    Programa p;
+    p.habilita();
+    for (int n = 1; n <= 60; ++n)
+        p.chama(n);
+    int segundos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile arquivo(Programa::arquivoGanhadores());
+        if (!arquivo.open(QIODevice::ReadWrite)
+            || !arquivo.setFileTime(QDateTime::currentDateTime().addSecs(++segundos), QFileDevice::FileModificationTime))
+            state.SkipWithError("the winners file could not be touched");
+        arquivo.close();
+        state.ResumeTiming();
+        FormSorteio->ConfereCartelas();
+    }
+    state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
+}
+BENCHMARK(BM_TodasGanhamLendoOArquivo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TodasGanhamSoGravar(benchmark::State &state)
 {

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -271,26 +272,91 @@ quint32 DataSetFile::crc32(const char *data, qsizetype size)
     return crcUpdate(0xFFFFFFFFu, data, size) ^ 0xFFFFFFFFu;
 }
 
+namespace {
+
+bool plainAscii(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// What is wrong with a field's name, when anything is.
+QString badName(const FieldDef &f, bool ascii)
+{
+    const QString &name = f.name;
+    bool bad = false;
+    if (ascii) {
+        // The rules below, for plain ASCII names, without a copy of the name.
+        const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+        bad = name.isEmpty() || name.size() > DataSetFile::MaxFieldNameBytes || blank(name.front())
+              || blank(name.back())
+              || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c == u';' || c < u' ' || c == u'\x7f'; });
+    } else {
+        const QByteArray utf8 = name.toUtf8();
+        bad = utf8.isEmpty() || utf8.size() > DataSetFile::MaxFieldNameBytes || name.trimmed() != name
+              || name.contains(QLatin1Char(';'))
+              || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    }
+    return bad ? QStringLiteral("nome de campo inválido '%1'").arg(name) : QString();
+}
+
+// The position of the first field whose name, without regard to case (as the
+// dataset finds fields: by the lower-case name), an earlier field has; -1 for none.
+qsizetype firstRepeated(const QList<FieldDef> &fields, bool ascii)
+{
+    if (!ascii) {
+        QSet<QString> seen;
+        seen.reserve(fields.size());
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QString key = fields[i].name.toLower();
+            if (seen.contains(key))
+                return i;
+            seen.insert(key);
+        }
+        return -1;
+    }
+    // Plain ASCII names: ordered without regard to case, equal ones are neighbours.
+    const auto lower = [](QChar c) { return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + 32) : c.unicode(); };
+    const auto compare = [&](const QString &a, const QString &b) {
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t x = lower(a[k]), y = lower(b[k]);
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    };
+    std::vector<qsizetype> order(size_t(fields.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = compare(fields[a].name, fields[b].name);
+        return c != 0 ? c < 0 : a < b;
+    });
+    qsizetype first = -1;
+    for (size_t k = 1; k < order.size(); ++k)
+        if (compare(fields[order[k - 1]].name, fields[order[k]].name) == 0
+            && (k < 2 || compare(fields[order[k - 2]].name, fields[order[k]].name) != 0)
+            && (first < 0 || order[k] < first))
+            first = order[k];   // the second of its name in field order
+    return first;
+}
+
+} // namespace
+
 QString DataSetFile::checkFields(const QList<FieldDef> &fields)
 {
     if (fields.isEmpty())
         return QStringLiteral("nenhum campo definido");
     if (fields.size() > MaxFields)
         return QStringLiteral("mais de %1 campos").arg(MaxFields);
-    QSet<QString> seen;
-    seen.reserve(fields.size());
-    for (const FieldDef &f : fields) {
-        const QByteArray utf8 = f.name.toUtf8();
-        if (utf8.isEmpty() || utf8.size() > MaxFieldNameBytes || f.name.trimmed() != f.name
-            || f.name.contains(QLatin1Char(';')))
-            return QStringLiteral("nome de campo inválido '%1'").arg(f.name);
-        for (QChar c : f.name)
-            if (c.category() == QChar::Other_Control)
-                return QStringLiteral("nome de campo inválido '%1'").arg(f.name);
-        const QString key = f.name.toLower();
-        if (seen.contains(key))
+    const bool ascii = std::all_of(fields.cbegin(), fields.cend(), [](const FieldDef &f) { return plainAscii(f.name); });
+    const qsizetype repeated = firstRepeated(fields, ascii);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const FieldDef &f = fields[i];
+        const QString bad = badName(f, ascii);
+        if (!bad.isEmpty())
+            return bad;
+        if (i == repeated)
             return QStringLiteral("campo '%1' repetido").arg(f.name);
-        seen.insert(key);
         switch (f.type) {
         case FieldType::Integer:
         case FieldType::Date:

@@ -123,6 +123,45 @@ private slots:
         m_dir.emplace();
     }
 
+    // The field definitions a file may hold, plain ASCII names and others alike: the
+    // first field in order that breaks a rule is named. "|" separates the names; every
+    // field is an Integer unless its name says "texto" (String of 10).
+    void checkFields_data()
+    {
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("problem");   // part of the text; empty: fine
+        QTest::newRow("fine") << "Numero|N1|Lote|Lan" << "";
+        QTest::newRow("fine, beyond ASCII") << QStringLiteral("Endereço|Ação|Numero") << "";
+        QTest::newRow("same name in another case") << "Numero|Lote|LOTE|lan|LAN" << "'LOTE' repetido";
+        QTest::newRow("the earlier repetition is named") << "A|B|b|a" << "'b' repetido";
+        QTest::newRow("repeated beyond ASCII") << QStringLiteral("Ação|Numero|AÇÃO") << QStringLiteral("'AÇÃO' repetido");
+        QTest::newRow("a prefix is another name") << "Lote|Lotes|LOT" << "";
+        QTest::newRow("blank at the end") << "Numero|Lote " << "inválido 'Lote '";
+        QTest::newRow("tab at the start") << "\tLote" << "inválido";
+        QTest::newRow("semicolon") << "Lote;Lan" << "inválido";
+        QTest::newRow("control character") << QStringLiteral("Lo\u0001te") << "inválido";
+        QTest::newRow("control character beyond ASCII") << QStringLiteral("Ação\u0085") << "inválido";
+        QTest::newRow("64 characters") << QString(64, QLatin1Char('x')) << "";
+        QTest::newRow("65 characters") << QString(65, QLatin1Char('x')) << "inválido";
+        QTest::newRow("64 bytes beyond ASCII") << QString(32, QChar(0x00E7)) << "";
+        QTest::newRow("65 bytes beyond ASCII") << QString(32, QChar(0x00E7)) + QLatin1Char('x') << "inválido";
+        QTest::newRow("a bad name before a repetition") << "Lote|Lan |LOTE" << "inválido 'Lan '";
+        QTest::newRow("empty name") << "Lote|" << "inválido";
+    }
+    void checkFields()
+    {
+        QFETCH(QString, names);
+        QFETCH(QString, problem);
+        QList<FieldDef> fields;
+        for (const QString &n : names.split(QLatin1Char('|')))
+            fields.append(n.contains(QLatin1String("texto")) ? FieldDef{n, FieldType::String, 10} : FieldDef{n, FieldType::Integer, 0});
+        const QString found = DataSetFile::checkFields(fields);
+        if (problem.isEmpty())
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+        else
+            QVERIFY2(found.contains(problem), qPrintable(found));
+    }
+
     void crcMatchesTheStandard()
     {
         QCOMPARE(DataSetFile::crc32("123456789", 9), 0xCBF43926u);
