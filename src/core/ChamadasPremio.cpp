@@ -1,6 +1,7 @@
 #include "core/ChamadasPremio.h"
 
 #include "core/ArquivosDeDados.h"
+#include "platform/ClientDataSet.h"
 #include "platform/DataSet.h"
 
 #include <algorithm>
@@ -114,4 +115,20 @@ std::vector<Chamada> chamadasEmOrdem(const RegistroChamadas &registro)
     for (int n : ordem)
         chamadas.push_back({n, registro.h[n]});
     return chamadas;
+}
+
+void gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas)
+{
+    using arquivos::Ordem;
+    tabela->close();
+    arquivos::defineCampos(tabela, Ordem::campos());
+    tabela->createDataSet();
+    kvr::BatchScope lote(tabela);
+    for (const Chamada &c : chamadas) {
+        tabela->insert();
+        tabela->setFieldValue(Ordem::Hora, c.hora);
+        tabela->setFieldValue(Ordem::Dezena, textoDezena(c.numero));
+        tabela->post();
+    }
+    lote.finish();
 }

@@ -33,6 +33,7 @@
 #include <vector>
 
 namespace kvr {
+class ClientDataSet;
 class DataSet;
 }
 
@@ -80,3 +81,9 @@ bool marcaChamada(const QString &d);
 
 // The called numbers of a record, in the order they were called.
 std::vector<Chamada> chamadasEmOrdem(const RegistroChamadas &registro);
+
+// Rebuilds the call order file ("c:ordem.cds") on `tabela` from the calls: its fields
+// anew (core/ArquivosDeDados.h) and one record per call, `Hora` its time text and
+// `Dezena` its two digits, written once; the file's index puts them in order of the
+// time text. The dataset stays open. A failed write throws, the records kept in it.
+void gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas);

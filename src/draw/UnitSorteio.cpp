@@ -328,21 +328,8 @@ void TFormSorteio::GridPremiosDblClick()
             pinta(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
         PanelTC->setText(QString::number(m_estado.quantidade()));
 
-        // The call order file, rebuilt for this prize and written once.
-        {
-            ClientDataSet *ord = DM->TableOrd;
-            ord->close();
-            arquivos::defineCampos(ord, arquivos::Ordem::campos());
-            ord->createDataSet();
-            kvr::BatchScope lote(ord);
-            for (const Chamada &c : chamadas) {
-                ord->insert();
-                ord->setFieldValue(campo::kHora, c.hora);
-                ord->setFieldValue(campo::kDezena, textoDezena(c.numero));
-                ord->post();
-            }
-            lote.finish();
-        }
+        // The call order file, rebuilt for this prize.
+        gravaOrdemDasChamadas(DM->TableOrd, chamadas);
         mostraFila();
         if (m_estado.quantidade() > 0)
             ConfereCartelas();
@@ -761,12 +748,10 @@ void TFormSorteio::PanelRSClick()
             return;
         }
         const int e = elegiveis[kvr::randomBelow(int(elegiveis.size()))];
-        const QString texto = sorteio::textoNumeroGiro(m_lista.numero(e));   // "00007-8"
+        const sorteio::RegistroGiro sorteado = sorteio::registroGiro(m_lista, e, std::nullopt);
         for (int p = 1; p <= 5; ++p)
-            DigitoGiro[p] = texto.mid(p - 1, 1);
-        DigitoGiro[0] = texto.right(1);
-        const QString lote = m_lista.textoLote(e);
-        const QString lan = m_lista.textoLan(e);
+            DigitoGiro[p] = sorteado.digitos[size_t(p - 1)];
+        DigitoGiro[0] = sorteado.digito;
 
         m_girando = true;
         {
@@ -774,21 +759,23 @@ void TFormSorteio::PanelRSClick()
             MostraGiro();
         }
 
-        int proximo = 1;
+        // Numbered after the last spin on file once the counter has stopped.
+        std::optional<int> ultimo;
         if (t->recordCount() > 0) {
             t->last();
-            proximo = t->fieldValue(campo::kPremioRod).toInt() + 1;
+            ultimo = t->fieldValue(campo::kPremioRod).toInt();
         }
+        const sorteio::RegistroGiro giro = sorteio::registroGiro(m_lista, e, ultimo);
         t->insert();
-        t->setFieldValue(campo::kPremioRod, proximo);
-        t->setFieldValue(campo::kNumero, texto);
+        t->setFieldValue(campo::kPremioRod, giro.premioRod);
+        t->setFieldValue(campo::kNumero, giro.numero);
         for (int p = 1; p <= 5; ++p)
-            t->setFieldValue(campo::s(p), DigitoGiro[p]);
-        t->setFieldValue(campo::kSDig, DigitoGiro[0]);
-        t->setFieldValue(campo::kLote, lote);
-        t->setFieldValue(campo::kLan, lan);
+            t->setFieldValue(campo::s(p), giro.digitos[size_t(p - 1)]);
+        t->setFieldValue(campo::kSDig, giro.digito);
+        t->setFieldValue(campo::kLote, giro.lote);
+        t->setFieldValue(campo::kLan, giro.lan);
         t->post();
-        ButtonNo->setText(QString::number(proximo) + QChar(0x00B0));
+        ButtonNo->setText(QString::number(giro.premioRod) + QChar(0x00B0));
     });
 }
 

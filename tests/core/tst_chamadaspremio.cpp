@@ -1,7 +1,11 @@
 // The one reading of a prize's calls that the draw and the report share, the
 // chances of the draw and the text of the calls.
+#include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "platform/ClientDataSet.h"
+#include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
+#include "support/TempDataFolder.h"
 
 #include <QtTest>
 
@@ -50,6 +54,8 @@ private slots:
     void escritaLidaDeVolta();
     void chances_data();
     void chances();
+    void arquivoDaOrdem_data();
+    void arquivoDaOrdem();
 };
 
 void TestChamadasPremio::ordemDasChamadas_data()
@@ -205,6 +211,46 @@ void TestChamadasPremio::chances()
     QCOMPARE(numeroDeChances(texto), numero);
     if (numero)
         QCOMPARE(kChances.at(numero - 1), texto);
+}
+
+void TestChamadasPremio::arquivoDaOrdem_data()
+{
+    QTest::addColumn<QStringList>("chamadas");   // "number@time", in the order called
+    QTest::addColumn<QStringList>("arquivo");    // "time=number" as the file holds them
+    QTest::newRow("nenhuma chamada") << QStringList{} << QStringList{};
+    QTest::newRow("pela hora") << QStringList{"5@20:40:00", "3@20:10:05", "9@21:02:00"}
+                               << QStringList{"20:10:05=03", "20:40:00=05", "21:02:00=09"};
+    QTest::newRow("no mesmo segundo, na ordem das chamadas") << QStringList{"12@20:00:01", "7@20:00:01"}
+                                                             << QStringList{"20:00:01=12", "20:00:01=07"};
+    QTest::newRow("depois da meia-noite vem antes") << QStringList{"1@23:59:59", "60@00:00:02"}
+                                                    << QStringList{"00:00:02=60", "23:59:59=01"};
+}
+
+// The call order file the draw rebuilds for a prize: its fields from the one
+// definition, a record per call, ordered by the time text, written at once; what
+// the file held before is gone.
+void TestChamadasPremio::arquivoDaOrdem()
+{
+    QFETCH(QStringList, chamadas);
+    TempDataFolder pasta;
+    QVERIFY(pasta.write(QStringLiteral("ordem.cds"), QByteArray("de outro prêmio")));
+    std::vector<Chamada> lista;
+    for (const QString &c : chamadas)
+        lista.push_back({c.section(QLatin1Char('@'), 0, 0).toInt(), c.section(QLatin1Char('@'), 1)});
+    kvr::ClientDataSet tabela(QStringLiteral("TableOrd"));
+    tabela.setFileName(arquivos::Ordem::kNome);
+    tabela.setIndexFieldNames(arquivos::Ordem::kIndice);
+    tabela.setWriteThrough(true);
+    gravaOrdemDasChamadas(&tabela, lista);
+    QVERIFY(tabela.active());
+    QVERIFY(!tabela.hasUnwrittenChanges());
+
+    const kvr::DataSetTable t = kvr::DataSetFile::load(kvr::DataFolder::resolve(arquivos::Ordem::kNome));
+    QCOMPARE(t.fields, arquivos::Ordem::campos());
+    QStringList arquivo;
+    for (const kvr::DataSetRecord &r : t.records)
+        arquivo.append(r[arquivos::Ordem::Hora].toString() + QLatin1Char('=') + r[arquivos::Ordem::Dezena].toString());
+    QTEST(arquivo, "arquivo");
 }
 
 QTEST_APPLESS_MAIN(TestChamadasPremio)

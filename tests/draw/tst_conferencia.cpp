@@ -71,6 +71,8 @@ private slots:
     void kEsimoNaoChamado();
     void automaticoSoEscolheNaoChamados();
     void giroElegiveisETextos();
+    void registroDoGiro_data();
+    void registroDoGiro();
 };
 
 void TestConferencia::confereIgualAoLiteral_data()
@@ -333,6 +335,39 @@ void TestConferencia::giroElegiveisETextos()
     QCOMPARE(elegiveisGiro(lista, {QStringLiteral("01234-3")}), (std::vector<int>{0, 2}));
     QCOMPARE(elegiveisGiro(lista, {textoNumeroGiro(7), textoNumeroGiro(1234), textoNumeroGiro(99999)}),
              std::vector<int>{});
+}
+
+void TestConferencia::registroDoGiro_data()
+{
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<int>("lote");
+    QTest::addColumn<int>("lan");
+    QTest::addColumn<int>("ultimo");   // the last spin number on file; -1: none
+    // The spin number, the card's text, its five digits, check digit, batch, entry.
+    QTest::addColumn<QStringList>("registro");
+    QTest::newRow("primeiro giro") << 7 << 2 << 5 << -1 << QStringList{"1", "00007-8", "0", "0", "0", "0", "7", "8", "0002", "005"};
+    QTest::newRow("depois do terceiro") << 1234 << 12345 << 1000 << 3
+                                        << QStringList{"4", "01234-3", "0", "1", "2", "3", "4", "3", "2345", "000"};
+    QTest::newRow("número vazio no arquivo lido como 0") << 99999 << 0 << 0 << 0
+                                                         << QStringList{"1", "99999-" + CalculaDigito("99999"), "9", "9", "9", "9", "9",
+                                                                        CalculaDigito("99999"), "0000", "000"};
+}
+
+// The record a spin writes for the card it drew: numbered after the last spin on
+// file, the card's last five digits one by one, the list's cut batch and entry.
+void TestConferencia::registroDoGiro()
+{
+    QFETCH(int, numero);
+    QFETCH(int, lote);
+    QFETCH(int, lan);
+    QFETCH(int, ultimo);
+    const ListaValidadas lista = ListaValidadas::monta({{8, 1, 1}, {numero, lote, lan}});
+    const RegistroGiro g = registroGiro(lista, 1, ultimo < 0 ? std::nullopt : std::optional<int>(ultimo));
+    QStringList obtido{QString::number(g.premioRod), g.numero};
+    for (const QString &d : g.digitos)
+        obtido.append(d);
+    obtido << g.digito << g.lote << g.lan;
+    QTEST(obtido, "registro");
 }
 
 QTEST_GUILESS_MAIN(TestConferencia)

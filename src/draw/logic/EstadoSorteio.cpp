@@ -89,6 +89,19 @@ std::vector<int> elegiveisGiro(const ListaValidadas &lista, const std::vector<QS
     return elegiveis;
 }
 
+RegistroGiro registroGiro(const ListaValidadas &lista, int entrada, std::optional<int> ultimoGiro)
+{
+    RegistroGiro r;
+    r.premioRod = ultimoGiro ? *ultimoGiro + 1 : 1;
+    r.numero = textoNumeroGiro(lista.numero(entrada));   // five digits, "-", the check digit
+    for (int p = 0; p < 5; ++p)
+        r.digitos[size_t(p)] = r.numero.mid(p, 1);
+    r.digito = r.numero.right(1);
+    r.lote = lista.textoLote(entrada);
+    r.lan = lista.textoLan(entrada);
+    return r;
+}
+
 namespace {
 std::function<QTime()> &relogio()
 {

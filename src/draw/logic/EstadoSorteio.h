@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace sorteio {
@@ -62,6 +63,20 @@ QString textoNumeroGiro(int numero);
 // Entries of the list that the lucky spin may draw: those whose text is not among
 // `jaSorteados` (the spins on file).
 std::vector<int> elegiveisGiro(const ListaValidadas &lista, const std::vector<QString> &jaSorteados);
+
+// The lucky spin's record of the card of entry `entrada` (the fields of
+// "c:RodaSorte.cds"): the spin's number, one after the last on file (1 for the
+// first), the card's text "00007-8", its five digits and check digit one by one
+// (`S6` stays empty), and the list's batch and entry texts ("0002", "005").
+struct RegistroGiro {
+    int premioRod = 1;
+    QString numero;
+    std::array<QString, 5> digitos;
+    QString digito;
+    QString lote;
+    QString lan;
+};
+RegistroGiro registroGiro(const ListaValidadas &lista, int entrada, std::optional<int> ultimoGiro);
 
 // The time of day of a call, "hh:mm:ss". Tests replace the clock.
 QTime horaAtual();
