@@ -10,6 +10,7 @@
 //   build/bench/bench_sorteio --benchmark_filter='BM_TodasGanham$'
 #include "BenchMain.h"
 #include "cards/UnitCart.h"
+#include "core/ArquivosDeDados.h"
 #include "draw/DrawWindows.h"   // tests/draw, header only
 #include "draw/logic/Conferencia.h"
 #include "draw/logic/EstadoSorteio.h"
@@ -153,7 +154,7 @@ struct Programa {
             FormSorteio->PanelSelClick();
         digita(QString::number(n));
     }
-    static QString arquivoGanhadores() { return kvr::DataFolder::resolve(QStringLiteral("c:ganha1.cds")); }
+    static QString arquivoGanhadores() { return kvr::DataFolder::resolve(arquivos::Ganha::nome(1)); }
 };
 
 // The process's peak resident size so far, in megabytes.
@@ -168,7 +169,7 @@ double picoResidenteMB()
 void gravaOsMesmosBytes(benchmark::State &state, const QByteArray &bytes)
 {
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("ganha1.cds"));
+    const QString caminho = pasta.filePath(arquivos::naPasta(arquivos::Ganha::nome(1)));
     for (auto _ : state)
         kvr::DataSetFile::writeAtomically(caminho, bytes);
     state.counters["MB"] = double(bytes.size()) / 1e6;
@@ -249,7 +250,7 @@ void BM_TresMilGanhadores(benchmark::State &state)
         if (!FormSorteio->estado().chamado(ultima))
             state.SkipWithError("the ball was not called");
         g_bytesTresMil = bytesDoArquivo(Programa::arquivoGanhadores());
-        g_bytesEstados = bytesDoArquivo(kvr::DataFolder::resolve(QStringLiteral("c:sorteio.cds")));
+        g_bytesEstados = bytesDoArquivo(kvr::DataFolder::resolve(arquivos::Sorteio::kNome));
         state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
         FormSorteio->PanelCanClick();
         if (!FormSorteio->EditNumSort->isEnabled())
@@ -275,8 +276,8 @@ void BM_TresMilGanhadoresSoGravarOsTres(benchmark::State &state)
     if (g_bytesTresMil.isEmpty() || g_bytesEstados.isEmpty())
         state.SkipWithError("run BM_TresMilGanhadores first");
     QTemporaryDir pasta;
-    const QString estados = pasta.filePath(QStringLiteral("sorteio.cds"));
-    const QString ganhadores = pasta.filePath(QStringLiteral("ganha1.cds"));
+    const QString estados = pasta.filePath(arquivos::naPasta(arquivos::Sorteio::kNome));
+    const QString ganhadores = pasta.filePath(arquivos::naPasta(arquivos::Ganha::nome(1)));
     for (auto _ : state) {
         kvr::DataSetFile::writeAtomically(estados, g_bytesEstados);
         kvr::DataSetFile::writeAtomically(ganhadores, g_bytesTresMil);

@@ -233,7 +233,7 @@ void TestChamadasPremio::arquivoDaOrdem()
 {
     QFETCH(QStringList, chamadas);
     TempDataFolder pasta;
-    QVERIFY(pasta.write(QStringLiteral("ordem.cds"), QByteArray("de outro prêmio")));
+    QVERIFY(pasta.write(arquivos::naPasta(arquivos::Ordem::kNome), QByteArray("de outro prêmio")));
     std::vector<Chamada> lista;
     for (const QString &c : chamadas)
         lista.push_back({c.section(QLatin1Char('@'), 0, 0).toInt(), c.section(QLatin1Char('@'), 1)});

@@ -177,7 +177,7 @@ void TestGanhadores::arquivoAnterior()
 {
     QFETCH(QString, caso);
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("ganha1.cds"));
+    const QString caminho = pasta.filePath(arquivos::naPasta(Ganha::nome(1)));
     const std::vector<kvr::DataSetRecord> doPrograma{
         registro(QStringLiteral("001234-3 A"), {QStringLiteral("Maria José"), QStringLiteral(""), {}, QStringLiteral("Lagoa")}),
         registro(QStringLiteral("001234-3 B")), registro(QStringLiteral("000007-8 A"))};
@@ -234,7 +234,7 @@ void TestGanhadores::arquivoAnterior()
 void TestGanhadores::arquivoComoGravadoNaoSeLeDeNovo()
 {
     QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("ganha1.cds"));
+    const QString caminho = pasta.filePath(arquivos::naPasta(Ganha::nome(1)));
     const auto nomes = [](const ArquivoAnterior &a) {
         QStringList l;
         for (auto it = a.detalhes.cbegin(); it != a.detalhes.cend(); ++it)
@@ -254,7 +254,7 @@ void TestGanhadores::arquivoComoGravadoNaoSeLeDeNovo()
     QCOMPARE(nomes(ganhadores.anterior(caminho)), QStringList{QStringLiteral("000007-8 =gravado")});
     QCOMPARE(int(ganhadores.anterior(caminho).estado), int(ArquivoAnterior::Estado::Lido));
     // Another prize's file is its own.
-    QCOMPARE(int(ganhadores.anterior(pasta.filePath(QStringLiteral("ganha2.cds"))).estado),
+    QCOMPARE(int(ganhadores.anterior(pasta.filePath(arquivos::naPasta(Ganha::nome(2)))).estado),
              int(ArquivoAnterior::Estado::Ausente));
     // Rewritten since, even to the same size: read again.
     gravaArquivo(caminho, Ganha::campos(), {registro(QStringLiteral("000007-8 "), {QStringLiteral("no arquivo")})});
