@@ -259,7 +259,7 @@ void BM_TresMilGanhadores(benchmark::State &state)
     }
     state.counters["chamadas"] = double(FormSorteio->estado().quantidade() + 1);
 }
-BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_TresMilGanhadoresSoGravar(benchmark::State &state)
 {

@@ -47,8 +47,9 @@ public:
     Mascara mascara(int cartao, int i) const { return m_mascara[cartao][i]; }
     const std::vector<Mascara> &mascaras(int cartao) const { return m_mascara[cartao]; }
     // Asks the processor to bring entry i's values (and card `cartao`'s mask) near,
-    // ahead of a walk that reads entries here and there.
-    void antecipa(int i, int cartao) const
+    // ahead of a walk that reads entries here and there. Always inlined: a call of it
+    // would be dropped, its result being unused.
+    [[gnu::always_inline]] void antecipa(int i, int cartao) const
     {
         __builtin_prefetch(m_numero.data() + i);
         __builtin_prefetch(m_lote.data() + i);
