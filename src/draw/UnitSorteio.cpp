@@ -543,6 +543,7 @@ void TFormSorteio::ConfereCartelas()
                         .arg(arquivo, anterior.motivo, e.message());
         }
     }
+
     const sorteio::ResultadoConferencia r =
         sorteio::confere(m_lista, m_estado.mascara(), m_estado.quantidade(), NumChances);
 
@@ -585,6 +586,7 @@ void TFormSorteio::ConfereCartelas()
                          falhaGravacao.isEmpty() ? QStringLiteral("um novo arquivo foi gravado.")
                                                  : QStringLiteral("o novo arquivo não pôde ser gravado."),
                          anterior.motivo);
+
     PanelF3->setText(r.faltam3 > 0 ? QString::number(r.faltam3) : QString());
     PanelF2->setText(r.faltam2 > 0 ? QString::number(r.faltam2) : QString());
     if (r.falta1 > 0) {
@@ -606,6 +608,7 @@ void TFormSorteio::ConfereCartelas()
     } else {
         PanelGanhou->clear();
     }
+
     if (ganhadores > 0) {
         runGuarded(this, [this] {
             // A prize closed already is not written again.
@@ -625,6 +628,7 @@ void TFormSorteio::ConfereCartelas()
         EditNumSort->setEnabled(false);
         PanelSel->setText(habilitar(PremioAtual));
     }
+
     fim.dismiss();
     ConferindoCartelas = false;
     if (!aviso.isEmpty())
