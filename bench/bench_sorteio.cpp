@@ -1,13 +1,17 @@
 // The live draw with 99,999 validated cards and three chances: the winner check
 // against the same check written out character by character, one ball from Enter
 // to the winners file, showing the window, a ball that makes about 3,000 winners, and
-// a check where every card wins; each of the last two beside its floor, writing the
-// same winners file's bytes (atomically, as every data file is written), and the
-// ball beside all three files it writes.
-//
-// The process's peak resident size is the counter pico_MB of BM_TodasGanham; it
-// holds for the check alone when that benchmark runs alone in its process:
-//   build/bench/bench_sorteio --benchmark_filter='BM_TodasGanham$'
+// the check at 60 calls where every card wins. The last two run their floor in every
+// iteration, writing the same winners file's bytes as every data file is written
+// (temporary file, flush to disk, rename), and report the medians: the machine's load
+// moves both alike. Counters of the ball: floor_ms, above_floor_ms (ball - floor),
+// and the same against all three files that ball writes (three_files_ms,
+// above_three_files_ms); of the check: floor_ms, ratio (check / floor) and peak_MB,
+// the process's peak resident size after the program's own checks (before the floor
+// reads its copy of the file), which holds for the check alone when it runs alone in
+// its process:
+//   build/bench/bench_sorteio --benchmark_filter='BM_TodasGanham/'
+//   build/bench/bench_sorteio --benchmark_filter='BM_TodasGanhamLendoOArquivo'
 #include "BenchMain.h"
 #include "cards/UnitCart.h"
 #include "core/ArquivosDeDados.h"
@@ -21,6 +25,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -165,26 +170,37 @@ double picoResidenteMB()
     return double(uso.ru_maxrss) / 1024.0;
 }
 
-// The floor of a winners file: its bytes written as every data file is written.
-void gravaOsMesmosBytes(benchmark::State &state, const QByteArray &bytes)
-{
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(arquivos::naPasta(arquivos::Ganha::nome(1)));
-    for (auto _ : state)
-        kvr::DataSetFile::writeAtomically(caminho, bytes);
-    state.counters["MB"] = double(bytes.size()) / 1e6;
-}
-
 QByteArray bytesDoArquivo(const QString &caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The files as the benchmarks above their floors left them.
-QByteArray g_bytesTresMil;
-QByteArray g_bytesEstados;
-QByteArray g_bytesTodas;
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msDesde(const QElapsedTimer &relogio)
+{
+    return double(relogio.nsecsElapsed()) / 1e6;
+}
+
+// Where the floors write: a folder beside the data folder, on the same disk.
+struct Piso {
+    QTemporaryDir pasta;
+    QString ganhadores = pasta.filePath(arquivos::naPasta(arquivos::Ganha::nome(1)));
+    QString estados = pasta.filePath(arquivos::naPasta(arquivos::Sorteio::kNome));
+    // Milliseconds to write the bytes to `caminho`.
+    static double grava(const QString &caminho, const QByteArray &bytes)
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        kvr::DataSetFile::writeAtomically(caminho, bytes);
+        return msDesde(relogio);
+    }
+};
 
 void BM_MostraJanela(benchmark::State &state)
 {
@@ -223,9 +239,10 @@ void BM_UmaPedra(benchmark::State &state)
 BENCHMARK(BM_UmaPedra)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The ball that brings the winners to about 3,000, from Enter to the winners file
-// written and shown (the 99,999 cards checked, the ball's record written too); the
-// ball is cancelled again outside the measure. The balls come in a fixed shuffled
-// order; the ball measured is the first that makes 3,000 winners or more.
+// written and shown (the 99,999 cards checked, the ball's record written, the prize
+// closed); the ball is cancelled and the draw enabled again outside the measure. The
+// balls come in a fixed shuffled order; the ball measured is the first that makes
+// 3,000 winners or more.
 void BM_TresMilGanhadores(benchmark::State &state)
 {
     Programa p;
@@ -244,50 +261,49 @@ void BM_TresMilGanhadores(benchmark::State &state)
         }
         p.chama(n);
     }
-    for (auto _ : state) {
-        p.chama(ultima);
-        state.PauseTiming();
-        if (!FormSorteio->estado().chamado(ultima))
-            state.SkipWithError("the ball was not called");
-        g_bytesTresMil = bytesDoArquivo(Programa::arquivoGanhadores());
-        g_bytesEstados = bytesDoArquivo(kvr::DataFolder::resolve(arquivos::Sorteio::kNome));
-        state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
+    // The files as that ball leaves them, for the floors.
+    const auto volta = [&] {
         FormSorteio->PanelCanClick();
         if (!FormSorteio->EditNumSort->isEnabled())
             FormSorteio->PanelSelClick();
-        state.ResumeTiming();
+    };
+    p.chama(ultima);
+    const QByteArray ganhadores = bytesDoArquivo(Programa::arquivoGanhadores());
+    const QByteArray estados = bytesDoArquivo(kvr::DataFolder::resolve(arquivos::Sorteio::kNome));
+    state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
+    volta();
+
+    Piso piso;
+    std::vector<double> pisos, tresArquivos, acimaDoPiso, acimaDosTres;
+    for (auto _ : state) {
+        const double umArquivo = Piso::grava(piso.ganhadores, ganhadores);
+        const double tres = Piso::grava(piso.estados, estados) + Piso::grava(piso.ganhadores, ganhadores)
+                            + Piso::grava(piso.estados, estados);
+        QElapsedTimer relogio;
+        relogio.start();
+        p.chama(ultima);
+        const double bola = msDesde(relogio);
+        state.SetIterationTime(bola / 1000);
+        if (!FormSorteio->estado().chamado(ultima))
+            state.SkipWithError("the ball was not called");
+        pisos.push_back(umArquivo);
+        tresArquivos.push_back(tres);
+        acimaDoPiso.push_back(bola - umArquivo);
+        acimaDosTres.push_back(bola - tres);
+        volta();
     }
     state.counters["chamadas"] = double(FormSorteio->estado().quantidade() + 1);
+    state.counters["floor_ms"] = mediana(pisos);
+    state.counters["above_floor_ms"] = mediana(acimaDoPiso);
+    state.counters["three_files_ms"] = mediana(tresArquivos);
+    state.counters["above_three_files_ms"] = mediana(acimaDosTres);
 }
-BENCHMARK(BM_TresMilGanhadores)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_TresMilGanhadores)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
-void BM_TresMilGanhadoresSoGravar(benchmark::State &state)
-{
-    if (g_bytesTresMil.isEmpty())
-        state.SkipWithError("run BM_TresMilGanhadores first");
-    gravaOsMesmosBytes(state, g_bytesTresMil);
-}
-BENCHMARK(BM_TresMilGanhadoresSoGravar)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// Every file that ball writes, as it writes them: the prize states with the call, the
-// winners, the prize states again with the prize closed.
-void BM_TresMilGanhadoresSoGravarOsTres(benchmark::State &state)
-{
-    if (g_bytesTresMil.isEmpty() || g_bytesEstados.isEmpty())
-        state.SkipWithError("run BM_TresMilGanhadores first");
-    QTemporaryDir pasta;
-    const QString estados = pasta.filePath(arquivos::naPasta(arquivos::Sorteio::kNome));
-    const QString ganhadores = pasta.filePath(arquivos::naPasta(arquivos::Ganha::nome(1)));
-    for (auto _ : state) {
-        kvr::DataSetFile::writeAtomically(estados, g_bytesEstados);
-        kvr::DataSetFile::writeAtomically(ganhadores, g_bytesTresMil);
-        kvr::DataSetFile::writeAtomically(estados, g_bytesEstados);
-    }
-}
-BENCHMARK(BM_TresMilGanhadoresSoGravarOsTres)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// All 60 called: every card in play wins, written in one file.
-void BM_TodasGanham(benchmark::State &state)
+// All 60 called: every card in play wins, written in one file. With `lendo`, the old
+// file must be read first, as at the first check after a prize is selected: it is
+// touched before each check, so the check cannot take it for the one it wrote.
+void todasGanham(benchmark::State &state, bool lendo)
 {
     Programa p;
     p.habilita();
@@ -295,45 +311,45 @@ void BM_TodasGanham(benchmark::State &state)
         p.chama(n);
     if (FormSorteio->estado().quantidade() != 60)
         state.SkipWithError("not all called");
-    for (auto _ : state)
-        FormSorteio->ConfereCartelas();
-    state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
-    state.counters["pico_MB"] = picoResidenteMB();
-    g_bytesTodas = bytesDoArquivo(Programa::arquivoGanhadores());
-}
-BENCHMARK(BM_TodasGanham)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The same check when the old file must be read first, as at the first check after a
-// prize is selected: the file is touched before each check, so the check cannot take
-// it for the one it wrote.
-void BM_TodasGanhamLendoOArquivo(benchmark::State &state)
-{
-    Programa p;
-    p.habilita();
-    for (int n = 1; n <= 60; ++n)
-        p.chama(n);
     int segundos = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto toca = [&] {
         QFile arquivo(Programa::arquivoGanhadores());
         if (!arquivo.open(QIODevice::ReadWrite)
             || !arquivo.setFileTime(QDateTime::currentDateTime().addSecs(++segundos), QFileDevice::FileModificationTime))
             state.SkipWithError("the winners file could not be touched");
-        arquivo.close();
-        state.ResumeTiming();
+    };
+    // The program's peak, before the floor's own copy of the file is read.
+    if (lendo) {
+        toca();
         FormSorteio->ConfereCartelas();
     }
+    state.counters["peak_MB"] = picoResidenteMB();
+    const QByteArray bytes = bytesDoArquivo(Programa::arquivoGanhadores());
+    Piso piso;
+    std::vector<double> pisos, razoes;
+    for (auto _ : state) {
+        const double umArquivo = Piso::grava(piso.ganhadores, bytes);
+        if (lendo)
+            toca();
+        QElapsedTimer relogio;
+        relogio.start();
+        FormSorteio->ConfereCartelas();
+        const double conferencia = msDesde(relogio);
+        state.SetIterationTime(conferencia / 1000);
+        pisos.push_back(umArquivo);
+        razoes.push_back(conferencia / umArquivo);
+    }
     state.counters["ganhadores"] = double(DM->TableGanha->recordCount());
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+    state.counters["floor_ms"] = mediana(pisos);
+    state.counters["ratio"] = mediana(razoes);
 }
-BENCHMARK(BM_TodasGanhamLendoOArquivo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TodasGanhamSoGravar(benchmark::State &state)
-{
-    if (g_bytesTodas.isEmpty())
-        state.SkipWithError("run BM_TodasGanham first");
-    gravaOsMesmosBytes(state, g_bytesTodas);
-}
-BENCHMARK(BM_TodasGanhamSoGravar)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_TodasGanham(benchmark::State &state) { todasGanham(state, false); }
+BENCHMARK(BM_TodasGanham)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TodasGanhamLendoOArquivo(benchmark::State &state) { todasGanham(state, true); }
+BENCHMARK(BM_TodasGanhamLendoOArquivo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
