@@ -20,10 +20,6 @@ private:
     QString m_message;
 };
 
-// Kept only for branches in flight that still spell the old name; goes once they
-// have landed.
-using DataSetError = Error;
-
 // A data file that is not a regular file of its own (a symbolic link, a folder, a
 // named pipe, a device): refused without being read, and never to be moved aside or
 // replaced as a damaged file would be.
