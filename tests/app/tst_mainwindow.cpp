@@ -20,7 +20,7 @@
 #include "support/Modal.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDataFolder.h"
 #include "ui/Widgets.h"
 

@@ -5,7 +5,7 @@
 #include "platform/DataFolder.h"
 #include "setup/UnitExt.h"
 #include "support/Files.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>

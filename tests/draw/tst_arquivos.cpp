@@ -5,7 +5,7 @@
 #include "support/Files.h"
 #include "support/HeldDatabaseLock.h"
 #include "support/LimiteDeArquivo.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QFile>

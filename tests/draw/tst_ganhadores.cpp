@@ -5,7 +5,7 @@
 #include "core/ArquivosDeDados.h"
 #include "draw/logic/Ganhadores.h"
 #include "platform/DataSetFile.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -4,7 +4,7 @@
 #include "platform/DamagedFile.h"
 #include "platform/Error.h"
 #include "support/Files.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

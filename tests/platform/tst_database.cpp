@@ -4,7 +4,7 @@
 #include "support/Files.h"
 #include "support/HeldDatabaseLock.h"
 #include "support/LimiteDeArquivo.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

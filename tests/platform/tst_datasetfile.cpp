@@ -3,7 +3,7 @@
 #include "platform/DataSetFile.h"
 #include "support/Files.h"
 #include "support/LimiteDeArquivo.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDataFolder.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "support/Components.h"
 #include "support/Files.h"
 #include "support/ScriptedDialogs.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDataFolder.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "support/Files.h"
 #include "support/PaintCounter.h"
 #include "support/SetupWindows.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
