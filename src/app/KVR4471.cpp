@@ -141,7 +141,9 @@ QList<kvr::ClientDataSet *> ConjuntosDasJanelas()
     QList<kvr::ClientDataSet *> conjuntos;
     for (const Entrada &e : kJanelas)
         if (QWidget *janela = e.global())
-            conjuntos << janela->findChildren<kvr::ClientDataSet *>();
+            // Direct children only: the windows are children of FormMenu, so a deeper
+            // search from it would hand their datasets in twice.
+            conjuntos << janela->findChildren<kvr::ClientDataSet *>(Qt::FindDirectChildrenOnly);
     return conjuntos;
 }
 

@@ -687,6 +687,8 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
                                 QStringLiteral("responda \"Sim\""),
                                 QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido.")})
         QVERIFY2(failure.text.contains(part), qPrintable(part + QStringLiteral(" in: ") + failure.text));
+    // Each failing file is tried and named once.
+    QVERIFY2(failure.text.count(path) == 1, qPrintable(failure.text));
 
     // "Não": the run goes on with every table open and nothing lost.
     QVERIFY(FormMenu->isVisible());
