@@ -120,7 +120,7 @@ std::vector<Chamada> chamadasEmOrdem(const RegistroChamadas &registro)
 void gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas)
 {
     using arquivos::Ordem;
-    tabela->close();
+    tabela->closeWithoutWriting();   // rebuilt whole below
     arquivos::defineCampos(tabela, Ordem::campos());
     tabela->createDataSet();
     kvr::BatchScope lote(tabela);

@@ -278,12 +278,6 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
     // goes on finds every table as it was.
     QList<ClientDataSet *> tables = dasJanelas;
     tables << TableVal << TableDados << TablePre << TableGanha << TableSort << TableRod << TableOrd;
-    // The import set is another installation's file, which the run only reads: when
-    // it holds no change it is not written back (at the end, below), so a medium
-    // taken out since it was chosen does not hold up the exit.
-    const bool importUnchanged = !TableImp->hasUnwrittenChanges();
-    if (!importUnchanged)
-        tables << TableImp;
     QList<ClientDataSet *> closed;
     QStringList failures;
     for (ClientDataSet *table : std::as_const(tables)) {
@@ -295,7 +289,7 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
         } catch (const kvr::Error &e) {
             failures.append(e.message());
         } catch (const std::exception &e) {
-            failures.append(QString::fromLocal8Bit(e.what()));
+            failures.append(kvr::unexpectedFailureText(e));
         }
     }
     if (!failures.isEmpty()) {
@@ -308,8 +302,10 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
         }
         throw kvr::DataSetWriteError(failures.join(QLatin1Char('\n')));
     }
-    if (importUnchanged)
-        TableImp->closeWithoutWriting();
+    // The import set is another installation's file, which the run only reads (the
+    // leftovers of an import are written by importaMovimento): it is never written
+    // back, so a medium taken out since it was chosen does not hold up the exit.
+    TableImp->closeWithoutWriting();
     DBRegLoc->disconnect();
 }
 
@@ -423,8 +419,8 @@ QString TDM::importaMovimento(const std::vector<RegistroASalvar> &registros,
     // Saved: the file keeps only what did not go, written once.
     QString falhaArquivo;
     if (std::find(sai.cbegin(), sai.cend(), true) != sai.cend()) {
+        ClientDataSet sobras;
         try {
-            ClientDataSet sobras;
             sobras.setFileName(TableImp->fileName());
             const QList<kvr::FieldDef> campos = TableImp->fieldDefs();
             arquivos::defineCampos(&sobras, campos);
@@ -439,9 +435,11 @@ QString TDM::importaMovimento(const std::vector<RegistroASalvar> &registros,
             }
             sobras.close();
             passo("arquivo gravado");
-            TableImp->close();   // nothing changed in it: nothing is written
+            TableImp->closeWithoutWriting();   // read again as it now stands
             TableImp->open();
         } catch (const kvr::Error &e) {
+            // Given up once: the file keeps every record (said to the operator).
+            sobras.closeWithoutWriting();
             falhaArquivo = e.message();
         }
     }
@@ -502,16 +500,16 @@ QStringList TDM::zeraTudo()
         if (!kvr::DataFolder::remove(nome, &falha))
             falhas << falha;
     };
+    // Closed without writing: what is about to be deleted is not written first (and
+    // a file a full disk left unwritten does not stop its own deletion).
     for (ClientDataSet *tabela : {TableVal, TableSort, TablePre, TableRod, TableDados}) {
         const QString nome = tabela->fileName();
-        if (passo(QStringLiteral("Fechar %1").arg(tabela->objectName()), [tabela] { tabela->close(); }))
-            apaga(nome);
-        else
-            falhas << QStringLiteral("O arquivo %1 ficou como estava.").arg(kvr::DataFolder::resolve(nome));
+        tabela->closeWithoutWriting();
+        apaga(nome);
     }
-    if (passo(QStringLiteral("Fechar TableGanha"), [this] { TableGanha->close(); }))
-        for (int premio = 1; premio <= 20; ++premio)
-            apaga(arquivos::Ganha::nome(premio));
+    TableGanha->closeWithoutWriting();
+    for (int premio = 1; premio <= 20; ++premio)
+        apaga(arquivos::Ganha::nome(premio));
 
     reconstroi();
     return falhas;

@@ -50,8 +50,8 @@ public:
     void ReabreParaRelatorio();
     // The end of a run: closes (and so writes) the windows' tables given, then the
     // validation movement, the draw settings, the prizes, the winners, the prize
-    // states, the lucky spins, the call order and the import set, then disconnects
-    // the local database. Every table is tried; when any cannot be written it stays
+    // states, the lucky spins and the call order, closes the import set without
+    // writing (the run only reads it), then disconnects the local database. Every table is tried; when any cannot be written it stays
     // open with its data, the tables closed are open again, the database stays
     // connected, and one kvr::DataSetWriteError names every file that failed.
     void FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});

@@ -570,7 +570,7 @@ void TFormVal::ButtonImpClick()
 {
     PanelImp->show();
     PanelImp->raise();
-    DM->TableImp->close();
+    DM->TableImp->closeWithoutWriting();   // only read: never written back
     DM->TableImp->setFileName(QString());
     EditArquivo->clear();
     PBImp->setValue(0);
@@ -589,7 +589,7 @@ void TFormVal::ButtonSelImpClick()
 void TFormVal::EditArquivoExit()
 {
     ClientDataSet *imp = DM->TableImp;
-    imp->close();
+    imp->closeWithoutWriting();   // only read: never written back
     const QString nome = AparaBrancos(EditArquivo->text());
     if (nome.isEmpty()) {
         kvr::showInfo(this, QStringLiteral("Nenhum arquivo foi indicado: selecione o arquivo do movimento a importar."),

@@ -121,6 +121,26 @@ private slots:
         QCOMPARE(w->PBImp->value(), 0);
     }
 
+    // The medium taken out after the file was chosen: the set only read it, so
+    // opening the panel again (or choosing another file) neither writes it back nor
+    // fails.
+    void arquivoTiradoDepoisDeEscolhido()
+    {
+        SetupWindows env;
+        QTemporaryDir pendrive;
+        const QString arquivo = gravaMovimento(pendrive.filePath("m.cds"), {{1, 9, 1, 1}});
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        QVERIFY(DM->TableImp->active());
+        QVERIFY(QFile::remove(arquivo));
+
+        env.dialogs.clearRequests();
+        clica(w->ButtonImp);
+        QVERIFY(!QFileInfo::exists(arquivo));
+        QVERIFY(!DM->TableImp->active());
+        QVERIFY(env.dialogs.messages().isEmpty());
+    }
+
     // A large file: the bar still ends full, but the screen shows it at most every
     // 50 ms, not once a record (a repaint costs more than a record's save).
     void barraPintadaNoMaximoACada50ms()
