@@ -27,10 +27,8 @@ public:
     explicit AtomicFile(const QString &path, QObject *parent = nullptr);
     ~AtomicFile() override;   // an open file not committed is cancelled
 
-    QString path() const { return m_path; }
-
     // Creates the temporary file; write-only modes only. False on failure (see
-    // systemError()).
+    // failureText()).
     bool open(OpenMode mode = WriteOnly) override;
     // Puts everything written in place of the target. False when anything failed,
     // since the opening: the target is then as it was. The device is closed after.
@@ -39,8 +37,6 @@ public:
     void cancelWriting();
     void close() override;   // the same as cancelWriting() when not committed
 
-    // The errno of the first failure; 0 while none (or when the target was refused).
-    int systemError() const { return m_errno; }
     // The operator's text for the failure: `what` (what could not be done, naming the
     // file), then why and what to do, then the system's own text.
     QString failureText(const QString &what) const;

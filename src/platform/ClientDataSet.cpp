@@ -926,7 +926,7 @@ void ClientDataSet::appendTexts(std::span<const QStringView> texts)
     QByteArray &arena = d->table.arena;
     const qsizetype start = arena.size();
     if (d->layout.takesTexts()) {
-        d->layout.encodeTexts(texts, arena, RecordLayout::CutLongTexts);
+        d->layout.encodeTexts(texts, arena);
     } else {
         DataSetRecord values(static_cast<size_t>(fields));
         for (int p = 0; p < fields; ++p)

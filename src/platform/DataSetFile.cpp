@@ -611,7 +611,7 @@ qint32 integerOfText(QStringView digits, QStringView asGiven)
 
 } // namespace
 
-void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &out, LongTexts longTexts) const
+void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &out) const
 {
     if (texts.size() != m_types.size())
         throw Error(QStringLiteral("Registro com número de campos errado."));
@@ -643,7 +643,7 @@ void RecordLayout::encodeTexts(std::span<const QStringView> texts, QByteArray &o
                 }
             } else {
                 const int most = size[i];
-                if (t.size() > most && longTexts == CutLongTexts)
+                if (t.size() > most)
                     t = t.first(t.at(most - 1).isHighSurrogate() ? most - 1 : most);
                 bits |= 1u << (i & 7);
                 p = putText(p, t, most, int(i));

@@ -52,7 +52,6 @@ public:
 
     int fieldCount() const { return int(m_types.size()); }
     FieldType type(int field) const { return m_types[size_t(field)]; }
-    int size(int field) const { return m_sizes[size_t(field)]; }   // characters of a String field
     FieldSlice slice(const char *record, int field) const;
     QVariant value(const char *record, int field) const;
     DataSetRecord decode(const char *record) const;
@@ -62,13 +61,12 @@ public:
     void encode(const DataSetRecord &values, QByteArray &out) const;
     // The same for a record whose fields are all String or Integer, from their texts (a
     // null view: no value), without a value object per field. A text longer than its
-    // String field is refused, or with CutLongTexts cut to the field's size (never
-    // between the halves of a surrogate pair). An Integer field takes decimal text with
+    // String field is cut to the field's size, as a dataset stores it (never between
+    // the halves of a surrogate pair). An Integer field takes decimal text with
     // blanks at its ends allowed, blank text being no value; other text, or a number
     // beyond 32 bits, is a ConversionError. A field of another type, a text refused or
     // a wrong number of texts: Error, and out is left as it was.
-    enum LongTexts { RefuseLongTexts, CutLongTexts };
-    void encodeTexts(std::span<const QStringView> texts, QByteArray &out, LongTexts longTexts = RefuseLongTexts) const;
+    void encodeTexts(std::span<const QStringView> texts, QByteArray &out) const;
     bool takesTexts() const { return m_takesTexts; }   // every field is a String or an Integer
     // Order of two values of a field: no value first, then ascending (texts by their
     // UTF-16 units, as QString::compare; false before true).
