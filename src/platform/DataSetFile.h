@@ -50,7 +50,6 @@ public:
     RecordLayout() = default;
     explicit RecordLayout(const QList<FieldDef> &fields);
 
-    int fieldCount() const { return int(m_types.size()); }
     FieldType type(int field) const { return m_types[size_t(field)]; }
     FieldSlice slice(const char *record, int field) const;
     QVariant value(const char *record, int field) const;

@@ -20,7 +20,6 @@ public:
     }
 
     DataSet *dataSet() const { return m_dataSet; }
-    void setDataSet(DataSet *dataSet) { m_dataSet = dataSet; }
 
 private:
     QPointer<DataSet> m_dataSet;

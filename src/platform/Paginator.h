@@ -33,7 +33,4 @@ using PagePlan = QList<PlacedBand>;
 // overflows) rather than never placed.
 QList<PagePlan> paginate(const PageBands &page, const QList<Band> &bands);
 
-// Top of the page footer on every page.
-inline double footerTop(const PageBands &page) { return page.pageHeight - page.footerHeight; }
-
 } // namespace kvr

@@ -23,7 +23,6 @@ public:
     void paintPage(QPainter &painter, int page) const override;
 
     const folha::LayoutFolha &folha() const { return m_folha; }
-    int cartelasPorPagina() const { return m_porPagina; }
 
 private:
     void pintaCartela(QPainter &painter, int linha) const;
