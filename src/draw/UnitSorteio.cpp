@@ -106,14 +106,6 @@ void TFormSorteio::FormCreate()
     colocaDecoracao();
 }
 
-void TFormSorteio::pinta(QWidget *painel, const QColor &cor)
-{
-    QPalette palette = painel->palette();
-    palette.setColor(QPalette::Window, cor);
-    painel->setPalette(palette);
-    painel->setAutoFillBackground(true);
-}
-
 bool TFormSorteio::tabelaAberta(ClientDataSet *tabela)
 {
     if (tabela->active())
@@ -202,7 +194,7 @@ void TFormSorteio::LimpaSorteio(QObject *)
     encerraAutomatico();
     m_estado.limpa();
     for (int n = 1; n <= 60; ++n)
-        pinta(P[n], kPrata);
+        setBackground(P[n], kPrata);
     PanelConf->hide();
     for (QWidget *w : {static_cast<QWidget *>(PanelCC), static_cast<QWidget *>(PanelCG),
                        static_cast<QWidget *>(PanelCan), static_cast<QWidget *>(PanelPedras),
@@ -325,7 +317,7 @@ void TFormSorteio::GridPremiosDblClick()
             ordem.push_back(c.numero);
         m_estado.restaura(ordem);
         for (int n = 1; n <= 60; ++n)
-            pinta(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
+            setBackground(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
         PanelTC->setText(QString::number(m_estado.quantidade()));
 
         // The call order file, rebuilt for this prize.
@@ -433,7 +425,7 @@ void TFormSorteio::P1Click(QObject *sender)
         if (n < 1 || n > 60 || m_estado.chamado(n))
             return;
         m_estado.chama(n);
-        pinta(P[n], kAmarelo);
+        setBackground(P[n], kAmarelo);
         const QString hora = sorteio::textoHora(sorteio::horaAtual());
         // A ball that is shown is always recorded and checked; a failure to record it
         // is shown after the check.
@@ -467,7 +459,7 @@ void TFormSorteio::PanelCanClick()
         const int n = m_estado.cancelaUltimo();
         if (n == 0)
             return;
-        pinta(P[n], kPrata);
+        setBackground(P[n], kPrata);
         QString falha;
         try {
             gravaChamada(n, QString(10, QLatin1Char(' ')));
@@ -669,7 +661,7 @@ void TFormSorteio::PanelCCClick()
         const bool emJogo = c < NumChances;
         for (int k = 1; k <= 20; ++k) {
             NumConf[c][k]->clear();
-            pinta(NumConf[c][k], kPrata);
+            setBackground(NumConf[c][k], kPrata);
         }
         GroupConf[c]->setVisible(emJogo || c == 0);
     }
@@ -693,7 +685,7 @@ void TFormSorteio::EditConfKeyPress()
             for (int k = 1; k <= 20; ++k) {
                 const int d = existe ? serie->Dezena(20 * c + k) : 0;
                 NumConf[c][k]->setText(existe ? textoDezena(d) : QString());
-                pinta(NumConf[c][k], existe && m_estado.chamado(d) ? kAmarelo : kPrata);
+                setBackground(NumConf[c][k], existe && m_estado.chamado(d) ? kAmarelo : kPrata);
             }
         }
         if (!existe) {

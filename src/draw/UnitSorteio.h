@@ -149,7 +149,6 @@ private:
     bool validadasLidas();
     void gravaChamada(int n, const QString &hora);
     void mostraFila();
-    void pinta(QWidget *painel, const QColor &cor);
     // True while the prize that `geracao` stood for is selected and its draw enabled.
     bool sorteioContinua(quint64 geracao) const;
     void encerraAutomatico() { ++m_geracao; }

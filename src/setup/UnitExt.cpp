@@ -68,18 +68,15 @@ void TFormExt::liga()
     onFocusExit(EditData, [this] { EditDataExit(); });
     onFocusExit(ComboChances, [this] { ComboChancesExit(); });
 
-    auto guarded = [this](void (TFormExt::*handler)()) {
-        return [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(PanelNP, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelNPClick));
-    connect(PanelHint, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelNPClick));
-    connect(PanelGP, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelGPClick));
-    connect(PanelEP, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelEPClick));
+    connect(PanelNP, &ClickableLabel::clicked, this, guarded(this, &TFormExt::PanelNPClick));
+    connect(PanelHint, &ClickableLabel::clicked, this, guarded(this, &TFormExt::PanelNPClick));
+    connect(PanelGP, &ClickableLabel::clicked, this, guarded(this, &TFormExt::PanelGPClick));
+    connect(PanelEP, &ClickableLabel::clicked, this, guarded(this, &TFormExt::PanelEPClick));
     for (ClickableLabel *label : {static_cast<ClickableLabel *>(PanelZT), Label1, Label2, Label3, Label4, Label5, Label6})
-        connect(label, &ClickableLabel::clicked, this, guarded(&TFormExt::PanelZTClick));
+        connect(label, &ClickableLabel::clicked, this, guarded(this, &TFormExt::PanelZTClick));
     connect(EditZera, &QLineEdit::textChanged, this, [this] { EditZeraChange(); });
-    connect(ButtonZeraConfirma, &QPushButton::clicked, this, guarded(&TFormExt::ButtonZeraConfirmaClick));
-    connect(ButtonZeraDesiste, &QPushButton::clicked, this, guarded(&TFormExt::ButtonZeraDesisteClick));
+    connect(ButtonZeraConfirma, &QPushButton::clicked, this, guarded(this, &TFormExt::ButtonZeraConfirmaClick));
+    connect(ButtonZeraDesiste, &QPushButton::clicked, this, guarded(this, &TFormExt::ButtonZeraDesisteClick));
     kvr::setUpperCasing(EditZera);
 
     // Status-line hints as the focus moves from one control to another; a focus that

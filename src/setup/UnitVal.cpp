@@ -49,14 +49,6 @@ std::optional<int> inteiro(const QVariant &v)
     return int(n);
 }
 
-bool soAlgarismos(const QString &texto)
-{
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // The records of a movement (typed or imported), in index order.
 std::vector<setup::RegistroMovimento> registros(ClientDataSet *tabela)
 {
@@ -187,10 +179,7 @@ void TFormVal::liga()
     for (QLineEdit *e : {EditDel, EditNumLote, EditDelLote, EditDesc, EditLocCartela, EditDelVal})
         kvr::setUpperCasing(e);
 
-    auto guarded = [this](void (TFormVal::*handler)()) {
-        return [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(EditVal, &QLineEdit::returnPressed, this, guarded(&TFormVal::SaiEnterV));
+    connect(EditVal, &QLineEdit::returnPressed, this, guarded(this, &TFormVal::SaiEnterV));
     onFocusExit(EditDel, [this] { EditDelExit(); });
     onFocusExit(EditDelLote, [this] { EditDelLoteExit(); });
     onFocusExit(EditDelVal, [this] { EditDelValExit(); });
@@ -216,10 +205,10 @@ void TFormVal::liga()
         {ButtonSaiImp, &TFormVal::ButtonSaiImpClick},
     };
     for (const auto &[button, handler] : botoes)
-        connect(button, &QPushButton::clicked, this, guarded(handler));
-    connect(PanelCV, &ClickableLabel::clicked, this, guarded(&TFormVal::PanelCVClick));
-    connect(PanelMV, &ClickableLabel::clicked, this, guarded(&TFormVal::PanelCVClick));
-    connect(PanelImportar, &ClickableLabel::clicked, this, guarded(&TFormVal::PanelImportarClick));
+        connect(button, &QPushButton::clicked, this, guarded(this, handler));
+    connect(PanelCV, &ClickableLabel::clicked, this, guarded(this, &TFormVal::PanelCVClick));
+    connect(PanelMV, &ClickableLabel::clicked, this, guarded(this, &TFormVal::PanelCVClick));
+    connect(PanelImportar, &ClickableLabel::clicked, this, guarded(this, &TFormVal::PanelImportarClick));
 }
 
 void TFormVal::FormCreate()
@@ -554,7 +543,7 @@ void TFormVal::ButtonDigitoClick()
     const QString texto = AparaBrancos(EditVal->text());
     if (texto.isEmpty())
         return;
-    if (!soAlgarismos(texto)) {
+    if (!setup::soAlgarismos(texto)) {
         kvr::showInfo(this, kSoAlgarismos + QStringLiteral("digite o número da cartela sem o dígito."),
                       QStringLiteral("Cálculo do dígito da cartela"));
         return;

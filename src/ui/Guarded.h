@@ -22,3 +22,11 @@ bool runGuarded(QWidget *parent, Handler &&handler)
     }
     return false;
 }
+
+// A slot that runs the window's handler through runGuarded, for connecting a signal
+// straight to a handler: connect(button, &QPushButton::clicked, this, guarded(this, &W::Click)).
+template <typename Window>
+auto guarded(Window *window, void (Window::*handler)())
+{
+    return [window, handler] { runGuarded(window, [window, handler] { (window->*handler)(); }); };
+}

@@ -7,8 +7,6 @@
 
 namespace setup {
 
-namespace {
-
 bool soAlgarismos(const QString &texto)
 {
     for (const QChar c : texto)
@@ -16,8 +14,6 @@ bool soAlgarismos(const QString &texto)
             return false;
     return true;
 }
-
-} // namespace
 
 DecisaoEntrada decideEntrada(const QString &textoCartela, const QString &textoLote,
                              const QString &textoLan, const std::function<bool(int)> &cartelaNoMovimento,

@@ -37,6 +37,9 @@ struct DecisaoEntrada {
     bool virada = false;   // Aceita: entry 100 passed, the batch went up
 };
 
+// True when every character of the text is a decimal digit 0 to 9 (an empty text too).
+bool soAlgarismos(const QString &texto);
+
 // The card text is the number followed by its check digit. The two look-ups answer
 // whether the movement holds the card, and the batch/entry pair.
 DecisaoEntrada decideEntrada(const QString &textoCartela, const QString &textoLote,
