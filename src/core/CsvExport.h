@@ -5,9 +5,9 @@
 // joined, the same between "*", the sixty two-digit numbers of its series), every
 // field followed by ";", every line by CR LF; plain ASCII.
 //
-// UI-free: the export panel reads its three edits, calls ExportaCartgraf and shows
-// the outcome's message (Written: information box "Arquivo gerado"; Refused: an
-// information box, as for every input error; Failed: the error box). The card series table must be filled.
+// UI-free: it takes the three edits' texts and returns what happened with the message
+// to show; the window that calls it decides how to show it. The card series table
+// must be filled.
 #include <QString>
 
 struct CsvExportOutcome {

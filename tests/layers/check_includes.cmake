@@ -1,9 +1,10 @@
 # Fails when a source file includes a folder that its layer may not reach:
 #   cmake -DSOURCE_DIR=<src> -P check_includes.cmake
-# The layers run one way: app > draw, setup, reports > core > ui > cards > platform.
-# A subsystem never includes another subsystem or app. The widget-free part of the
-# library (src/platform outside its widgets folder, cards, core and every
-# <subsystem>/logic) never includes src/platform/widgets.
+# The layers run one way: app > draw, setup, reports > core and ui side by side
+# (neither includes the other) > cards > platform. A subsystem never includes another
+# subsystem or app. The widget-free part of the library (src/platform outside its
+# widgets folder, cards, core and every <subsystem>/logic) never includes
+# src/platform/widgets.
 cmake_minimum_required(VERSION 3.25)
 set(forbidden_platform app draw setup reports core ui cards)
 set(forbidden_cards app draw setup reports core ui)
