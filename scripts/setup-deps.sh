@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing KVR4471 need.
 # Only missing packages are installed; running it again is cheap.
+#   scripts/setup-deps.sh [--fuzz]
+# --fuzz adds clang and its libFuzzer runtime, which only tools/fuzz/run_fuzz.sh needs.
 set -euo pipefail
 
 packages=(
@@ -8,10 +10,14 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6 qt6-translations-l10n
   libsqlcipher-dev sqlcipher
   libbenchmark-dev
-  clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core fonts-wine
   poppler-utils
 )
+case "${1-}" in
+  "") ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
