@@ -89,9 +89,15 @@ void Aplicacao::criaDados(const std::function<void(TDM &)> &antes)
     DM->DataModuleCreate(DM);
 }
 
-bool Aplicacao::iniciaDados()
+bool Aplicacao::iniciaDados(const std::function<void(TDM &)> &antes)
 {
-    return runGuarded(nullptr, [this] { criaDados(); });
+    const bool aberto = runGuarded(nullptr, [this, &antes] { criaDados(antes); });
+    if (DM) {
+        const QString zerado = DM->ZeraTerminadoNoInicio();
+        if (!zerado.isEmpty())
+            kvr::showInfo(nullptr, zerado, QStringLiteral("Zerar todos os dados do sistema."));
+    }
+    return aberto;
 }
 
 void Aplicacao::criaJanelas(Janelas janelas)

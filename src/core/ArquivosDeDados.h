@@ -153,6 +153,13 @@ struct Variantes {
     inline static const QString kNome = QStringLiteral("c:Variantes.cds");
 };
 
+// The mark of a full reset under way: written and flushed to the disk before the
+// reset changes anything, removed when it is done. A start that finds it finishes the
+// reset before any table opens. A plain text file that says so to whoever finds it.
+struct ZeraTudo {
+    inline static const QString kMarca = QStringLiteral("c:ZerandoTudo.txt");
+};
+
 // The name as the data folder lists it, without the "c:" ("c:dados.cds" ->
 // "dados.cds"); other names as they are.
 QString naPasta(const QString &nome);

@@ -3,11 +3,14 @@
 #include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "core/UnitProc.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "platform/FailureText.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -57,6 +60,7 @@ void abreOuCria(ClientDataSet *table, const QList<kvr::FieldDef> &fields, Fill f
         table->createDataSet();
         fill(table);
         table->close();   // writes the new file
+        passo(QByteArray("recriado " + table->fileName().toUtf8()).constData());
     }
     table->open();
 }
@@ -155,20 +159,54 @@ TDM::~TDM()
 
 void TDM::DataModuleCreate(QObject *)
 {
+    m_zeraTerminado = false;
+    inicia();
+}
+
+void TDM::inicia()
+{
     // Why the saved validations stay unread is kept for the windows that need them.
     m_falhaInicio.clear();
-    bool noBanco = false;
+    kvr::DataSetFile::removeStaleTemporaries(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
+    bool nosArquivos = false;
     try {
-        abreArquivos();
-        noBanco = true;
+        // A reset under way (a crash cut it short, or it runs now) is finished before
+        // any table opens; until it is, every table stays closed.
+        if (zeraPendente()) {
+            const QStringList falhas = terminaZera();
+            if (!falhas.isEmpty())
+                throw kvr::Error(
+                    QStringLiteral("O zerar de todos os dados não terminou:\n%1\nOs arquivos de dados ficam fechados "
+                                   "até ele terminar, para que nada seja digitado sobre dados zerados pela metade. "
+                                   "Resolva o que está acima e inicie o programa de novo (ou confirme ZERA TUDO de "
+                                   "novo na preparação do sorteio): o zerar é terminado enquanto existir o arquivo %2.")
+                        .arg(falhas.join(QLatin1Char('\n')), kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca)));
+            m_zeraTerminado = true;
+        } else {
+            nosArquivos = true;
+            abreArquivos();
+            nosArquivos = false;
+        }
         iniciaBancoLocal();
     } catch (const kvr::Error &e) {
         m_falhaInicio = e.message();
-        if (!noBanco)
+        if (nosArquivos)
             m_falhaInicio.prepend(QStringLiteral("O banco de dados não foi aberto: a abertura parou antes dele, "
                                                  "num arquivo de dados.\n"));
         throw;
     }
+}
+
+QString TDM::ZeraTerminadoNoInicio() const
+{
+    if (!m_zeraTerminado)
+        return {};
+    return QStringLiteral("O zerar de todos os dados foi interrompido da última vez que o programa rodou, e foi "
+                          "terminado agora (o arquivo %1 o indicava): as cartelas salvas, o movimento, os prêmios, a "
+                          "situação dos prêmios, a roda da sorte, os dados do sorteio e os ganhadores dos prêmios 1 a "
+                          "20 estão zerados. Confira a data e as chances na preparação do sorteio e cadastre os "
+                          "prêmios de novo.")
+        .arg(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
 }
 
 QString TDM::FalhaValidadas() const
@@ -463,46 +501,52 @@ void TDM::gravaTitulo(const QString &nome)
     refazConsulta(QueryMST);
 }
 
-QStringList TDM::zeraTudo()
+bool TDM::zeraPendente()
+{
+    // Only a regular file is the mark: the reset writes no other kind, and something
+    // else in its place (a folder, a link) must not empty the data at every start.
+    const QFileInfo marca(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
+    return marca.isFile() && !marca.isSymLink();
+}
+
+void TDM::dropValidadas()
+{
+    kvr::Transaction transacao(DBRegLoc);
+    executa(QStringLiteral("DROP TABLE IF EXISTS VALIDADAS;"));
+    transacao.commit();
+    QueryVal->close();
+}
+
+QStringList TDM::terminaZera()
 {
     QStringList falhas;
-    auto passo = [&falhas](const QString &oQue, const auto &acao) {
+    const auto tenta = [&falhas](const QString &oQue, const auto &acao) {
         try {
             acao();
-            return true;
         } catch (const kvr::Error &e) {
             falhas << oQue + QStringLiteral(": ") + e.message();
         } catch (const std::exception &e) {
             falhas << oQue + QStringLiteral(": ") + kvr::unexpectedFailureText(e);
         }
-        return false;
     };
-    auto reconstroi = [&] {
-        passo(QStringLiteral("Recriar os arquivos de dados"), [this] { DataModuleCreate(this); });
-    };
-
-    // The saved validations go first: when they cannot be dropped, no file is touched
-    // and the saved list stays as it was fetched (the query holds its rows).
-    const bool semSalvas = passo(QStringLiteral("Apagar as cartelas salvas"), [this] {
-        kvr::Transaction transacao(DBRegLoc);
-        executa(QStringLiteral("DROP TABLE VALIDADAS;"));
-        transacao.commit();
-        QueryVal->close();
-    });
-    if (!semSalvas) {
-        falhas << QStringLiteral("Nenhum arquivo foi apagado.");
-        reconstroi();
-        return falhas;
-    }
-
-    auto apaga = [&](const QString &nome) {
+    const auto apaga = [&falhas](const QString &nome) {
         QString falha;
         if (!kvr::DataFolder::remove(nome, &falha))
             falhas << falha;
+        passo(QByteArray("apagado " + nome.toUtf8()).constData());
     };
+    const QList<ClientDataSet *> tabelas{TableVal, TableSort, TablePre, TableRod, TableDados};
+
+    // Every step is tried, so the message names all that is in the way; each is done
+    // again, harmlessly, by a later attempt. The database is reached first (at a start
+    // it is not connected yet).
+    tenta(QStringLiteral("Apagar as cartelas salvas"), [this] {
+        DBRegLoc->connect();
+        dropValidadas();
+    });
     // Closed without writing: what is about to be deleted is not written first (and
     // a file a full disk left unwritten does not stop its own deletion).
-    for (ClientDataSet *tabela : {TableVal, TableSort, TablePre, TableRod, TableDados}) {
+    for (ClientDataSet *tabela : tabelas) {
         const QString nome = tabela->fileName();
         tabela->closeWithoutWriting();
         apaga(nome);
@@ -511,6 +555,89 @@ QStringList TDM::zeraTudo()
     for (int premio = 1; premio <= 20; ++premio)
         apaga(arquivos::Ganha::nome(premio));
 
+    // Built again empty and opened; then the mark goes, last.
+    if (falhas.isEmpty())
+        tenta(QStringLiteral("Recriar os arquivos de dados"), [this] { abreArquivos(); });
+    if (falhas.isEmpty()) {
+        QString falha;
+        if (kvr::DataFolder::removeDurably(arquivos::ZeraTudo::kMarca, &falha))
+            passo("marca apagada");
+        else
+            falhas << falha;
+    }
+    if (!falhas.isEmpty()) {
+        // Nothing may be typed into a half-done reset: the next attempt would delete it.
+        for (ClientDataSet *tabela : tabelas)
+            tabela->closeWithoutWriting();
+        QueryVal->close();
+    }
+    return falhas;
+}
+
+QStringList TDM::zeraTudo()
+{
+    QStringList falhas;
+    const auto reconstroi = [&] {
+        try {
+            inicia();
+        } catch (const kvr::Error &e) {
+            falhas << e.message();
+        } catch (const std::exception &e) {
+            falhas << kvr::unexpectedFailureText(e);
+        }
+        m_zeraTerminado = false;   // told here, not as a start's news
+    };
+
+    // A reset left unfinished (its files may be gone already) is finished with every
+    // step tried, as a start finishes it; its mark stays until it is.
+    if (zeraPendente()) {
+        reconstroi();
+        return falhas;
+    }
+
+    // The mark goes on the disk before anything changes: a crash from here on leaves
+    // it, and the next start finishes the reset. When it cannot be written, nothing
+    // is done.
+    {
+        const QString marca = kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca);
+        const QByteArray texto =
+            QStringLiteral("Os dados deste sorteio começaram a ser zerados (ZERA TUDO) em %1 e o zerar ainda não "
+                           "terminou. O programa o termina ao iniciar; não apague este arquivo.\n")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")))
+                .toUtf8();
+        kvr::AtomicFile arquivo(marca);
+        if (!arquivo.open() || arquivo.write(texto) != texto.size() || !arquivo.commit())
+            return {arquivo.failureText(QStringLiteral("O arquivo %1, que marca o zerar em andamento, não pôde ser "
+                                                       "gravado")
+                                            .arg(marca)),
+                    QStringLiteral("Nenhum arquivo foi apagado.")};
+    }
+    passo("marca gravada");
+
+    // The saved validations go first: when they cannot be dropped, no file is touched,
+    // the mark goes and the saved list stays as it was fetched (the query holds its
+    // rows).
+    QString recusa;
+    try {
+        DBRegLoc->connect();   // does nothing when connected
+        dropValidadas();
+    } catch (const kvr::Error &e) {
+        recusa = e.message();
+    } catch (const std::exception &e) {
+        recusa = kvr::unexpectedFailureText(e);
+    }
+    if (!recusa.isEmpty()) {
+        falhas << QStringLiteral("Apagar as cartelas salvas: ") + recusa;
+        QString falha;
+        if (kvr::DataFolder::removeDurably(arquivos::ZeraTudo::kMarca, &falha))
+            falhas << QStringLiteral("Nenhum arquivo foi apagado.");
+        else
+            falhas << falha;   // the mark stays: the reset goes on below, or at the next start
+    } else {
+        passo("validadas apagadas");
+    }
+    // The rest is what a start does with the mark in place; without it, the tables
+    // are only made sure of.
     reconstroi();
     return falhas;
 }

@@ -32,9 +32,15 @@ public:
 
     // Makes sure the five data files exist (building a missing one), opens them, then
     // connects the local database and opens its two queries, creating a missing table.
-    // Runs at start-up and again after the full reset. Throws kvr::Error; the
-    // steps after a failure are not done.
+    // Runs at start-up and again after the full reset. A full reset a crash cut short
+    // (its mark, arquivos::ZeraTudo, is in the folder) is finished first, as zeraTudo
+    // finishes one; when that fails every table stays closed, the mark stays for the
+    // next start, and the kvr::Error says what failed and what to do. Throws
+    // kvr::Error; the steps after a failure are not done.
     void DataModuleCreate(QObject *sender);
+    // What the operator is told when the last DataModuleCreate finished a full reset
+    // a crash had cut short; empty when it did not.
+    QString ZeraTerminadoNoInicio() const;
     // Hands the current prize to whoever shows it (prizeShown), unless the prizes
     // are at their end or empty. A field that cannot be read goes as a null value.
     void TablePreAfterScroll(kvr::DataSet *dataSet);
@@ -87,14 +93,17 @@ public:
     // installation row, in a transaction; QueryMST is fetched again. Throws kvr::Error
     // when the database refuses: nothing changes.
     void gravaTitulo(const QString &nome);
-    // The full reset: drops the saved validations first (when the database refuses, no
-    // file is touched), then closes and deletes the movement, the prize states, the
-    // prizes, the lucky spins, the draw settings and the winners files of prizes 1 to
-    // 20, and runs DataModuleCreate, which builds them again empty (today's date,
-    // "Única") with an empty table of saved validations. The installation row, the
-    // call order, the report's data, the card sheet settings, the emitted cards and
-    // the winners of later prizes stay. Returns what failed, one line each; every
-    // step is tried.
+    // The full reset, all or nothing across a crash: writes its mark to the disk first
+    // (when it cannot, nothing is done), then drops the saved validations (when the
+    // database refuses, no file is touched and the mark goes), then closes and deletes
+    // the movement, the prize states, the prizes, the lucky spins, the draw settings
+    // and the winners files of prizes 1 to 20, builds them again empty (today's date,
+    // "Única") with an empty table of saved validations, and removes the mark last.
+    // The installation row, the call order, the report's data, the card sheet
+    // settings, the emitted cards and the winners of later prizes stay. When a step
+    // after the drop fails, every step is still tried, the tables stay closed and the
+    // mark stays: the next start, or the next reset, finishes it. Returns what failed,
+    // one line each.
     QStringList zeraTudo();
 
     // Client datasets.
@@ -128,6 +137,14 @@ signals:
 
 private:
     void abreArquivos();
+    // DataModuleCreate's work, which the reset runs too.
+    void inicia();
+    // Whether the folder holds the mark of a reset under way.
+    static bool zeraPendente();
+    void dropValidadas();
+    // The reset from the drop on, as a start finishes it; what failed, one line each
+    // (then the tables are closed and the mark stays).
+    QStringList terminaZera();
     void iniciaBancoLocal();
     void executa(const QString &sql, const QVariantList &params = {});
     void refazConsulta(kvr::Query *consulta);
@@ -137,13 +154,16 @@ private:
                                      const std::function<void(int)> &progresso);
 
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
+    bool m_zeraTerminado = false;   // the last start finished a reset cut short
 };
 
 extern TDM *DM;
 
 // Steps of a save or an import that a crash test stops at: "antes do commit",
 // "depois do commit" (saved, the movement or import file not yet written) and
-// "arquivo gravado". Empty in the program.
+// "arquivo gravado"; and of the full reset: "marca gravada", "validadas apagadas",
+// "apagado " and "recriado " followed by each file's name, "marca apagada". Empty in
+// the program.
 using PassoDeGravacao = std::function<void(const char *passo)>;
 void setPassoDeGravacao(PassoDeGravacao passo);
 

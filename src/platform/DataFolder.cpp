@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kvr {
@@ -72,6 +73,27 @@ bool DataFolder::remove(const QString &name, QString *failure)
         return true;
     if (failure)
         *failure = systemFailureText(QStringLiteral("O arquivo %1 não pôde ser apagado").arg(path), errno);
+    return false;
+}
+
+bool DataFolder::removeDurably(const QString &name, QString *failure)
+{
+    const QString path = resolve(name);
+    if (!remove(name, failure))
+        return false;
+    const QString folderPath = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::fsync(fd) == 0) {
+        ::close(fd);
+        return true;
+    }
+    const int why = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (failure)
+        *failure = systemFailureText(
+            QStringLiteral("O arquivo %1 foi apagado, mas a pasta %2 não pôde ser gravada no disco").arg(path, folderPath),
+            why);
     return false;
 }
 

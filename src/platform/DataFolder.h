@@ -24,6 +24,9 @@ public:
     // file exists and could not be removed; *failure (when given) then gets the
     // operator's text, naming the file, saying why and what to do.
     static bool remove(const QString &name, QString *failure = nullptr);
+    // The same, and the removal is on the disk when it returns true (the folder is
+    // flushed): a power cut after it cannot bring the file back.
+    static bool removeDurably(const QString &name, QString *failure = nullptr);
 };
 
 } // namespace kvr

@@ -158,22 +158,44 @@ private slots:
     }
 
     // A winners file that cannot be deleted: the rest is done and the file named, with
-    // why and what to do.
+    // why and what to do; the reset is not over, so every table stays closed and the
+    // mark stays. Once the folder is moved away, the reset confirmed again finishes.
     void arquivoQueFica()
     {
         SetupWindows env;
         QVERIFY(QDir(env.folder.path()).mkpath(arquivos::naPasta(arquivos::Ganha::nome(3)) + "/dentro"));
+        QVERIFY(env.folder.write(arquivos::Ganha::nome(4), "velho"));
         TFormExt *w = env.ext();
         abrePainel(env, w);
         digita(w->EditZera, "ZERA TUDO");
         clica(w->ButtonZeraConfirma);
         const kvr::MessageRequest msg = env.dialogs.lastMessage();
+        QVERIFY2(msg.text.startsWith(QStringLiteral("Os dados não foram todos apagados:\nO zerar de todos os dados "
+                                                    "não terminou:\n")),
+                 qPrintable(msg.text));
+        QVERIFY(msg.text.contains(QStringLiteral("Resolva o que está acima e inicie o programa de novo (ou confirme "
+                                                 "ZERA TUDO de novo na preparação do sorteio)")));
+        QVERIFY(!kvr::DataFolder::exists(arquivos::Ganha::nome(4)));
+        QVERIFY(kvr::DataFolder::exists(arquivos::ZeraTudo::kMarca));
+        for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod})
+            QVERIFY2(!t->active(), qPrintable(t->objectName()));
         QVERIFY2(msg.text.contains(QStringLiteral("O arquivo %1 não pôde ser apagado: existe uma pasta com o nome do "
                                                   "arquivo. Mova ou renomeie essa pasta")
                                        .arg(env.folder.filePath(arquivos::Ganha::nome(3)))),
                  qPrintable(msg.text));
         QVERIFY(msg.text.contains(QStringLiteral("Detalhe técnico: ") + QString::fromLocal8Bit(std::strerror(EISDIR))));
         QVERIFY(!msg.text.contains(arquivos::naPasta(arquivos::Ganha::nome(4))));
+
+        QVERIFY(QDir(env.folder.filePath(arquivos::Ganha::nome(3))).removeRecursively());
+        env.dialogs.clearRequests();
+        abrePainel(env, w);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        // (Leaving the date edit while the tables were closed said that it was not stored.)
+        for (const QString &text : env.dialogs.messageTexts())
+            QVERIFY2(!text.contains(QStringLiteral("não foram todos apagados")), qPrintable(text));
+        QVERIFY(!kvr::DataFolder::exists(arquivos::ZeraTudo::kMarca));
+        QCOMPARE(w->ComboChances->currentText(), QStringLiteral("Única"));
         // The windows go on working.
         clica(w->PanelNP);
         QCOMPARE(DM->TablePre->recordCount(), 1);
@@ -210,6 +232,7 @@ private slots:
                  qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Detalhe técnico: database is locked")));
         QVERIFY(text.contains("Nenhum arquivo foi apagado."));
+        QVERIFY(!kvr::DataFolder::exists(arquivos::ZeraTudo::kMarca));
         QCOMPARE(DM->TablePre->recordCount(), 1);
         QVERIFY(kvr::DataFolder::exists(arquivos::Premios::kNome));
         QVERIFY(DM->QueryVal->active());

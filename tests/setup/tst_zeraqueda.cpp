@@ -1,0 +1,277 @@
+// The full reset killed at each of its steps (and the start that finishes it killed
+// too): the next start leaves the folder as a finished reset leaves it and says so;
+// a reset that cannot start changes nothing; a start that cannot finish it keeps
+// every table closed and tries again the next time.
+#include "platform/DataFolder.h"
+#include "support/AnsweringDialogs.h"
+#include "support/HeldDatabaseLock.h"
+#include "support/LimiteDeArquivo.h"
+#include "support/SetupWindows.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <csignal>
+
+namespace {
+
+const QString &marca()
+{
+    return arquivos::ZeraTudo::kMarca;
+}
+
+// The child: runs the reset from the set-up window ("zera") or only starts ("inicia"),
+// and dies at the step named.
+int filho(const QStringList &args)
+{
+    const QString pasta = args.value(2), operacao = args.value(3), morreEm = args.value(4);
+    kvr::DataFolder::init(pasta);
+    QDir::setCurrent(pasta);
+    AnsweringDialogs silencio;   // no one to click
+    kvr::installDialogProvider(&silencio);
+    setPassoDeGravacao([morreEm](const char *passo) {
+        if (morreEm == QLatin1String(passo))
+            std::raise(SIGKILL);
+    });
+    auto *aplicacao = new Aplicacao;   // never ended: the process dies at the step
+    aplicacao->iniciaDados();
+    if (operacao == QLatin1String("zera")) {
+        aplicacao->criaJanelas(Aplicacao::Ext);
+        FormExt->EditZera->setText(QStringLiteral("ZERA TUDO"));
+        FormExt->ButtonZeraConfirmaClick();
+    }
+    return 0;
+}
+
+bool morre(const QString &pasta, const QString &operacao, const QString &passo)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"filho", pasta, operacao, passo});
+    return child.waitForFinished(60000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Files the reset leaves as they are.
+QStringList sobrevivem()
+{
+    using namespace arquivos;
+    return {Ganha::nome(21), Ordem::kNome, TodosG::kNome, Variantes::kNome, Cartelas::kNome};
+}
+
+// A draw under way: settings, three prizes with their states, a lucky spin, a card
+// typed and one saved, winners files of prizes 1 to 20 and the files that stay; then
+// the module ends, which writes everything.
+void preparaSorteio(SetupWindows &env)
+{
+    for (int p = 1; p <= 20; ++p)
+        QVERIFY(env.folder.write(arquivos::Ganha::nome(p), "ganhadores velhos"));
+    for (const QString &name : sobrevivem())
+        QVERIFY(env.folder.write(name, name.toUtf8() + " conteúdo"));
+    DM->TableDados->edit();
+    DM->TableDados->setFieldValue(campo::kData, QDate(2020, 1, 2));
+    DM->TableDados->setFieldValue(campo::kChances, "Tripla chance");
+    DM->TableDados->post();
+    for (int n = 1; n <= 3; ++n) {
+        DM->TablePre->insert();
+        DM->TablePre->setFieldValue(campo::kPremio, n);
+        DM->TablePre->post();
+        DM->TableSort->insert();
+        DM->TableSort->setFieldValue(campo::kPremio, n);
+        DM->TableSort->post();
+    }
+    DM->TableRod->insert();
+    DM->TableRod->setFieldValue(campo::kPremioRod, 1);
+    DM->TableRod->post();
+    poeNoMovimento(1, 9, 1, 1);
+    salvaNoBanco(123, 6, 2, 3);
+    DM->DBRegLoc->exec("UPDATE MASTER SET CLIENTE=?;", {"Clube"});
+    env.aplicacao.encerra();
+}
+
+// The folder as a finished reset leaves it, with DM started on it.
+void confereZerado(SetupWindows &env, const QMap<QString, QByteArray> &antes)
+{
+    QVERIFY(DM->TableDados->active());
+    QCOMPARE(DM->TableDados->recordCount(), 1);
+    QCOMPARE(DM->TableDados->fieldValue(campo::kData).toDate(), QDate::currentDate());
+    QCOMPARE(DM->TableDados->fieldValue(campo::kChances).toString(), QStringLiteral("Única"));
+    for (kvr::ClientDataSet *t : {DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod}) {
+        QVERIFY2(t->active(), qPrintable(t->objectName()));
+        QVERIFY2(t->recordCount() == 0, qPrintable(t->objectName()));
+    }
+    QVERIFY(DM->QueryVal->active());
+    QCOMPARE(salvasNoBanco(), QStringList());
+    QCOMPARE(DM->QueryMST->fieldValue("CLIENTE").toString(), QStringLiteral("Clube"));
+    for (int p = 1; p <= 20; ++p)
+        QVERIFY2(!kvr::DataFolder::exists(arquivos::Ganha::nome(p)), qPrintable(arquivos::Ganha::nome(p)));
+    for (const QString &name : sobrevivem())
+        QCOMPARE(bytes(env.folder.filePath(name)), antes[name]);
+    QVERIFY(!kvr::DataFolder::exists(marca()));
+    // Nothing else is left in the folder: no copy, no temporary file.
+    QStringList nomes = QDir(env.folder.path()).entryList(QDir::Files | QDir::Hidden);
+    nomes.removeAll(banco::nome());
+    QCOMPARE(nomes.size(), 5 + sobrevivem().size());
+}
+
+QMap<QString, QByteArray> sobreviventes(const SetupWindows &env)
+{
+    QMap<QString, QByteArray> m;
+    for (const QString &name : sobrevivem())
+        m[name] = bytes(env.folder.filePath(name));
+    return m;
+}
+
+QString textoTerminado(const SetupWindows &env)
+{
+    return QStringLiteral("O zerar de todos os dados foi interrompido da última vez que o programa rodou, e foi "
+                          "terminado agora (o arquivo %1 o indicava)")
+        .arg(env.folder.filePath(marca()));
+}
+
+} // namespace
+
+class TstZeraQueda : public QObject {
+    Q_OBJECT
+private slots:
+    void morte_data()
+    {
+        QTest::addColumn<QString>("passo");
+        QTest::addColumn<QString>("eDepois");   // where the start that finishes it dies too
+        QStringList passos{"marca gravada", "validadas apagadas"};
+        for (const QString &nome : {arquivos::Movimento::kNome, arquivos::Sorteio::kNome, arquivos::Premios::kNome,
+                                    arquivos::RodaSorte::kNome, arquivos::Dados::kNome})
+            passos << "apagado " + nome;
+        for (int p = 1; p <= 20; ++p)
+            passos << "apagado " + arquivos::Ganha::nome(p);
+        for (const QString &nome : {arquivos::Dados::kNome, arquivos::Premios::kNome, arquivos::Sorteio::kNome,
+                                    arquivos::Movimento::kNome, arquivos::RodaSorte::kNome})
+            passos << "recriado " + nome;
+        passos << "marca apagada";
+        for (const QString &p : std::as_const(passos))
+            QTest::newRow(qPrintable(p)) << p << QString();
+        QTest::newRow("apagado premios, then the start at recriado premios")
+            << "apagado " + arquivos::Premios::kNome << "recriado " + arquivos::Premios::kNome;
+        QTest::newRow("marca gravada, then the start at apagado ganha7")
+            << "marca gravada" << "apagado " + arquivos::Ganha::nome(7);
+    }
+    void morte()
+    {
+        QFETCH(QString, passo);
+        QFETCH(QString, eDepois);
+        SetupWindows env;
+        preparaSorteio(env);
+        const QMap<QString, QByteArray> antes = sobreviventes(env);
+
+        QVERIFY2(morre(env.folder.path(), "zera", passo), "the reset did not reach the step");
+        if (!eDepois.isEmpty())
+            QVERIFY2(morre(env.folder.path(), "inicia", eDepois), "the start did not reach the step");
+
+        // Started again as the program starts.
+        QVERIFY(env.aplicacao.iniciaDados());
+        confereZerado(env, antes);
+        const bool interrompido = passo != QLatin1String("marca apagada");
+        QCOMPARE(env.dialogs.messages().size(), interrompido ? 1 : 0);
+        if (interrompido) {
+            const kvr::MessageRequest aviso = env.dialogs.lastMessage();
+            QVERIFY2(aviso.text.startsWith(textoTerminado(env)), qPrintable(aviso.text));
+            QVERIFY(aviso.text.contains(QStringLiteral("Confira a data e as chances na preparação do sorteio")));
+            QCOMPARE(aviso.caption, QStringLiteral("Zerar todos os dados do sistema."));
+        }
+        // Told once: the start after it is a plain one.
+        env.aplicacao.encerra();
+        env.dialogs.clearRequests();
+        QVERIFY(env.aplicacao.iniciaDados());
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QVERIFY(!env.dialogs.hadUnexpected());
+    }
+
+    // The mark cannot be written (a full disk): the reset does not start, and says
+    // so naming the file.
+    void marcaQueNaoSeGrava()
+    {
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        DM->TablePre->insert();
+        DM->TablePre->setFieldValue(campo::kPremio, 1);
+        DM->TablePre->post();
+        poeNoMovimento(1, 9, 1, 1);
+        salvaNoBanco(123, 6, 2, 3);
+        const QByteArray premios = bytes(env.folder.filePath(arquivos::Premios::kNome));
+
+        env.dialogs.answerYes();
+        clica(w->PanelZT);
+        digita(w->EditZera, "ZERA TUDO");
+        {
+            LimiteDeArquivo discoCheio(16);
+            QVERIFY(discoCheio.baixado());
+            clica(w->ButtonZeraConfirma);
+        }
+        const QString text = env.dialogs.lastMessage().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Os dados não foram todos apagados:\nO arquivo %1, que marca o zerar "
+                                                "em andamento, não pôde ser gravado")
+                                     .arg(env.folder.filePath(marca()))),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Detalhe técnico: ")));
+        QVERIFY(text.endsWith(QStringLiteral("\nNenhum arquivo foi apagado.")));
+        QVERIFY(!kvr::DataFolder::exists(marca()));
+        QCOMPARE(QDir(env.folder.path()).entryList({".*.tmp*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(bytes(env.folder.filePath(arquivos::Premios::kNome)), premios);
+        QCOMPARE(DM->TablePre->recordCount(), 1);
+        QCOMPARE(movimento(), QStringList{"1/9/1/1"});
+        QCOMPARE(salvasNoBanco(), QStringList{"123/6/2/3"});
+        QVERIFY(DM->QueryVal->active());
+    }
+
+    // A reset cut short, and a start that cannot finish it (another program holds the
+    // database): the start says so and what to do, opens no table, and keeps the mark;
+    // the next start, with the database free, finishes it.
+    void inicioComBancoTravado()
+    {
+        SetupWindows env;
+        preparaSorteio(env);
+        const QMap<QString, QByteArray> antes = sobreviventes(env);
+        QVERIFY(morre(env.folder.path(), "zera", "apagado " + arquivos::Premios::kNome));
+
+        {
+            HeldDatabaseLock outro(env.folder.filePath(banco::nome()), kvr::databaseKey(), std::chrono::milliseconds(-1));
+            QCOMPARE(outro.error(), QString());
+            QVERIFY(!env.aplicacao.iniciaDados([](TDM &dm) { dm.DBRegLoc->setBusyTimeout(200); }));
+        }
+        const kvr::MessageRequest erro = env.dialogs.lastMessage();
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        QVERIFY2(erro.text.startsWith(QStringLiteral("O zerar de todos os dados não terminou:\nApagar as cartelas "
+                                                     "salvas: ")),
+                 qPrintable(erro.text));
+        QVERIFY(erro.text.contains(QStringLiteral("o arquivo está em uso por outro programa. Feche o outro programa")));
+        QVERIFY(erro.text.contains(QStringLiteral("Resolva o que está acima e inicie o programa de novo")));
+        QVERIFY(erro.text.contains(env.folder.filePath(marca())));
+        for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod})
+            QVERIFY2(!t->active(), qPrintable(t->objectName()));
+        QVERIFY(!DM->QueryVal->active());
+        QCOMPARE(DM->FalhaValidadas(), erro.text);
+        QVERIFY(kvr::DataFolder::exists(marca()));
+
+        env.aplicacao.encerra();
+        env.dialogs.clearRequests();
+        QVERIFY(env.aplicacao.iniciaDados());
+        QVERIFY(env.dialogs.lastMessage().text.startsWith(textoTerminado(env)));
+        confereZerado(env, antes);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("filho"))
+        return filho(args);
+    TstZeraQueda test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zeraqueda.moc"
