@@ -190,25 +190,37 @@ private slots:
         QVERIFY(!env.dialogs.hadUnexpected());
     }
 
-    // The mark cannot be written (a full disk): the reset does not start, and says
-    // so naming the file.
+    // The mark cannot be written (a full disk, a folder in its place): the reset does
+    // not start and says so, naming the file; a folder there is no reset under way
+    // for the next start either.
+    void marcaQueNaoSeGrava_data()
+    {
+        QTest::addColumn<bool>("pasta");
+        QTest::addColumn<QString>("porque");
+        QTest::newRow("full disk") << false << QStringLiteral("Detalhe técnico: ");
+        QTest::newRow("folder in its place") << true << QStringLiteral("existe uma pasta com o nome do arquivo");
+    }
     void marcaQueNaoSeGrava()
     {
+        QFETCH(bool, pasta);
+        QFETCH(QString, porque);
         SetupWindows env;
+        if (pasta)
+            QVERIFY(QDir(env.folder.path()).mkpath(arquivos::naPasta(marca()) + "/dentro"));
         TFormExt *w = env.ext();
         DM->TablePre->insert();
         DM->TablePre->setFieldValue(campo::kPremio, 1);
         DM->TablePre->post();
         poeNoMovimento(1, 9, 1, 1);
         salvaNoBanco(123, 6, 2, 3);
+        QVERIFY(env.folder.write(arquivos::Ganha::nome(1), "ganhadores velhos"));
         const QByteArray premios = bytes(env.folder.filePath(arquivos::Premios::kNome));
 
         env.dialogs.answerYes();
         clica(w->PanelZT);
         digita(w->EditZera, "ZERA TUDO");
         {
-            LimiteDeArquivo discoCheio(16);
-            QVERIFY(discoCheio.baixado());
+            LimiteDeArquivo discoCheio(pasta ? 0 : 16);
             clica(w->ButtonZeraConfirma);
         }
         const QString text = env.dialogs.lastMessage().text;
@@ -216,15 +228,23 @@ private slots:
                                                 "em andamento, não pôde ser gravado")
                                      .arg(env.folder.filePath(marca()))),
                  qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Detalhe técnico: ")));
+        QVERIFY2(text.contains(porque), qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("\nNenhum arquivo foi apagado.")));
-        QVERIFY(!kvr::DataFolder::exists(marca()));
+        QCOMPARE(kvr::DataFolder::exists(marca()), pasta);
         QCOMPARE(QDir(env.folder.path()).entryList({".*.tmp*"}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(bytes(env.folder.filePath(arquivos::Premios::kNome)), premios);
+        QCOMPARE(bytes(env.folder.filePath(arquivos::Ganha::nome(1))), QByteArray("ganhadores velhos"));
         QCOMPARE(DM->TablePre->recordCount(), 1);
         QCOMPARE(movimento(), QStringList{"1/9/1/1"});
         QCOMPARE(salvasNoBanco(), QStringList{"123/6/2/3"});
         QVERIFY(DM->QueryVal->active());
+
+        env.aplicacao.encerra();
+        env.dialogs.clearRequests();
+        QVERIFY(env.aplicacao.iniciaDados());
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QCOMPARE(DM->TablePre->recordCount(), 1);
+        QCOMPARE(salvasNoBanco(), QStringList{"123/6/2/3"});
     }
 
     // A reset cut short, and a start that cannot finish it (another program holds the
