@@ -2,6 +2,7 @@
 // too): the next start leaves the folder as a finished reset leaves it and says so;
 // a reset that cannot start changes nothing; a start that cannot finish it keeps
 // every table closed and tries again the next time.
+#include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "support/AnsweringDialogs.h"
 #include "support/HeldDatabaseLock.h"
@@ -188,6 +189,24 @@ private slots:
         QVERIFY(env.aplicacao.iniciaDados());
         QVERIFY(env.dialogs.messages().isEmpty());
         QVERIFY(!env.dialogs.hadUnexpected());
+    }
+
+    // Killed while the mark was being written: only its temporary file is there. The
+    // reset had not begun; the start removes that file and changes nothing else.
+    void marcaPelaMetade()
+    {
+        SetupWindows env;
+        preparaSorteio(env);
+        const QString temporario = QString::fromUtf8(kvr::AtomicFile::temporaryPrefix(env.folder.filePath(marca())))
+                                   + QStringLiteral("1a2b3c");
+        QVERIFY(env.folder.write(temporario, "Os dados deste sorteio"));
+        QVERIFY(env.aplicacao.iniciaDados());
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QVERIFY(!QFileInfo::exists(env.folder.filePath(temporario)));
+        QCOMPARE(DM->TablePre->recordCount(), 3);
+        QCOMPARE(movimento(), QStringList{"1/9/1/1"});
+        QCOMPARE(salvasNoBanco(), QStringList{"123/6/2/3"});
+        QVERIFY(kvr::DataFolder::exists(arquivos::Ganha::nome(1)));
     }
 
     // The mark cannot be written (a full disk, a folder in its place): the reset does
