@@ -837,6 +837,13 @@ void TFormSorteio::ImagemTituloClick()
 void TFormSorteio::ButtonFilesApresentaClick()
 {
     const QString arquivo = kvr::dialogs().openFileName(this, {});
+    // Back from the file dialog, chosen or not, the next ball goes into the ball
+    // entry, not into "Selecionar arquivo de imagem" (whose Enter would open the
+    // dialog again).
+    const auto volta = qScopeGuard([this] {
+        if (EditNumSort->isEnabled())
+            EditNumSort->setFocus();
+    });
     if (arquivo.isEmpty())
         return;   // cancelled: nothing changes
     const QImage imagem = kvr::loadPicture(arquivo);

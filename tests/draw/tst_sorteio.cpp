@@ -732,10 +732,14 @@ void TestSorteio::pedraDepoisDeUmPainel_data()
     QTest::newRow("giro da sorte, Imprime") << "Imprime";
     QTest::newRow("imagem do título, Sai") << "PanelApresenta";
     QTest::newRow("ganhadores, Sai") << "PanelGanha";
+    QTest::newRow("imagem do título escolhida") << "ImagemEscolhida";
+    QTest::newRow("imagem do título, escolha cancelada") << "ImagemCancelada";
+    QTest::newRow("imagem do título, arquivo que não é imagem") << "ImagemInvalida";
 }
 
-// A pop-up closed (or the preview back), the next ball typed with Enter is called:
-// the keys go where the focus is, as on the operator's keyboard.
+// A pop-up closed (or the preview back, or the title picture's file dialog, the
+// title panel still open), the next ball typed with Enter is called: the keys go
+// where the focus is, as on the operator's keyboard.
 void TestSorteio::pedraDepoisDeUmPainel()
 {
     QFETCH(QString, painel);
@@ -764,6 +768,21 @@ void TestSorteio::pedraDepoisDeUmPainel()
     } else if (painel == QLatin1String("PanelApresenta")) {
         DrawFixture::clica(w->ImagemTitulo);
         DrawFixture::clica(w->ButtonSaiApresenta);
+    } else if (painel.startsWith(QLatin1String("Imagem"))) {
+        QString escolhida;
+        if (painel == QLatin1String("ImagemEscolhida")) {
+            escolhida = f.folder->filePath(QStringLiteral("titulo.png"));
+            QImage png(38, 18, QImage::Format_RGB32);
+            png.fill(Qt::red);
+            QVERIFY(png.save(escolhida, "PNG"));
+        } else if (painel == QLatin1String("ImagemInvalida")) {
+            QVERIFY(f.folder->write(QStringLiteral("leia-me.txt"), QByteArray("não é uma imagem\n")));
+            escolhida = f.folder->filePath(QStringLiteral("leia-me.txt"));
+        }
+        DrawFixture::clica(w->ImagemTitulo);
+        f.dialogs->chooseFile(escolhida);
+        DrawFixture::clica(w->ButtonFilesApresenta);
+        QCOMPARE(w->EditImagemTitulo->text() == escolhida, painel == QLatin1String("ImagemEscolhida"));
     } else {
         // A winner, the draw enabled again, the list opened and closed.
         for (int n : a)
@@ -775,8 +794,11 @@ void TestSorteio::pedraDepoisDeUmPainel()
         QVERIFY(w->PanelGanha->isVisible());
         DrawFixture::clica(w->SaiGanha);
     }
-    const QString nome = painel == QLatin1String("Imprime") ? QStringLiteral("PanelRod") : painel;
-    QCOMPARE(f.componente<QWidget>(nome)->isVisible(), painel == QLatin1String("Imprime"));
+    const bool imagem = painel.startsWith(QLatin1String("Imagem"));
+    const QString nome = painel == QLatin1String("Imprime") ? QStringLiteral("PanelRod")
+                         : imagem                           ? QStringLiteral("PanelApresenta")
+                                                            : painel;
+    QCOMPARE(f.componente<QWidget>(nome)->isVisible(), painel == QLatin1String("Imprime") || imagem);
 
     QWidget *foco = QApplication::focusWidget();
     QVERIFY(foco);
@@ -784,6 +806,7 @@ void TestSorteio::pedraDepoisDeUmPainel()
     QTest::keyClick(foco, Qt::Key_Return);
     QVERIFY2(w->estado().chamado(pedra), qPrintable(foco->objectName()));
     QCOMPARE(f.dialogs->previews().size(), painel == QLatin1String("Imprime") ? 1 : 0);
+    QVERIFY(!f.dialogs->hadUnexpected());   // no file dialog again
 }
 
 void TestSorteio::legendaDoPremioNumaLinha_data()
