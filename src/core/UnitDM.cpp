@@ -2,8 +2,10 @@
 
 #include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
+#include "core/FalhaDeGravacao.h"
 #include "core/UnitProc.h"
 #include "platform/AtomicFile.h"
+#include "platform/DamagedFile.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "platform/FailureText.h"
@@ -150,7 +152,14 @@ TDM::TDM(QObject *parent)
 TDM::~TDM()
 {
     // The queries go before their connection. The client datasets are closed (and so
-    // written) as the module's children are destroyed.
+    // written) as the module's children are destroyed; the winners kept from a check
+    // get the same last try. What fails then goes to the log.
+    try {
+        for (const QString &falha : gravaGanhadoresGuardados())
+            qWarning("%s", qPrintable(falha));
+    } catch (const std::exception &e) {
+        qWarning("%s", qPrintable(kvr::unexpectedFailureText(e)));
+    }
     delete SQLExeRL;
     delete QueryMST;
     delete QueryVal;
@@ -300,10 +309,188 @@ void TDM::TablePreAfterScroll(kvr::DataSet *)
 
 void TDM::ReabreParaRelatorio()
 {
+    // The report reads the winners files: winners kept from a check are written first.
+    const QStringList ganhadores = gravaGanhadoresPendentes();
     for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {
         table->close();
         table->open();
     }
+    if (!ganhadores.isEmpty())
+        throw kvr::DataSetWriteError(
+            QStringLiteral("O relatório não foi aberto: os ganhadores de uma conferência ainda não puderam ser gravados "
+                           "no seu arquivo, e o relatório sairia sem eles. Eles continuam guardados. %1; depois abra o "
+                           "relatório de novo.\n\n%2")
+                .arg(ComoVoltarAGravar(), ganhadores.join(QLatin1Char('\n'))));
+}
+
+// ---------------------------------------------------------------------------
+// Winners files
+
+namespace {
+
+// A winners file kept from a check, written where it belongs. A file found in its
+// place that is not one of ours is not written over: the winners stay kept.
+void gravaGuardado(const QString &caminho, const kvr::DataSetTable &tabela)
+{
+    const QFileInfo info(caminho);
+    if (info.exists() && !info.isSymLink()) {
+        try {
+            kvr::DataSetFile::loadPacked(caminho);
+        } catch (const kvr::NotRegularFileError &) {
+            // Refused by name by the write below.
+        } catch (const kvr::Error &e) {
+            throw kvr::DataSetWriteError(
+                QStringLiteral("O arquivo de ganhadores \"%1\" está danificado: os ganhadores guardados para ele não "
+                               "foram gravados por cima e continuam guardados. Mova-o para outra pasta (ou restaure "
+                               "uma cópia) e eles serão gravados na próxima conferência ou na saída do sistema.\n\n%2")
+                    .arg(caminho, e.message()));
+        }
+    }
+    try {
+        kvr::DataSetFile::save(caminho, tabela);
+    } catch (const kvr::DataSetWriteError &) {
+        throw;
+    } catch (const kvr::Error &e) {
+        throw kvr::DataSetWriteError(e.message());
+    }
+}
+
+} // namespace
+
+void TDM::guardaGanhadores()
+{
+    kvr::DataSetTable tabela;
+    tabela.fields = TableGanha->fieldDefs();
+    tabela.indexFieldNames = TableGanha->indexFieldNames();
+    const int registros = TableGanha->recordCount();
+    const int campos = int(tabela.fields.size());
+    tabela.records.reserve(size_t(registros));
+    for (int row = 0; row < registros; ++row) {
+        kvr::DataSetRecord registro;
+        registro.reserve(size_t(campos));
+        for (int c = 0; c < campos; ++c)
+            registro.push_back(TableGanha->valueAt(row, c));
+        tabela.records.push_back(std::move(registro));
+    }
+    m_ganhadoresGuardados[kvr::DataFolder::resolve(TableGanha->fileName())] = std::move(tabela);
+    TableGanha->closeWithoutWriting();
+}
+
+QStringList TDM::gravaGanhadoresGuardados()
+{
+    QStringList falhas;
+    for (auto it = m_ganhadoresGuardados.begin(); it != m_ganhadoresGuardados.end();) {
+        try {
+            gravaGuardado(it->first, it->second);
+            it = m_ganhadoresGuardados.erase(it);
+        } catch (const kvr::Error &e) {
+            falhas.append(e.message());
+            ++it;
+        }
+    }
+    return falhas;
+}
+
+void TDM::fechaTabelaGanha()
+{
+    if (!TableGanha->active())
+        return;
+    try {
+        TableGanha->close();
+    } catch (const kvr::DataSetWriteError &) {
+        guardaGanhadores();
+    }
+}
+
+void TDM::fechaGanhadores()
+{
+    fechaTabelaGanha();
+    gravaGanhadoresGuardados();
+}
+
+QStringList TDM::gravaGanhadoresPendentes()
+{
+    QStringList falhas;
+    if (TableGanha->active() && TableGanha->hasUnwrittenChanges()) {
+        try {
+            TableGanha->saveToFile();
+        } catch (const kvr::Error &e) {
+            falhas.append(e.message());
+        }
+    }
+    falhas << gravaGanhadoresGuardados();
+    return falhas;
+}
+
+GanhadoresGravados TDM::gravaGanhadores(int premio, GanhadoresAntes antes, const QString &motivo, int quantos,
+                                        const PreencheGanhadores &preenche)
+{
+    using arquivos::Ganha;
+    fechaTabelaGanha();
+    const QString nome = Ganha::nome(premio);
+    const QString caminho = kvr::DataFolder::resolve(nome);
+    const QString arquivo = QFileInfo(caminho).fileName();
+    TableGanha->setFileName(nome);
+    arquivos::defineCampos(TableGanha, Ganha::campos());
+
+    GanhadoresGravados g;
+    if (antes == GanhadoresAntes::Recusado) {
+        g.erro = QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; o anterior ficou como estava.\n\n%2")
+                     .arg(arquivo, motivo);
+        return g;
+    }
+    QString guardado;
+    if (antes == GanhadoresAntes::Danificado) {
+        try {
+            guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
+        } catch (const kvr::Error &e) {
+            g.aviso = QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
+                                     "nome: ficou como estava, e os ganhadores não foram gravados nele. Mova-o para outra "
+                                     "pasta (ou restaure uma cópia) e os ganhadores voltam a ser gravados na próxima "
+                                     "conferência.\n\n%2\n\n%3")
+                          .arg(arquivo, motivo, e.message());
+            return g;
+        }
+    }
+
+    QString falha;
+    TableGanha->createDataSet();
+    try {
+        kvr::BatchScope lote(TableGanha);
+        try {
+            TableGanha->reserve(quantos);
+            preenche([this](std::span<const QStringView> textos) { TableGanha->appendTexts(textos); });
+            if (!TableGanha->isEmpty())
+                TableGanha->first();
+        } catch (...) {
+            TableGanha->closeWithoutWriting();   // nothing of a half-built table reaches the file
+            throw;
+        }
+        lote.finish();
+        g.gravado = true;
+    } catch (const kvr::DataSetWriteError &e) {
+        falha = e.message();   // TableGanha keeps the winners for the next chance
+    }
+    // This check's winners take the place of any kept for the file.
+    m_ganhadoresGuardados.erase(caminho);
+
+    if (!guardado.isEmpty())
+        g.aviso = QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\"; %3\n\n%4")
+                      .arg(arquivo, guardado,
+                           falha.isEmpty() ? QStringLiteral("um novo arquivo foi gravado.")
+                                           : QStringLiteral("o novo arquivo não pôde ser gravado."),
+                           motivo);
+    if (!falha.isEmpty())
+        g.erro = QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; %2 Os ganhadores continuam "
+                                "guardados no sistema e serão gravados de novo na próxima conferência (uma pedra "
+                                "chamada ou cancelada), na seleção de um prêmio, ao abrir o relatório ou, no mais tardar, "
+                                "na saída do sistema. %3.\n\n%4")
+                     .arg(arquivo,
+                          guardado.isEmpty() ? QStringLiteral("o anterior ficou como estava.")
+                                             : QStringLiteral("o anterior, danificado, foi guardado como \"%1\".")
+                                                   .arg(guardado),
+                          ComoVoltarAGravar(), falha);
+    return g;
 }
 
 void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
@@ -330,6 +517,7 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
             failures.append(kvr::unexpectedFailureText(e));
         }
     }
+    failures << gravaGanhadoresGuardados();   // the winners of earlier checks
     if (!failures.isEmpty()) {
         for (ClientDataSet *done : std::as_const(closed)) {
             try {
@@ -551,9 +739,17 @@ QStringList TDM::terminaZera()
         tabela->closeWithoutWriting();
         apaga(nome);
     }
-    TableGanha->closeWithoutWriting();
-    for (int premio = 1; premio <= 20; ++premio)
+    // Winners the table still holds unwritten are kept by their file like any others:
+    // those of prizes 1 to 20 go with their files below, a later prize's stay.
+    if (TableGanha->active() && TableGanha->hasUnwrittenChanges())
+        guardaGanhadores();
+    else
+        TableGanha->closeWithoutWriting();
+    for (int premio = 1; premio <= 20; ++premio) {
+        // Winners kept for a file the reset deletes are dropped with it.
+        m_ganhadoresGuardados.erase(kvr::DataFolder::resolve(arquivos::Ganha::nome(premio)));
         apaga(arquivos::Ganha::nome(premio));
+    }
 
     // Built again empty and opened; then the mark goes, last.
     if (falhas.isEmpty())

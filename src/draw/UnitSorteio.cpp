@@ -8,7 +8,6 @@
 #include "core/UnitProc.h"
 #include "draw/UnitRelGiro.h"
 #include "draw/logic/Ganhadores.h"
-#include "platform/DamagedFile.h"
 #include "platform/DataFolder.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/PictureLoader.h"
@@ -19,7 +18,6 @@
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -209,7 +207,8 @@ void TFormSorteio::LimpaSorteio(QObject *)
     TocaSomFim = true;
     m_arquivoGanhadores.esquece();
     PanelSel->setText(kSelecione);
-    runGuarded(this, [] { DM->TableGanha->close(); });
+    // Winners the disk refuses stay kept for a later write.
+    runGuarded(this, [] { DM->fechaGanhadores(); });
 }
 
 void TFormSorteio::closeEvent(QCloseEvent *event)
@@ -509,75 +508,34 @@ void TFormSorteio::ConfereCartelas()
     auto fim = qScopeGuard([this] { ConferindoCartelas = false; });
 
     PanelGanha->hide();
-    runGuarded(this, [] { DM->TableGanha->close(); });
-    const QString nomeArquivo = Ganha::nome(PremioAtual);
-    const QString caminho = kvr::DataFolder::resolve(nomeArquivo);
-    const QString arquivo = QFileInfo(caminho).fileName();
+    // The last check's winners are written (or kept), and those kept are tried again.
+    runGuarded(this, [] { DM->fechaGanhadores(); });
+    const QString caminho = kvr::DataFolder::resolve(Ganha::nome(PremioAtual));
 
-    // The details typed for the winners, as the file on disk holds them now. A file
-    // that is not one of our own is neither read, moved nor written; a damaged one is
-    // set aside before a new one takes its name, and never written over.
+    // The details typed for the winners, as the file on disk holds them now.
     using Estado = sorteio::ArquivoAnterior::Estado;
     const sorteio::ArquivoAnterior anterior = m_arquivoGanhadores.anterior(caminho);
-    bool grava = anterior.estado != Estado::Recusado;
-    QString falhaGravacao = anterior.estado == Estado::Recusado ? anterior.motivo : QString();
-    QString guardado;
-    QString aviso;
-    if (anterior.estado == Estado::Danificado) {
-        try {
-            guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
-        } catch (const kvr::Error &e) {
-            grava = false;
-            aviso = QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
-                                   "nome: ficou como estava, e os ganhadores não foram gravados nele. Mova-o para outra "
-                                   "pasta (ou restaure uma cópia) e os ganhadores voltam a ser gravados na próxima "
-                                   "conferência.\n\n%2\n\n%3")
-                        .arg(arquivo, anterior.motivo, e.message());
-        }
-    }
+    const GanhadoresAntes antes = anterior.estado == Estado::Recusado     ? GanhadoresAntes::Recusado
+                                  : anterior.estado == Estado::Danificado ? GanhadoresAntes::Danificado
+                                                                          : GanhadoresAntes::Gravavel;
 
     const sorteio::ResultadoConferencia r =
         sorteio::confere(m_lista, m_estado.mascara(), m_estado.quantidade(), NumChances);
 
-    // The winners, stored from their texts and written once; the grid and the edits
-    // show the file as written (or as it stayed).
+    // The winners, stored from their texts and written once (or kept to be written
+    // later); the grid and the edits show them.
+    GanhadoresGravados gravacao;
+    m_arquivoGanhadores.esquece();
     runGuarded(this, [&] {
-        ClientDataSet *t = DM->TableGanha;
-        t->setFileName(nomeArquivo);
-        arquivos::defineCampos(t, Ganha::campos());
-        m_arquivoGanhadores.esquece();
-        if (!grava)
-            return;
-        t->createDataSet();
-        try {
-            kvr::BatchScope lote(t);
-            sorteio::DetalhesGuardados levados;
-            try {
-                t->reserve(int(r.ganhadores.size()));
-                levados = sorteio::registrosGanhadores(
-                    m_lista, r.ganhadores, NumChances, anterior.detalhes,
-                    [t](std::span<const QStringView> textos) { t->appendTexts(textos); });
-                if (!t->isEmpty())
-                    t->first();
-            } catch (...) {
-                t->closeWithoutWriting();   // nothing of a half-built table reaches the file
-                throw;
-            }
-            lote.finish();
+        sorteio::DetalhesGuardados levados;
+        gravacao = DM->gravaGanhadores(PremioAtual, antes, anterior.motivo, int(r.ganhadores.size()),
+                                       [&](const std::function<void(std::span<const QStringView>)> &guarda) {
+                                           levados = sorteio::registrosGanhadores(m_lista, r.ganhadores, NumChances,
+                                                                                  anterior.detalhes, guarda);
+                                       });
+        if (gravacao.gravado)
             m_arquivoGanhadores.gravado(caminho, std::move(levados));
-        } catch (const kvr::DataSetWriteError &e) {
-            falhaGravacao = e.message();
-            t->closeWithoutWriting();
-            if (QFileInfo::exists(caminho))
-                t->open();
-        }
     });
-    if (!guardado.isEmpty())
-        aviso = QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\"; %3\n\n%4")
-                    .arg(arquivo, guardado,
-                         falhaGravacao.isEmpty() ? QStringLiteral("um novo arquivo foi gravado.")
-                                                 : QStringLiteral("o novo arquivo não pôde ser gravado."),
-                         anterior.motivo);
 
     PanelF3->setText(r.faltam3 > 0 ? QString::number(r.faltam3) : QString());
     PanelF2->setText(r.faltam2 > 0 ? QString::number(r.faltam2) : QString());
@@ -623,15 +581,10 @@ void TFormSorteio::ConfereCartelas()
 
     fim.dismiss();
     ConferindoCartelas = false;
-    if (!aviso.isEmpty())
-        kvr::showInfo(this, aviso, QStringLiteral("Arquivo de ganhadores"));
-    if (!falhaGravacao.isEmpty())
-        kvr::showError(this, QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; %2\n\n%3")
-                                 .arg(arquivo,
-                                      guardado.isEmpty() ? QStringLiteral("o anterior ficou como estava.")
-                                                         : QStringLiteral("o anterior, danificado, foi guardado como \"%1\".")
-                                                               .arg(guardado),
-                                      falhaGravacao));
+    if (!gravacao.aviso.isEmpty())
+        kvr::showInfo(this, gravacao.aviso, QStringLiteral("Arquivo de ganhadores"));
+    if (!gravacao.erro.isEmpty())
+        kvr::showError(this, gravacao.erro);
 }
 
 void TFormSorteio::PanelCGClick()

@@ -92,6 +92,7 @@ private slots:
     void exitFailureTellsWhatToDoAndKeepsTheRun();
     void exitFailureCanLeaveAnyway();
     void exitAfterBallsNotWrittenAsksAndKeepsThem();
+    void exitNamesTheWinnersNotWrittenAndWritesThemLater();
     void exitLeavesAnImportedFileAlone();
 
 private:
@@ -780,6 +781,68 @@ void TestMainWindow::exitAfterBallsNotWrittenAsksAndKeepsThem()
     QVERIFY(DM->TableSort->locate(campo::kPremio, {1}));
     for (int n : gravadas + naoGravadas)
         QCOMPARE(DM->TableSort->fieldValue(campo::d(n)).toString(), QStringLiteral("S"));
+}
+
+// A full disk at the winning ball: the draw shows the winner, the winners stay kept
+// through a new opening of the draw, leaving asks "Sair mesmo assim?" naming the
+// winners file, and once space is freed the draw report writes it first and prints
+// the prize with its winner.
+void TestMainWindow::exitNamesTheWinnersNotWrittenAndWritesThemLater()
+{
+    m_dialogs->setStrictOk(false);   // the draw's own failure boxes need no answer
+    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
+    DrawWindows::inserePremio(2, QStringLiteral("Uma bicicleta"));
+    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
+    DM->QueryVal->close();
+    DM->QueryVal->open();
+    const QString ganhadores = m_folder->filePath(arquivos::Ganha::nome(2));
+    std::optional<LimiteDeArquivo> discoCheio;
+    QPointer<QObject> watch = onModal([&](QWidget *janela) {
+        auto *w = qobject_cast<TFormSorteio *>(janela);
+        QVERIFY(w);
+        selecionaPremio(w, 2);
+        click(w->PanelSel);
+        const QList<int> a = numerosDoCartao(1234, 0);
+        for (int i = 0; i < 19; ++i)
+            chamaPedra(w, a[i]);
+        discoCheio.emplace(64);
+        QVERIFY(discoCheio->baixado());
+        chamaPedra(w, a[19]);
+        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+        QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Encerrado"));
+        janela->close();
+    });
+    click(FormMenu->LabelSor);
+    delete watch.data();
+    QVERIFY(discoCheio.has_value());
+    // The draw opened again takes its table for nothing: the winners stay kept.
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
+
+    m_dialogs->clearRequests();
+    m_dialogs->answerYes().answerNo();
+    QVERIFY(!FormMenu->close());
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    const QString aviso = m_dialogs->lastMessage().text;
+    for (const QString &parte : {ganhadores, QStringLiteral("Libere espaço"), QStringLiteral("Sair mesmo assim?")})
+        QVERIFY2(aviso.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso));
+    QVERIFY(FormMenu->isVisible());
+
+    QVERIFY(discoCheio->restaura());
+    watch = onModal([](QWidget *janela) {
+        click(static_cast<TFormRel *>(janela)->ButtonEmite);
+        janela->close();
+    });
+    click(FormMenu->LabelRel);
+    delete watch.data();
+    QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{QStringLiteral("001234-3 ")});
+    QCOMPARE(m_dialogs->previews().size(), 1);
+    const QString pdf = m_folder->filePath("ganhadores.pdf");
+    kvr::writePdf(*FormRelSor->relatorio(), pdf);
+    const PdfDocument doc = readPdf(pdf);
+    QVERIFY2(doc.ok, qPrintable(doc.error));
+    const QString texto = doc.pageText(0);
+    for (const QString &parte : {QStringLiteral("Uma bicicleta"), QStringLiteral("001234-3")})
+        QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
 }
 
 // The import set is only read: its medium taken out after the import does not hold

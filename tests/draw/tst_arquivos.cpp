@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <optional>
+
 namespace {
 
 // Every file of the folder with its bytes.
@@ -42,6 +44,8 @@ private slots:
     void lugarDosGanhadoresTomado_data();
     void lugarDosGanhadoresTomado();
     void gravacaoRecusadaDeixaOArquivoAnterior();
+    void ganhadoresRecusadosFicamGuardados_data();
+    void ganhadoresRecusadosFicamGuardados();
     void pedraNaoGravadaAindaEConferida();
     void validadasForaDaFaixa();
 };
@@ -296,6 +300,85 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
     f.dialogs->answerYes();
     DrawFixture::clica(f.w->PanelCan);
     QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 0);
+}
+
+void TestArquivos::ganhadoresRecusadosFicamGuardados_data()
+{
+    QTest::addColumn<QString>("chance");
+    QTest::addColumn<bool>("outroPremio");   // prize 1 selected while the disk is still full
+    QTest::addColumn<bool>("gravado");       // the winner in ganha2.cds at the end
+    QTest::newRow("próxima pedra") << "pedra" << false << true;
+    QTest::newRow("outro prêmio, depois outra seleção") << "seleção" << true << true;
+    QTest::newRow("outro prêmio, depois uma pedra dele") << "pedra" << true << true;
+    QTest::newRow("relatório") << "relatório" << false << true;
+    QTest::newRow("saída") << "saída" << false << true;
+    QTest::newRow("outro prêmio, depois a saída") << "saída" << true << true;
+    QTest::newRow("outro prêmio, zera tudo, saída") << "zera tudo" << true << false;
+}
+
+// The winning ball's winners file cannot be written (a full disk): the window shows
+// the winner and "Encerrado", the message names the file and says the winners are
+// kept, and they are written at the next chance, also after another prize took the
+// winners' table meanwhile. A full reset drops them with the file.
+void TestArquivos::ganhadoresRecusadosFicamGuardados()
+{
+    QFETCH(QString, chance);
+    QFETCH(bool, outroPremio);
+    QFETCH(bool, gravado);
+    const QString ganhador = QStringLiteral("001234-3 ");
+    DrawFixture f(QStringLiteral("Única"), 2, {{1234, 1, 1}});
+    f.abre();
+    f.habilita(2);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    for (int i = 0; i < 19; ++i)
+        f.chama(a[i]);
+    const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(2));
+    QVERIFY(DrawFixture::numerosGanhadores(2).isEmpty());
+
+    std::optional<LimiteDeArquivo> discoCheio;
+    discoCheio.emplace(64);
+    QVERIFY(discoCheio->baixado());
+    f.chama(a[19]);
+    QCOMPARE(f.w->PanelGanhou->text(), QStringLiteral("1"));
+    QCOMPARE(f.w->PanelSituacao->text(), QStringLiteral("Encerrado"));
+    QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
+    QString aviso;
+    for (const QString &m : f.dialogs->messageTexts())
+        if (m.contains(QFileInfo(arquivo).fileName()))
+            aviso = m;
+    for (const QString &parte : {QStringLiteral("continuam guardados"), QStringLiteral("na saída do sistema"),
+                                 QStringLiteral("Libere espaço"), arquivo})
+        QVERIFY2(aviso.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso));
+    if (outroPremio) {
+        f.seleciona(1);   // its prize state cannot be written either: told, and kept
+        QCOMPARE(f.w->GridGanha->model()->rowCount(), 0);
+    }
+    QVERIFY(DrawFixture::numerosGanhadores(2).isEmpty());
+    QVERIFY(discoCheio->restaura());
+
+    if (chance == QLatin1String("pedra")) {
+        DrawFixture::clica(f.w->PanelSel);   // the draw of the prize shown enabled (again)
+        int outra = 1;
+        while (a.contains(outra))
+            ++outra;
+        f.chama(outra);
+        QVERIFY(f.w->estado().chamado(outra));
+    } else if (chance == QLatin1String("seleção")) {
+        f.dialogs->answerNo();
+        f.seleciona(1);
+    } else if (chance == QLatin1String("relatório")) {
+        DM->ReabreParaRelatorio();
+    } else {
+        if (chance == QLatin1String("zera tudo")) {
+            const QStringList falhas = DM->zeraTudo();
+            QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
+        }
+        DM->FechaParaSair();
+    }
+    if (gravado)
+        QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
+    else
+        QVERIFY(!QFileInfo::exists(arquivo));
 }
 
 // A ball whose record cannot be written is still shown and checked; the failure is
