@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <optional>
@@ -306,25 +307,27 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados_data()
 {
     QTest::addColumn<QString>("chance");
     QTest::addColumn<bool>("outroPremio");   // prize 1 selected while the disk is still full
-    QTest::addColumn<bool>("gravado");       // the winner in ganha2.cds at the end
-    QTest::newRow("próxima pedra") << "pedra" << false << true;
-    QTest::newRow("outro prêmio, depois outra seleção") << "seleção" << true << true;
-    QTest::newRow("outro prêmio, depois uma pedra dele") << "pedra" << true << true;
-    QTest::newRow("relatório") << "relatório" << false << true;
-    QTest::newRow("saída") << "saída" << false << true;
-    QTest::newRow("outro prêmio, depois a saída") << "saída" << true << true;
-    QTest::newRow("outro prêmio, zera tudo, saída") << "zera tudo" << true << false;
+    QTest::addColumn<QString>("fim");        // ganha2.cds at the end: the winner, none, or as it was put
+    QTest::newRow("próxima pedra") << "pedra" << false << "gravado";
+    QTest::newRow("outro prêmio, depois outra seleção") << "seleção" << true << "gravado";
+    QTest::newRow("outro prêmio, depois uma pedra dele") << "pedra" << true << "gravado";
+    QTest::newRow("relatório") << "relatório" << false << "gravado";
+    QTest::newRow("saída") << "saída" << false << "gravado";
+    QTest::newRow("outro prêmio, depois a saída") << "saída" << true << "gravado";
+    QTest::newRow("outro prêmio, zera tudo, saída") << "zera tudo" << true << "apagado";
+    QTest::newRow("outro prêmio, arquivo danificado posto no lugar, saída") << "saída" << true << "danificado";
 }
 
 // The winning ball's winners file cannot be written (a full disk): the window shows
 // the winner and "Encerrado", the message names the file and says the winners are
 // kept, and they are written at the next chance, also after another prize took the
-// winners' table meanwhile. A full reset drops them with the file.
+// winners' table meanwhile. A full reset drops them with the file; a damaged file
+// put in its place is not written over, and the exit names it.
 void TestArquivos::ganhadoresRecusadosFicamGuardados()
 {
     QFETCH(QString, chance);
     QFETCH(bool, outroPremio);
-    QFETCH(bool, gravado);
+    QFETCH(QString, fim);
     const QString ganhador = QStringLiteral("001234-3 ");
     DrawFixture f(QStringLiteral("Única"), 2, {{1234, 1, 1}});
     f.abre();
@@ -355,6 +358,9 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
     }
     QVERIFY(DrawFixture::numerosGanhadores(2).isEmpty());
     QVERIFY(discoCheio->restaura());
+    const QByteArray estragado("estragado");
+    if (fim == QLatin1String("danificado"))
+        QVERIFY(f.folder->write(arquivos::Ganha::nome(2), estragado));
 
     if (chance == QLatin1String("pedra")) {
         DrawFixture::clica(f.w->PanelSel);   // the draw of the prize shown enabled (again)
@@ -373,12 +379,27 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
             const QStringList falhas = DM->zeraTudo();
             QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
         }
-        DM->FechaParaSair();
+        if (fim == QLatin1String("danificado")) {
+            try {
+                DM->FechaParaSair();
+                QFAIL("the exit went through");
+            } catch (const kvr::DataSetWriteError &e) {
+                QVERIFY2(e.message().contains(arquivo) && e.message().contains(QLatin1String("danificado")),
+                         qPrintable(e.message()));
+            }
+            // The module's tear-down tries once more and logs the same.
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QRegularExpression::escape(arquivo) + QStringLiteral(".*danificado")));
+        } else {
+            DM->FechaParaSair();
+        }
     }
-    if (gravado)
+    if (fim == QLatin1String("gravado"))
         QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
-    else
+    else if (fim == QLatin1String("apagado"))
         QVERIFY(!QFileInfo::exists(arquivo));
+    else
+        QCOMPARE(fileBytes(arquivo), estragado);
 }
 
 // A ball whose record cannot be written is still shown and checked; the failure is
