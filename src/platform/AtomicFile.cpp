@@ -185,6 +185,13 @@ void AtomicFile::close()
     cancelWriting();
 }
 
+FailureKind AtomicFile::failureKind() const
+{
+    if (m_refusal)
+        return *m_refusal;
+    return m_errno == 0 ? FailureKind::Other : failureKindOfErrno(m_errno);
+}
+
 QString AtomicFile::failureText(const QString &what) const
 {
     if (m_refusal)

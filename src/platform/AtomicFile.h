@@ -40,6 +40,8 @@ public:
     // The operator's text for the failure: `what` (what could not be done, naming the
     // file), then why and what to do, then the system's own text.
     QString failureText(const QString &what) const;
+    // The kind of that failure (Other when nothing told it).
+    FailureKind failureKind() const;
 
     // The start of the name of a temporary file of path (".<name>.tmp").
     static QByteArray temporaryPrefix(const QString &path);

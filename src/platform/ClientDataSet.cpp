@@ -95,6 +95,7 @@ struct ClientDataSet::Impl {
     bool eofFlag = true;
     bool bofFlag = true;
     bool changed = false;           // stored records differ from the file
+    bool standIn = false;           // the records stand in for a refused file
 
     DataSetRecord buffer;           // the record being edited or inserted
     bool recordModified = false;
@@ -284,6 +285,7 @@ struct ClientDataSet::Impl {
         eofFlag = rows.empty();
         bofFlag = true;
         changed = false;
+        standIn = false;
         recordModified = false;
         buffer.clear();
         active = true;
@@ -547,6 +549,7 @@ struct ClientDataSet::Impl {
             throw DataSetWriteError(e.message());
         }
         changed = false;
+        standIn = false;   // the file is the dataset's own now
     }
 
     // Once per file opened or created: what an interrupted write left beside it goes.
@@ -713,7 +716,8 @@ void ClientDataSet::close()
     if (!d->active)
         return;
     d->dropEditSilently();
-    if (!d->fileName.isEmpty() && (d->changed || !QFileInfo::exists(DataFolder::resolve(d->fileName))))
+    if (!d->fileName.isEmpty()
+        && (d->changed || (!d->standIn && !QFileInfo::exists(DataFolder::resolve(d->fileName)))))
         d->write();   // throws and stays open when the file cannot be written
     d->shut();
 }
@@ -743,6 +747,7 @@ void ClientDataSet::Impl::shut()
     cur = -1;
     eofFlag = bofFlag = true;
     changed = false;
+    standIn = false;
     heldChange = heldScroll = false;   // the views hear of the close itself
     emit q->stateChanged();
     emit q->dataChanged();
@@ -758,6 +763,15 @@ void ClientDataSet::setActive(bool on)
 
 bool ClientDataSet::active() const { return d->active; }
 bool ClientDataSet::hasUnwrittenChanges() const { return d->active && d->changed; }
+
+void ClientDataSet::standInForFile()
+{
+    d->checkActive();
+    d->changed = false;
+    d->standIn = true;
+}
+
+bool ClientDataSet::standsInForFile() const { return d->active && d->standIn; }
 ClientDataSet::State ClientDataSet::state() const { return d->state; }
 
 int ClientDataSet::recordCount() const

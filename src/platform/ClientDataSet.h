@@ -80,8 +80,9 @@ public:
     // dataset's own index field list orders the records. Temporary files that an
     // interrupted write left beside the file are removed.
     // Closing drops a pending edit and writes the file when the data changed since it
-    // was loaded or the file does not exist; when that write fails it throws and the
-    // dataset stays open, so nothing is lost. Closing a closed dataset does nothing.
+    // was loaded or the file does not exist (not for a stand-in: standInForFile); when
+    // that write fails it throws and the dataset stays open, so nothing is lost.
+    // Closing a closed dataset does nothing.
     void open();
     void close();
     // Closes without writing: a pending edit and the changes not yet written are
@@ -94,6 +95,15 @@ public:
     // True while the stored records differ from the file: a post or delete not yet
     // written (a failed write, a dataset without write-through, a new table).
     bool hasUnwrittenChanges() const;
+    // What the open dataset holds now stands in for a file that was refused or could
+    // not be built (a link, a pipe, a folder, a damaged file that could not be set
+    // aside, a full disk): it is not a change. Until the dataset is closed, only what
+    // is posted or deleted after this call counts as unwritten and is written (to a
+    // regular file only, as every write), a file missing at its name is not built for
+    // it, and whatever appears there meanwhile is never written over with it. Once
+    // such a change is written the dataset is an ordinary one again.
+    void standInForFile();
+    bool standsInForFile() const;
 
     // Runs after every move of the cursor (open, first/last/next/prior, locate,
     // moveToRow, insert/append, delete), before the afterScroll() signal; what it

@@ -997,9 +997,10 @@ PackedTable DataSetFile::loadPacked(const QString &path)
 
 namespace {
 
-QString writeFailure(const AtomicFile &file, const QString &path)
+DataSetWriteError writeFailure(const AtomicFile &file, const QString &path)
 {
-    return file.failureText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path));
+    return DataSetWriteError(file.failureText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path)),
+                             {file.failureKind()});
 }
 
 } // namespace
@@ -1019,7 +1020,7 @@ void DataSetFile::save(const QString &path, const PackedTable &table)
         return file.write(data, size) == size;
     });
     if (!written || !file.commit())
-        throw Error(writeFailure(file, path));
+        throw writeFailure(file, path);
 }
 
 namespace {
@@ -1077,7 +1078,7 @@ void DataSetFile::writeAtomically(const QString &path, const QByteArray &bytes)
 {
     AtomicFile file(path);
     if (!file.open() || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(writeFailure(file, path));
+        throw writeFailure(file, path);
 }
 
 } // namespace kvr

@@ -135,7 +135,8 @@ public:
     // target, folder flushed; the new file keeps the old one's permissions. The old
     // file stays whole on any failure. A target that must not be written (a symbolic
     // link, not a regular file, protected against writing: RegularFile.h) is refused
-    // with an Error naming it, and neither it nor a link's target is touched.
+    // with an Error naming it, and neither it nor a link's target is touched. A failed
+    // write is a DataSetWriteError that tells why (its causes()).
     static void writeAtomically(const QString &path, const QByteArray &bytes);
     // Removes the temporary files an interrupted writeAtomically left beside path
     // (".<name>.tmp<hex>", regular files only); nothing else is touched. Returns how

@@ -5,8 +5,10 @@
 // behind it); windows show it as it stands (runGuarded in ui/Guarded.h).
 #include "platform/FailureText.h"
 
+#include <QList>
 #include <QString>
 #include <stdexcept>
+#include <utility>
 
 namespace kvr {
 
@@ -30,10 +32,17 @@ public:
 
 // A data file that could not be written. Thrown by a dataset's write (a write-through
 // post or delete, the end of a batch, close, saveToFile): the change is kept in
-// memory, and the next write or close tries again.
+// memory, and the next write or close tries again. It carries why, one kind per file
+// that failed (a link, a pipe, a read-only file, a full disk...), so the remedy
+// offered is the one for the actual cause; none when it is not known.
 class DataSetWriteError : public Error {
 public:
-    using Error::Error;
+    explicit DataSetWriteError(const QString &message, QList<FailureKind> causes = {})
+        : Error(message), m_causes(std::move(causes)) {}
+    QList<FailureKind> causes() const { return m_causes; }
+
+private:
+    QList<FailureKind> m_causes;
 };
 
 // A text that is not a valid number where one is required. The message says so in
