@@ -60,9 +60,18 @@ void abreOuCria(ClientDataSet *table, const QList<kvr::FieldDef> &fields, Fill f
     if (!kvr::DataFolder::exists(table->fileName())) {
         arquivos::defineCampos(table, fields);
         table->createDataSet();
-        fill(table);
-        table->close();   // writes the new file
-        passo(QByteArray("recriado " + table->fileName().toUtf8()).constData());
+        try {
+            fill(table);      // written through, as the table is
+            table->close();   // writes the new file
+            passo(QByteArray("recriado " + table->fileName().toUtf8()).constData());
+        } catch (const kvr::DataSetWriteError &) {
+            // Not built (a link to nothing at its name, a full disk): the new table
+            // stays in memory in its place, as no change of anyone's. It is never
+            // written for itself, over whatever appears at the name later; only
+            // what the operator enters in it is.
+            table->standInForFile();
+            throw;
+        }
     }
     table->open();
 }
@@ -312,6 +321,10 @@ void TDM::ReabreParaRelatorio()
     // The report reads the winners files: winners kept from a check are written first.
     const QStringList ganhadores = gravaGanhadoresPendentes();
     for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {
+        // A table standing in for a file that could not be built has nothing on disk
+        // to read back: it stays as it is, unless it holds a change to write.
+        if (table->standsInForFile() && !table->hasUnwrittenChanges())
+            continue;
         table->close();
         table->open();
     }
@@ -505,9 +518,16 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
     tables << TableVal << TableDados << TablePre << TableGanha << TableSort << TableRod << TableOrd;
     QList<ClientDataSet *> closed;
     QStringList failures;
+    QList<ClientDataSet *> standIns;
     for (ClientDataSet *table : std::as_const(tables)) {
         if (!table || !table->active())
             continue;
+        if (table->standsInForFile() && !table->hasUnwrittenChanges()) {
+            // In place of a file refused at start, with nothing of anyone's to write:
+            // not written, not asked about, and kept as it is while the run goes on.
+            standIns.append(table);
+            continue;
+        }
         try {
             table->close();
             closed.append(table);
@@ -532,6 +552,8 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
     // leftovers of an import are written by importaMovimento): it is never written
     // back, so a medium taken out since it was chosen does not hold up the exit.
     TableImp->closeWithoutWriting();
+    for (ClientDataSet *table : std::as_const(standIns))
+        table->closeWithoutWriting();
     DBRegLoc->disconnect();
 }
 

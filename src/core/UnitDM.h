@@ -76,7 +76,8 @@ public:
 
     // Writes the winners not yet written, then closes and reopens the draw settings,
     // the prizes and the prize states: closing writes what the draw changed, so a
-    // report reads the files as they stand. Throws kvr::Error; the steps after a
+    // report reads the files as they stand (a table standing in for a file refused at
+    // start, without a change, stays as it is). Throws kvr::Error; the steps after a
     // failure of the three tables are not done; winners that still cannot be written
     // throw a kvr::DataSetWriteError naming their files once the tables are done.
     void ReabreParaRelatorio();
@@ -84,10 +85,11 @@ public:
     // validation movement, the draw settings, the prizes, the winners (TableGanha's and
     // those kept from earlier checks), the prize states, the lucky spins and the call
     // order, closes the import set without writing (the run only reads it), then
-    // disconnects the local database. Every file is tried; when any cannot be written
-    // its table stays open with its data (winners stay kept), the tables closed are
-    // open again, the database stays connected, and one kvr::DataSetWriteError names
-    // every file that failed.
+    // disconnects the local database. A table that stands in for a file refused at
+    // start (standInForFile) is written only for a change entered in it. Every file is
+    // tried; when any cannot be written its table stays open with its data (winners
+    // stay kept), the tables closed are open again, the database stays connected, and
+    // one kvr::DataSetWriteError names every file that failed.
     void FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
 
     // The winners files. Winners that the disk refuses are never dropped: they stay in

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 TFormRel *FormRel = nullptr;
 
@@ -247,6 +248,10 @@ void TFormRel::montaTodosG()
     arquivos::defineCampos(TableTodosG, TodosG::campos());
     TableTodosG->createDataSet();
     TableTodosG->setWriteThrough(true);
+    // Rebuilt from the draw's files at every emission: a table that could not be
+    // written is dropped, never kept for the exit to write over whatever is at its
+    // name by then.
+    auto semArquivo = qScopeGuard([this] { TableTodosG->closeWithoutWriting(); });
     {
         kvr::BatchScope lote(TableTodosG);
         for (const relatorio::LinhaTodosG &l : linhas) {
@@ -265,6 +270,7 @@ void TFormRel::montaTodosG()
         }
         lote.finish();
     }
+    semArquivo.dismiss();
     TableTodosG->close();
 }
 

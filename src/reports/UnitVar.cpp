@@ -29,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <array>
 
@@ -127,17 +128,18 @@ void TFormVar::criaTabelas()
 
 // Opens the settings, building them with the defaults when the file is missing. A
 // file that cannot be read is kept under another name and replaced by the defaults;
-// one that is not a regular file is left alone.
+// one that is not a regular file, or cannot be set aside or built, is left alone:
+// the defaults then only stand in for it (see FormClose).
 void TFormVar::abreVariantes()
 {
-    bool gravaPadrao = true;
+    bool recusado = false;
     if (kvr::DataFolder::exists(arquivos::Variantes::kNome)) {
         try {
             TableVar->open();
         } catch (const kvr::NotRegularFileError &e) {
             // Not a file of its own (a link, a pipe): left as it is, and the defaults
             // are not written over it.
-            gravaPadrao = false;
+            recusado = true;
             kvr::showInfo(this,
                           QStringLiteral("%1\nO arquivo ficou como estava e as posições voltaram ao padrão.")
                               .arg(e.message()),
@@ -149,7 +151,7 @@ void TFormVar::abreVariantes()
                               .arg(QFileInfo(kvr::setAsideDamaged(kvr::DataFolder::resolve(arquivos::Variantes::kNome))).fileName());
             } catch (const kvr::Error &guarda) {
                 // Never written over: the defaults stay in memory.
-                gravaPadrao = false;
+                recusado = true;
                 destino = guarda.message() + QStringLiteral("\nO arquivo ficou como estava");
             }
             kvr::showInfo(this,
@@ -169,11 +171,24 @@ void TFormVar::abreVariantes()
             if (TableVar->hasField(nome))
                 TableVar->setFieldValue(nome, valor);
         TableVar->post();
-        if (gravaPadrao) {
-            TableVar->close();
-            TableVar->open();
+        if (!recusado) {
+            try {
+                TableVar->close();
+                TableVar->open();
+            } catch (const kvr::DataSetWriteError &e) {
+                // Not built (a link to nothing at its name, a full disk): the
+                // defaults stay in memory, as for a refused file.
+                recusado = true;
+                kvr::showInfo(this,
+                              QStringLiteral("%1\nAs posições ficaram no padrão.").arg(e.message()),
+                              QStringLiteral("Configuração da cartela"));
+            }
         }
     }
+    // The defaults in place of a refused file are no change of the operator's: the
+    // exit does not ask about them, and they are never written over the file.
+    if (recusado)
+        TableVar->standInForFile();
     TableVar->first();
 }
 
@@ -236,13 +251,25 @@ void TFormVar::FormClose()
     v.chances = m_chancesPorQuadro;
     v.numPremios = m_numPremios;
     v.cartelasPorFolha = RB1A4->isChecked() ? 1 : 2;
-    // The colours and the picture were posted when chosen.
+    // The colours and the picture were posted when chosen. The rest is posted when
+    // the window shows something else than the record holds: settings closed as they
+    // were opened are no change.
     const QStringList naHora{QStringLiteral("CorDezena"), QStringLiteral("CorFundo"), QStringLiteral("CFundo")};
-    TableVar->edit();
+    QList<QPair<QString, QVariant>> mudados;
     for (const auto &[nome, valor] : variantes::ValoresDe(v))
-        if (!naHora.contains(nome) && TableVar->hasField(nome))
+        if (!naHora.contains(nome) && TableVar->hasField(nome)
+            && TableVar->fieldValue(nome).toString() != valor.toString())
+            mudados.append({nome, valor});
+    if (!mudados.isEmpty()) {
+        TableVar->edit();
+        for (const auto &[nome, valor] : std::as_const(mudados))
             TableVar->setFieldValue(nome, valor);
-    TableVar->post();
+        TableVar->post();
+    }
+    // Defaults that stand in for a refused file stay in memory for the next opening
+    // of the window: never written, and the file is not read again.
+    if (TableVar->standsInForFile() && !TableVar->hasUnwrittenChanges())
+        return;
     TableVar->close();
 }
 
@@ -499,6 +526,9 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
     QStringView vistas[61];
     for (int d = 0; d <= 60; ++d)
         vistas[d] = dezenas[d];
+    // Made again at every emission: a table that could not be written is dropped,
+    // never kept for the exit to write over whatever is at its name by then.
+    auto semArquivo = qScopeGuard([tabela] { tabela->closeWithoutWriting(); });
     kvr::BatchScope lote(tabela);
     tabela->reserve(total);
     std::array<QStringView, Cartelas::Campos> textos;
@@ -514,4 +544,5 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
             progresso->setValue(n - primeira);
     }
     lote.finish();
+    semArquivo.dismiss();
 }

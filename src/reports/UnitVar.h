@@ -141,7 +141,8 @@ extern TFormVar *FormVar;
 
 // Fills the emitted-cards table with the cards first..last (1..99999): "Numero" in
 // five digits, "Digito" "-" and the check digit, "N1".."N60" the card's series. The
-// table is built anew and written once, replacing its file whole; `janela` shows
+// table is built anew and written once, replacing its file whole; when that write
+// fails (DataSetWriteError) the table is closed without its file. `janela` shows
 // the progress of a long emission.
 void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget *janela = nullptr);
 

@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -91,6 +92,8 @@ private slots:
     void exitFailureTellsWhatToDoAndKeepsTheRun_data();
     void exitFailureTellsWhatToDoAndKeepsTheRun();
     void exitFailureCanLeaveAnyway();
+    void exitNeverWritesAFileRefusedAtStart_data();
+    void exitNeverWritesAFileRefusedAtStart();
     void exitAfterBallsNotWrittenAsksAndKeepsThem();
     void exitNamesTheWinnersNotWrittenAndWritesThemLater();
     void exitLeavesAnImportedFileAlone();
@@ -707,6 +710,49 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
     QVERIFY(!DM->DBRegLoc->connected());
     EncerraAplicacao();
     QCOMPARE(recordsIn(fileName), records);
+}
+
+// A file refused at start (a link, to nothing or to a file, or a pipe where it
+// should be) is never written: the exit does not ask about what the program holds in
+// its place, and the real file the operator puts back meanwhile stays as it is.
+void TestMainWindow::exitNeverWritesAFileRefusedAtStart_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("unsafe");
+    using namespace arquivos;
+    QTest::newRow("card sheet settings, link to nothing") << Variantes::kNome << int(UnsafeTarget::LinkToNothing);
+    QTest::newRow("card sheet settings, link to a file") << Variantes::kNome << int(UnsafeTarget::LinkToFile);
+    QTest::newRow("card sheet settings, pipe") << Variantes::kNome << int(UnsafeTarget::Pipe);
+    QTest::newRow("draw settings, link to nothing") << Dados::kNome << int(UnsafeTarget::LinkToNothing);
+    QTest::newRow("prizes, link to nothing") << Premios::kNome << int(UnsafeTarget::LinkToNothing);
+    QTest::newRow("prizes, pipe") << Premios::kNome << int(UnsafeTarget::Pipe);
+}
+
+void TestMainWindow::exitNeverWritesAFileRefusedAtStart()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, unsafe);
+    EncerraAplicacao();
+    const QString path = kvr::DataFolder::resolve(fileName);
+    QVERIFY(QFile::remove(path));   // the first start built it
+    std::optional<LaidTarget> laid(std::in_place, UnsafeTarget(unsafe), path);
+    QVERIFY(laid->laid());
+    m_dialogs->setStrictOk(false);
+    IniciaAplicacao();
+    const QString told = m_dialogs->messageTexts().join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(path), qPrintable(told));   // the start named it
+    FormMenu->show();
+
+    // The real file put back, as the start's message says.
+    laid.reset();
+    QVERIFY(m_folder->write(fileName, QByteArray("the real file")));
+    m_dialogs->clearRequests();
+    m_dialogs->answerYes();
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    QCOMPARE(runUntilEnd(), 0);
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{QStringLiteral("Confirma a saida do sistema? ")});
+    EncerraAplicacao();
+    QCOMPARE(fileBytes(path), QByteArray("the real file"));
 }
 
 // Two files that cannot be written: the one question names both; "Sim" leaves

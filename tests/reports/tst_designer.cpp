@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -116,9 +118,13 @@ private slots:
     void imagens();
     void configuracaoDanificada();
     void configuracaoQueNaoEArquivo();
+    void configuracaoRecusadaNuncaGravada_data();
+    void configuracaoRecusadaNuncaGravada();
     void recusas_data();
     void recusas();
     void emissao();
+    void emissaoSemArquivoNaoFicaParaDepois_data();
+    void emissaoSemArquivoNaoFicaParaDepois();
     void imagemSumiuNaEmissao();
     void todasAsCartelas();
 };
@@ -386,7 +392,7 @@ void TestDesigner::configuracaoDanificada()
 
 // A named pipe in the settings' place is refused at once, by name, and left as it is:
 // not moved aside as a damaged file, nor written over; the designer works from the
-// defaults and says so again when it cannot keep them.
+// defaults, which are no change: closing it neither writes them nor tells of them.
 void TestDesigner::configuracaoQueNaoEArquivo()
 {
     TempDataFolder pasta;
@@ -401,11 +407,69 @@ void TestDesigner::configuracaoQueNaoEArquivo()
         QCOMPARE(d.form->numPremios(), 4);
         QCOMPARE(d.form->chancesPorQuadro(), 3);
     }
-    QCOMPARE(dialogos.messages().size(), 2);
-    QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
+    QCOMPARE(dialogos.messageTexts().size(), 1);
     QVERIFY(!cano.readerWaited());
     QVERIFY(cano.stillAPipe());
     QVERIFY(QDir(pasta.path()).entryList({guardadosDaConfiguracao()}).isEmpty());
+}
+
+// Settings refused at start (a link, to a file or to nothing, or a pipe in their
+// place): the defaults the designer runs on are never written, neither over what
+// stands there nor over the real file the operator puts back, as the start message
+// told him to; closing the window says nothing. A change the operator makes is
+// written, but only to a regular file: refused by name while the link or pipe stands.
+void TestDesigner::configuracaoRecusadaNuncaGravada_data()
+{
+    addUnsafeTargetRows(false);
+}
+
+void TestDesigner::configuracaoRecusadaNuncaGravada()
+{
+    QFETCH(int, unsafe);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    const QString caminho = pasta.filePath(arquivos::Variantes::kNome);
+    std::optional<LaidTarget> alvo(std::in_place, UnsafeTarget(unsafe), caminho);
+    QVERIFY(alvo->laid());
+    {
+        Designer d;
+        QCOMPARE(dialogos.messages().size(), 1);
+        QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
+        d.form->close();
+        QVERIFY(showActive(d.form));
+        QCOMPARE(d.form->numPremios(), 4);
+        d.form->close();
+        QCOMPARE(dialogos.messageTexts().size(), 1);
+        QCOMPARE(alvo->changed(), QString());
+
+        // The real file back in its place: neither the window nor the end of the run
+        // writes the defaults over it.
+        alvo.reset();
+        QVERIFY(pasta.write(arquivos::Variantes::kNome, QByteArray("the real settings")));
+        QVERIFY(showActive(d.form));
+        d.form->close();
+        QCOMPARE(dialogos.messageTexts().size(), 1);
+    }
+    QCOMPARE(fileBytes(caminho), QByteArray("the real settings"));
+    QCOMPARE(dialogos.messageTexts().size(), 1);
+
+    // The operator's own change: refused by name while the link or pipe stands, and
+    // written once the name is free.
+    QVERIFY(QFile::remove(caminho));
+    alvo.emplace(UnsafeTarget(unsafe), caminho);
+    {
+        Designer d;
+        clica(component(d.form, QStringLiteral("ButtonDupla")));
+        d.form->close();
+        QCOMPARE(dialogos.messageTexts().size(), 3);
+        QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
+        QCOMPARE(alvo->changed(), QString());
+        alvo.reset();
+        QVERIFY(showActive(d.form));
+        d.form->close();
+    }
+    QCOMPARE(dialogos.messageTexts().size(), 3);
+    QCOMPARE(variantesNoArquivo().value(QStringLiteral("Chances")).toInt(), 2);
 }
 
 void TestDesigner::recusas_data()
@@ -487,6 +551,39 @@ void TestDesigner::emissao()
     QCOMPARE(cartelas.recordCount(), 3);
     QCOMPARE(cartelas.valueAt(2, QStringLiteral("Numero")).toString(), QStringLiteral("99999"));
     QCOMPARE(cartelas.valueAt(2, QStringLiteral("Digito")).toString(), QStringLiteral("-7"));
+}
+
+// Cartelas.cds that cannot be written (a link, to nothing or to a file, or a pipe in
+// its place): the emission says so by name and keeps nothing for later; the real file
+// put there afterwards is never written over at the end of the run.
+void TestDesigner::emissaoSemArquivoNaoFicaParaDepois_data()
+{
+    addUnsafeTargetRows(false);
+}
+
+void TestDesigner::emissaoSemArquivoNaoFicaParaDepois()
+{
+    QFETCH(int, unsafe);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    const QString caminho = pasta.filePath(arquivos::Cartelas::kNome);
+    std::optional<LaidTarget> alvo(std::in_place, UnsafeTarget(unsafe), caminho);
+    QVERIFY(alvo->laid());
+    {
+        Designer d;
+        digita(component<QLineEdit>(d.form, QStringLiteral("EditCI")), QStringLiteral("1"));
+        digita(component<QLineEdit>(d.form, QStringLiteral("EditQT")), QStringLiteral("3"));
+        clica(component(d.form, QStringLiteral("ButtonEmite")));
+        QCOMPARE(dialogos.messages().size(), 1);
+        QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
+        QVERIFY(dialogos.previews().isEmpty());
+        QVERIFY(!d.form->TableCart->hasUnwrittenChanges());
+        QCOMPARE(alvo->changed(), QString());
+        alvo.reset();
+        QVERIFY(pasta.write(arquivos::Cartelas::kNome, QByteArray("the real cards")));
+    }
+    QCOMPARE(fileBytes(caminho), QByteArray("the real cards"));
+    QCOMPARE(dialogos.messages().size(), 1);
 }
 
 void TestDesigner::imagemSumiuNaEmissao()

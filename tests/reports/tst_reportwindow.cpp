@@ -11,6 +11,7 @@
 #include "support/Components.h"
 #include "support/Files.h"
 #include "support/LimiteDeArquivo.h"
+#include "support/NonRegularFiles.h"
 #include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -129,6 +132,7 @@ private slots:
     void fechaSemPoderGravar();
     void arquivoDanificado();
     void sorteioDanificado();
+    void dadosDoRelatorioSemArquivo();
     void relatorio_data();
     void relatorio();
     void relatorioEmPdf();
@@ -361,6 +365,33 @@ void TestReportWindow::sorteioDanificado()
     }
     QCOMPARE(fileBytes(pasta.filePath(arquivos::Sorteio::kNome)), QByteArray("damaged prize states"));
     QCOMPARE(fileBytes(pasta.filePath(arquivos::TodosG::kNome)), QByteArray("earlier report"));
+}
+
+// TodosG.cds that cannot be written (a link to nothing in its place): the report says
+// so by name and keeps nothing for later; the real file put there afterwards is never
+// written over at the end of the run.
+void TestReportWindow::dadosDoRelatorioSemArquivo()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
+    gravaGanhadores(1, {kNumA});
+    const QString caminho = pasta.filePath(arquivos::TodosG::kNome);
+    std::optional<LaidTarget> alvo(std::in_place, UnsafeTarget::LinkToNothing, caminho);
+    QVERIFY(alvo->laid());
+    {
+        Janela j;
+        QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+        QCOMPARE(dialogos.messages().size(), 1);
+        QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
+        QVERIFY(dialogos.previews().isEmpty());
+        QVERIFY(!j.form->TableTodosG->hasUnwrittenChanges());
+        QCOMPARE(alvo->changed(), QString());
+        alvo.reset();
+        QVERIFY(pasta.write(arquivos::TodosG::kNome, QByteArray("the real report")));
+    }
+    QCOMPARE(fileBytes(caminho), QByteArray("the real report"));
+    QCOMPARE(dialogos.messages().size(), 1);
 }
 
 void TestReportWindow::relatorio_data()
