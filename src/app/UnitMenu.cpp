@@ -331,6 +331,9 @@ void TFormMenu::FormClose(QCloseEvent *event)
     // A failure to write keeps the run going unless the operator chooses to leave.
     try {
         DM->FechaParaSair(ConjuntosDasJanelas());
+    } catch (const kvr::DataSetWriteError &e) {
+        if (!SaiSemGravar(e.message(), e.causes()))
+            return;
     } catch (const kvr::Error &e) {
         if (!SaiSemGravar(e.message()))
             return;
@@ -342,12 +345,12 @@ void TFormMenu::FormClose(QCloseEvent *event)
     QCoreApplication::exit(0);
 }
 
-bool TFormMenu::SaiSemGravar(const QString &why)
+bool TFormMenu::SaiSemGravar(const QString &why, const QList<kvr::FailureKind> &causes)
 {
     const QString text = QStringLiteral("Os dados não foram gravados ao sair.\n%1\n\n"
                                         "%2; depois saia de novo e responda \"Sim\".\n\n"
                                         "Sair mesmo assim? O que não foi gravado será perdido.")
-                             .arg(why, ComoVoltarAGravar());
+                             .arg(why, ComoVoltarAGravar(causes));
     return kvr::showMessage(this, {text, QStringLiteral("Sair do sistema de bingo."), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

@@ -1,5 +1,8 @@
 #pragma once
 // The main window: the five entries, the emission choice and the CSV export panel.
+#include "platform/FailureText.h"
+
+#include <QList>
 #include <QWidget>
 
 class ClickableLabel;
@@ -40,9 +43,10 @@ public:
     void LabelTesmarMouseLeave();
     // The exit confirmation; ignores the close request when the run goes on.
     void FormClose(QCloseEvent *event);
-    // Shows why the data could not be written at the exit and what to do, and asks
-    // whether to leave anyway; true when the operator chooses to leave.
-    bool SaiSemGravar(const QString &why);
+    // Shows why the data could not be written at the exit and what to do about each
+    // cause (none known: free space, check the folder), and asks whether to leave
+    // anyway; true when the operator chooses to leave.
+    bool SaiSemGravar(const QString &why, const QList<kvr::FailureKind> &causes = {});
 
     // Components.
     QLabel *Image1 = nullptr;

@@ -518,6 +518,7 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
     tables << TableVal << TableDados << TablePre << TableGanha << TableSort << TableRod << TableOrd;
     QList<ClientDataSet *> closed;
     QStringList failures;
+    QList<kvr::FailureKind> causes;
     QList<ClientDataSet *> standIns;
     for (ClientDataSet *table : std::as_const(tables)) {
         if (!table || !table->active())
@@ -531,10 +532,15 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
         try {
             table->close();
             closed.append(table);
+        } catch (const kvr::DataSetWriteError &e) {
+            failures.append(e.message());
+            causes.append(e.causes().isEmpty() ? QList<kvr::FailureKind>{kvr::FailureKind::Other} : e.causes());
         } catch (const kvr::Error &e) {
             failures.append(e.message());
+            causes.append(kvr::FailureKind::Other);
         } catch (const std::exception &e) {
             failures.append(kvr::unexpectedFailureText(e));
+            causes.append(kvr::FailureKind::Other);
         }
     }
     failures << gravaGanhadoresGuardados();   // the winners of earlier checks
@@ -546,7 +552,7 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
                 // The write failures are the ones the operator must hear of.
             }
         }
-        throw kvr::DataSetWriteError(failures.join(QLatin1Char('\n')));
+        throw kvr::DataSetWriteError(failures.join(QLatin1Char('\n')), causes);
     }
     // The import set is another installation's file, which the run only reads (the
     // leftovers of an import are written by importaMovimento): it is never written

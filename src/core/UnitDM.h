@@ -89,7 +89,7 @@ public:
     // start (standInForFile) is written only for a change entered in it. Every file is
     // tried; when any cannot be written its table stays open with its data (winners
     // stay kept), the tables closed are open again, the database stays connected, and
-    // one kvr::DataSetWriteError names every file that failed.
+    // one kvr::DataSetWriteError names every file that failed, with each one's cause.
     void FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
 
     // The winners files. Winners that the disk refuses are never dropped: they stay in

@@ -3,6 +3,7 @@
 #include "cards/UnitCart.h"
 #include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
+#include "core/FalhaDeGravacao.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
@@ -431,6 +432,8 @@ void TFormSorteio::P1Click(QObject *sender)
         QString falha;
         try {
             gravaChamada(n, hora);
+        } catch (const kvr::DataSetWriteError &e) {
+            falha = GravacaoAdiada(e);   // the ball counts, and is written later
         } catch (const kvr::Error &e) {
             falha = e.message();
         }
@@ -462,6 +465,8 @@ void TFormSorteio::PanelCanClick()
         QString falha;
         try {
             gravaChamada(n, QString(10, QLatin1Char(' ')));
+        } catch (const kvr::DataSetWriteError &e) {
+            falha = GravacaoAdiada(e);
         } catch (const kvr::Error &e) {
             falha = e.message();
         }

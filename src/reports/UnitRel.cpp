@@ -212,6 +212,10 @@ bool TFormRel::FormClose()
     try {
         gravaGanhador();
         TableGanha->close();
+    } catch (const kvr::DataSetWriteError &e) {
+        if (!FechaSemGravar(e.message(), e.causes()))
+            return false;
+        TableGanha->closeWithoutWriting();
     } catch (const kvr::Error &e) {
         if (!FechaSemGravar(e.message()))
             return false;
@@ -221,12 +225,12 @@ bool TFormRel::FormClose()
     return true;
 }
 
-bool TFormRel::FechaSemGravar(const QString &motivo)
+bool TFormRel::FechaSemGravar(const QString &motivo, const QList<kvr::FailureKind> &causas)
 {
     const QString texto = QStringLiteral("Os dados do ganhador não foram gravados.\n%1\n\n"
                                          "%2; depois feche a janela de novo.\n\n"
                                          "Fechar mesmo assim? Os dados digitados do ganhador serão perdidos.")
-                              .arg(motivo, ComoVoltarAGravar());
+                              .arg(motivo, ComoVoltarAGravar(causas));
     return kvr::showMessage(this, {texto, QStringLiteral("Relatório de sorteio"), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

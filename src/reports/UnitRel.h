@@ -2,6 +2,7 @@
 // The report window "Relatório de sorteio": the prizes drawn and their winners, the
 // winners' personal data typed into each prize's winners file, and the draw report.
 #include "core/ArquivosDeDados.h"
+#include "platform/FailureText.h"
 #include "ui/Form.h"
 
 #include <array>
@@ -38,9 +39,10 @@ public:
     // on screen to be saved once the disk allows, and closing without them. False
     // keeps the window open.
     bool FormClose();
-    // Says why the typed data could not be written and what to do, and asks whether
-    // to close anyway; true when the operator chooses to close losing them.
-    bool FechaSemGravar(const QString &motivo);
+    // Says why the typed data could not be written and what to do about its cause,
+    // and asks whether to close anyway; true when the operator chooses to close
+    // losing them.
+    bool FechaSemGravar(const QString &motivo, const QList<kvr::FailureKind> &causas = {});
 
     QLabel *Label1 = nullptr;
     QTableView *GridPremios = nullptr;

@@ -43,6 +43,20 @@ int tamanhoDescricao()
     return 32767;
 }
 
+// Runs a change of a data-module table (a post or a delete, written through): a
+// change whose file cannot be written now still counts, and the text to show once the
+// window shows it is returned (empty when the file was written).
+template <typename Acao>
+QString gravaOuAdia(Acao acao)
+{
+    try {
+        acao();
+    } catch (const kvr::DataSetWriteError &e) {
+        return GravacaoAdiada(e);
+    }
+    return {};
+}
+
 } // namespace
 
 TFormExt::TFormExt(QWidget *parent)
@@ -153,7 +167,9 @@ void TFormExt::EditDataExit()
     kvr::ClientDataSet *dados = DM->TableDados;
     dados->edit();
     dados->setFieldValue(campo::kData, EditData->date());
-    dados->post();
+    const QString naoGravado = gravaOuAdia([dados] { dados->post(); });
+    if (!naoGravado.isEmpty())
+        kvr::showError(this, naoGravado);
 }
 
 void TFormExt::ComboChancesExit()
@@ -168,7 +184,9 @@ void TFormExt::ComboChancesExit()
     kvr::ClientDataSet *dados = DM->TableDados;
     dados->edit();
     dados->setFieldValue(campo::kChances, chances);
-    dados->post();
+    const QString naoGravado = gravaOuAdia([dados] { dados->post(); });
+    if (!naoGravado.isEmpty())
+        kvr::showError(this, naoGravado);
 }
 
 void TFormExt::PanelNPClick()
@@ -188,17 +206,12 @@ void TFormExt::PanelNPClick()
     pre->setFieldValue(campo::kNomePremio, QString());
     // A prize whose file cannot be written now still counts: it is in the table and
     // the edits; the file is written at the next change or at the exit.
-    QString naoGravado;
-    try {
-        pre->post();
-    } catch (const kvr::DataSetWriteError &e) {
-        naoGravado = e.message();
-    }
+    const QString naoGravado = gravaOuAdia([pre] { pre->post(); });
     MostraPremio(maior + 1, QString());
     EditNomePremio->setFocus();
     mostraHint(QStringLiteral("Editando prêmio"));
     if (!naoGravado.isEmpty())
-        kvr::showError(this, GravacaoAdiada(naoGravado));
+        kvr::showError(this, naoGravado);
 }
 
 void TFormExt::PanelGPClick()
@@ -222,9 +235,12 @@ void TFormExt::PanelGPClick()
     }
     pre->edit();
     pre->setFieldValue(campo::kNomePremio, descricao);
-    pre->post();
+    // Kept when the file cannot be written now: the edits show the description kept.
+    const QString naoGravado = gravaOuAdia([pre] { pre->post(); });
     mostraPremioAtual();
     mostraHint(QStringLiteral("Prêmio salvo"));
+    if (!naoGravado.isEmpty())
+        kvr::showError(this, naoGravado);
 }
 
 void TFormExt::PanelEPClick()
@@ -244,9 +260,11 @@ void TFormExt::PanelEPClick()
     // The question may have let the table move: delete the prize that was asked about.
     if (!pre->locate(campo::kPremio, {*numero}))
         return;
-    pre->deleteRecord();
+    const QString naoGravado = gravaOuAdia([pre] { pre->deleteRecord(); });
     mostraPremioAtual();
     mostraHint(QStringLiteral("Prêmio deletdo"));
+    if (!naoGravado.isEmpty())
+        kvr::showError(this, naoGravado);
 }
 
 // ---- Full reset ----

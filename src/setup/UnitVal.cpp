@@ -296,7 +296,7 @@ void TFormVal::SaiEnterV()
     try {
         val->post();
     } catch (const kvr::DataSetWriteError &e) {
-        naoGravado = e.message();
+        naoGravado = GravacaoAdiada(e);
     }
     EditVal->clear();
     if (d.virada && naoGravado.isEmpty()) {
@@ -308,7 +308,7 @@ void TFormVal::SaiEnterV()
     EditLoteAt->setText(QString::number(d.proximo.lote));
     EditOrdem->setText(QString::number(d.proximo.lan));
     if (!naoGravado.isEmpty())
-        kvr::showError(this, GravacaoAdiada(naoGravado));
+        kvr::showError(this, naoGravado);
 }
 
 void TFormVal::EditDelExit()

@@ -92,6 +92,8 @@ private slots:
     void exitFailureTellsWhatToDoAndKeepsTheRun_data();
     void exitFailureTellsWhatToDoAndKeepsTheRun();
     void exitFailureCanLeaveAnyway();
+    void exitGivesTheRemedyOfTheCause_data();
+    void exitGivesTheRemedyOfTheCause();
     void exitNeverWritesAFileRefusedAtStart_data();
     void exitNeverWritesAFileRefusedAtStart();
     void exitAfterBallsNotWrittenAsksAndKeepsThem();
@@ -685,10 +687,10 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
     QCOMPARE(failure.icon, kvr::MsgIcon::Error);
     QCOMPARE(failure.buttons, kvr::MsgButtons::YesNo);
     QCOMPARE(failure.defaultButton, kvr::MsgResult::No);
-    // The file, the reason, what to do, and what leaving anyway costs.
-    for (const QString &part : {path, kvr::failureAdvice(kvr::FailureKind::IsFolder), QStringLiteral("Libere espaço"),
-                                QStringLiteral("permissões"), QDir::toNativeSeparators(m_folder->path()),
-                                QStringLiteral("responda \"Sim\""),
+    // The file, the reason, what to do about it, and what leaving anyway costs.
+    for (const QString &part : {path, kvr::failureAdvice(kvr::FailureKind::IsFolder),
+                                QStringLiteral("Mova ou renomeie a pasta que está com o nome do arquivo; depois saia de "
+                                               "novo e responda \"Sim\""),
                                 QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido.")})
         QVERIFY2(failure.text.contains(part), qPrintable(part + QStringLiteral(" in: ") + failure.text));
     // Each failing file is tried and named once.
@@ -710,6 +712,57 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
     QVERIFY(!DM->DBRegLoc->connected());
     EncerraAplicacao();
     QCOMPARE(recordsIn(fileName), records);
+}
+
+// The exit's question gives the remedy of what stopped the write, as the failure
+// text tells it: a link, a pipe, a read-only file, a folder, a full disk.
+void TestMainWindow::exitGivesTheRemedyOfTheCause_data()
+{
+    QTest::addColumn<int>("unsafe");   // an UnsafeTarget, or one of the two below
+    QTest::addColumn<QString>("remedy");
+    constexpr int folder = -1, fullDisk = -2;
+    QTest::newRow("link to nothing") << int(UnsafeTarget::LinkToNothing)
+                                     << "Troque o link simbólico pelo próprio arquivo; depois saia de novo";
+    QTest::newRow("named pipe") << int(UnsafeTarget::Pipe)
+                                << "Troque o pipe nomeado, o dispositivo ou o arquivo especial pelo próprio arquivo";
+    QTest::newRow("read-only file") << int(UnsafeTarget::ProtectedFile) << "Devolva a permissão de gravação ao arquivo";
+    QTest::newRow("folder") << folder << "Mova ou renomeie a pasta que está com o nome do arquivo";
+    QTest::newRow("full disk") << fullDisk << "Libere espaço no disco";
+}
+
+void TestMainWindow::exitGivesTheRemedyOfTheCause()
+{
+    QFETCH(int, unsafe);
+    QFETCH(QString, remedy);
+    const QString path = kvr::DataFolder::resolve(arquivos::Premios::kNome);
+    std::optional<LaidTarget> laid;
+    std::optional<LimiteDeArquivo> fullDisk;
+    if (unsafe == -2) {
+        fullDisk.emplace(1);
+        QVERIFY(fullDisk->baixado());
+    } else {
+        QVERIFY(QFile::remove(path));
+        if (unsafe == -1)
+            QVERIFY(QDir(m_folder->path()).mkdir(QFileInfo(path).fileName()));
+        else
+            QVERIFY(laid.emplace(UnsafeTarget(unsafe), path).laid());
+    }
+    DM->TablePre->insert();
+    DM->TablePre->setFieldValue(campo::kPremio, 5);
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetWriteError, DM->TablePre->post());
+
+    m_dialogs->answerYes().answerNo();
+    QVERIFY(!FormMenu->close());
+    if (fullDisk)
+        QVERIFY(fullDisk->restaura());
+    const QString text = m_dialogs->lastMessage().text;
+    QVERIFY2(text.contains(path), qPrintable(text));
+    QVERIFY2(text.contains(remedy), qPrintable(remedy + QStringLiteral(" not in: ") + text));
+    if (unsafe != -2)
+        QVERIFY2(!text.contains(QStringLiteral("Libere espaço")), qPrintable(text));
+    if (laid)
+        QCOMPARE(laid->changed(), QString());
+    DM->TablePre->closeWithoutWriting();   // the tear-down has nothing to try again
 }
 
 // A file refused at start (a link, to nothing or to a file, or a pipe where it
@@ -806,7 +859,9 @@ void TestMainWindow::exitAfterBallsNotWrittenAsksAndKeepsThem()
     click(FormMenu->LabelSor);
     delete watch.data();
     QVERIFY(discoCheio.has_value());
-    QVERIFY(m_dialogs->lastMessage().text.contains(estados));   // the draw told of it
+    QVERIFY(m_dialogs->lastMessage().text.contains(estados));   // the draw told of it, and that the balls count
+    QVERIFY2(m_dialogs->lastMessage().text.contains(QStringLiteral("próxima alteração ou na saída do sistema")),
+             qPrintable(m_dialogs->lastMessage().text));
 
     m_dialogs->clearRequests();
     m_dialogs->answerYes().answerNo();

@@ -275,7 +275,7 @@ void TestReportWindow::fechaSemPoderGravar_data()
 }
 
 // A winner's details typed and the winners file unwritable: closing asks, naming the
-// file and the reason. Staying keeps the details on screen and the next close writes
+// file, the reason and what to do about it. Staying keeps the details on screen and the next close writes
 // them; closing anyway leaves the file as it was.
 void TestReportWindow::fechaSemPoderGravar()
 {
@@ -311,7 +311,11 @@ void TestReportWindow::fechaSemPoderGravar()
         QCOMPARE(pergunta.icon, kvr::MsgIcon::Error);
         QCOMPARE(pergunta.buttons, kvr::MsgButtons::YesNo);
         QCOMPARE(pergunta.defaultButton, kvr::MsgResult::No);
-        for (const QString &parte : {arquivo, QStringLiteral("Libere espaço"), QStringLiteral("feche a janela de novo"),
+        // The remedy of the cause: space on a full disk, the folder back where it was.
+        const QString remedio = discoCheio ? QStringLiteral("Libere espaço no disco")
+                                           : QStringLiteral("se a pasta \"%1\" existe; depois feche a janela de novo")
+                                                 .arg(QDir::toNativeSeparators(pasta.path()));
+        for (const QString &parte : {arquivo, remedio, QStringLiteral("feche a janela de novo"),
                                      QStringLiteral("Fechar mesmo assim?")})
             QVERIFY2(pergunta.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta.text));
 

@@ -316,6 +316,72 @@ private slots:
         QCOMPARE(noArquivo.fieldValue(QStringLiteral("NomePremio")).toString(), QStringLiteral("Uma moto"));
     }
 
+    // A full disk at the date, the chances, "Gravar prêmio" and "Excluir prêmio": the
+    // change stays in memory and the window shows it; the box says so, as the typed
+    // card's does: written at the next change or at the exit, and what to do.
+    void alteracaoAdiadaFicaEAparece_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("arquivo");
+        QTest::newRow("date") << "data" << arquivos::Dados::kNome;
+        QTest::newRow("chances") << "chances" << arquivos::Dados::kNome;
+        QTest::newRow("save prize") << "salva" << arquivos::Premios::kNome;
+        QTest::newRow("remove prize") << "exclui" << arquivos::Premios::kNome;
+    }
+    void alteracaoAdiadaFicaEAparece()
+    {
+        QFETCH(QString, acao);
+        QFETCH(QString, arquivo);
+        SetupWindows env;
+        poePremios({1, 2});
+        TFormExt *w = env.ext();
+        clicaLinha(w->GridPremios, 0);
+        {
+            LimiteDeArquivo discoCheio(1);   // no data file can be written
+            QVERIFY(discoCheio.baixado());
+            if (acao == QLatin1String("data")) {
+                QTest::mouseClick(w->EditData, Qt::LeftButton);
+                w->EditData->setDate(QDate(2026, 12, 24));
+                QTest::keyClick(w->EditData, Qt::Key_Tab);
+            } else if (acao == QLatin1String("chances")) {
+                digita(w->ComboChances->lineEdit(), "Dupla chance");
+                QTest::keyClick(w->ComboChances, Qt::Key_Tab);
+            } else if (acao == QLatin1String("salva")) {
+                digita(w->EditNomePremio, "Uma moto");
+                clica(w->PanelGP);
+            } else {
+                env.dialogs.answerYes();
+                clica(w->PanelEP);
+            }
+            QVERIFY(discoCheio.restaura());
+        }
+        const kvr::MessageRequest aviso = env.dialogs.lastMessage();
+        QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
+        for (const QString &parte : {env.folder.filePath(arquivo), QStringLiteral("O que foi lançado continua valendo"),
+                                     QStringLiteral("próxima alteração ou na saída do sistema"),
+                                     QStringLiteral("Libere espaço")})
+            QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
+
+        if (acao == QLatin1String("data")) {
+            QCOMPARE(DM->TableDados->fieldValue("Data").toDate(), QDate(2026, 12, 24));
+            QCOMPARE(w->EditData->date(), QDate(2026, 12, 24));
+        } else if (acao == QLatin1String("chances")) {
+            QCOMPARE(DM->TableDados->fieldValue("Chances").toString(), QStringLiteral("Dupla chance"));
+            QCOMPARE(w->ComboChances->currentText(), QStringLiteral("Dupla chance"));
+        } else if (acao == QLatin1String("salva")) {
+            QCOMPARE(DM->TablePre->valueAt(0, "NomePremio").toString(), QStringLiteral("Uma moto"));
+            QCOMPARE(w->EditNP->text(), QStringLiteral("1"));
+            QCOMPARE(w->EditNomePremio->text(), QStringLiteral("Uma moto"));
+            QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio salvo"));
+        } else {
+            QCOMPARE(premios(), QList<int>{2});
+            QCOMPARE(w->EditNP->text(), QStringLiteral("2"));
+            QCOMPARE(w->EditNomePremio->text(), QStringLiteral("Prêmio 2"));
+            QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio deletdo"));
+        }
+        QVERIFY((arquivo == arquivos::Dados::kNome ? DM->TableDados : DM->TablePre)->hasUnwrittenChanges());
+    }
+
     void numeroDoPremioLegivel()
     {
         SetupWindows env;
