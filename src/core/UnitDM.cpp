@@ -319,7 +319,8 @@ void TDM::TablePreAfterScroll(kvr::DataSet *)
 void TDM::ReabreParaRelatorio()
 {
     // The report reads the winners files: winners kept from a check are written first.
-    const QStringList ganhadores = gravaGanhadoresPendentes();
+    QList<kvr::FailureKind> causas;
+    const QStringList ganhadores = gravaGanhadoresPendentes(&causas);
     for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {
         // A table standing in for a file that could not be built has nothing on disk
         // to read back: it stays as it is, unless it holds a change to write.
@@ -333,7 +334,8 @@ void TDM::ReabreParaRelatorio()
             QStringLiteral("O relatório não foi aberto: os ganhadores de uma conferência ainda não puderam ser gravados "
                            "no seu arquivo, e o relatório sairia sem eles. Eles continuam guardados. %1; depois abra o "
                            "relatório de novo.\n\n%2")
-                .arg(ComoVoltarAGravar(), ganhadores.join(QLatin1Char('\n'))));
+                .arg(ComoVoltarAGravar(causas), ganhadores.join(QLatin1Char('\n'))),
+            causas);
 }
 
 // ---------------------------------------------------------------------------
@@ -389,15 +391,22 @@ void TDM::guardaGanhadores()
     TableGanha->closeWithoutWriting();
 }
 
-QStringList TDM::gravaGanhadoresGuardados()
+QStringList TDM::gravaGanhadoresGuardados(QList<kvr::FailureKind> *causas)
 {
     QStringList falhas;
     for (auto it = m_ganhadoresGuardados.begin(); it != m_ganhadoresGuardados.end();) {
         try {
             gravaGuardado(it->first, it->second);
             it = m_ganhadoresGuardados.erase(it);
+        } catch (const kvr::DataSetWriteError &e) {
+            falhas.append(e.message());
+            if (causas)
+                causas->append(e.causes().isEmpty() ? QList<kvr::FailureKind>{kvr::FailureKind::Other} : e.causes());
+            ++it;
         } catch (const kvr::Error &e) {
             falhas.append(e.message());
+            if (causas)
+                causas->append(kvr::FailureKind::Other);
             ++it;
         }
     }
@@ -421,17 +430,23 @@ void TDM::fechaGanhadores()
     gravaGanhadoresGuardados();
 }
 
-QStringList TDM::gravaGanhadoresPendentes()
+QStringList TDM::gravaGanhadoresPendentes(QList<kvr::FailureKind> *causas)
 {
     QStringList falhas;
     if (TableGanha->active() && TableGanha->hasUnwrittenChanges()) {
         try {
             TableGanha->saveToFile();
+        } catch (const kvr::DataSetWriteError &e) {
+            falhas.append(e.message());
+            if (causas)
+                causas->append(e.causes().isEmpty() ? QList<kvr::FailureKind>{kvr::FailureKind::Other} : e.causes());
         } catch (const kvr::Error &e) {
             falhas.append(e.message());
+            if (causas)
+                causas->append(kvr::FailureKind::Other);
         }
     }
-    falhas << gravaGanhadoresGuardados();
+    falhas << gravaGanhadoresGuardados(causas);
     return falhas;
 }
 
@@ -467,6 +482,7 @@ GanhadoresGravados TDM::gravaGanhadores(int premio, GanhadoresAntes antes, const
     }
 
     QString falha;
+    QList<kvr::FailureKind> causas;
     TableGanha->createDataSet();
     try {
         kvr::BatchScope lote(TableGanha);
@@ -483,6 +499,7 @@ GanhadoresGravados TDM::gravaGanhadores(int premio, GanhadoresAntes antes, const
         g.gravado = true;
     } catch (const kvr::DataSetWriteError &e) {
         falha = e.message();   // TableGanha keeps the winners for the next chance
+        causas = e.causes();
     }
     // This check's winners take the place of any kept for the file.
     m_ganhadoresGuardados.erase(caminho);
@@ -502,7 +519,7 @@ GanhadoresGravados TDM::gravaGanhadores(int premio, GanhadoresAntes antes, const
                           guardado.isEmpty() ? QStringLiteral("o anterior ficou como estava.")
                                              : QStringLiteral("o anterior, danificado, foi guardado como \"%1\".")
                                                    .arg(guardado),
-                          ComoVoltarAGravar(), falha);
+                          ComoVoltarAGravar(causas), falha);
     return g;
 }
 
@@ -543,7 +560,7 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
             causes.append(kvr::FailureKind::Other);
         }
     }
-    failures << gravaGanhadoresGuardados();   // the winners of earlier checks
+    failures << gravaGanhadoresGuardados(&causes);   // the winners of earlier checks
     if (!failures.isEmpty()) {
         for (ClientDataSet *done : std::as_const(closed)) {
             try {

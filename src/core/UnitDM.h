@@ -115,7 +115,8 @@ public:
     // Writes the winners not yet written (TableGanha's, staying open, and every file
     // kept). Returns why each file that still cannot be written was not, one message
     // each naming it; those winners stay kept.
-    QStringList gravaGanhadoresPendentes();
+    // `causas`, when given, gets each failure's causes, for the remedy.
+    QStringList gravaGanhadoresPendentes(QList<kvr::FailureKind> *causas = nullptr);
 
     // The range validation: saves cards primeira to ultima, ascending, each with its
     // check digit and batch and entry 0, in one transaction, up to the first card the
@@ -214,7 +215,7 @@ private:
     void fechaTabelaGanha();
     void guardaGanhadores();
     // Tries every winners file kept; returns the failures.
-    QStringList gravaGanhadoresGuardados();
+    QStringList gravaGanhadoresGuardados(QList<kvr::FailureKind> *causas = nullptr);
 
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
     bool m_zeraTerminado = false;   // the last start finished a reset cut short

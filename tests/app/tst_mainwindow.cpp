@@ -929,6 +929,21 @@ void TestMainWindow::exitNamesTheWinnersNotWrittenAndWritesThemLater()
     QVERIFY(FormMenu->isVisible());
 
     QVERIFY(discoCheio->restaura());
+    // With space freed but a link in the winners file's place, the question gives the
+    // remedy of the link, and the kept winners are not written through it.
+    {
+        QVERIFY(!QFileInfo::exists(ganhadores) || QFile::remove(ganhadores));
+        const LaidTarget link(UnsafeTarget::LinkToNothing, ganhadores);
+        QVERIFY(link.laid());
+        m_dialogs->clearRequests();
+        m_dialogs->answerYes().answerNo();
+        QVERIFY(!FormMenu->close());
+        const QString texto = m_dialogs->lastMessage().text;
+        for (const QString &parte : {ganhadores, QStringLiteral("Troque o link simbólico pelo próprio arquivo")})
+            QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+        QVERIFY2(!texto.contains(QStringLiteral("Libere espaço")), qPrintable(texto));
+        QCOMPARE(link.changed(), QString());
+    }
     watch = onModal([](QWidget *janela) {
         click(static_cast<TFormRel *>(janela)->ButtonEmite);
         janela->close();
