@@ -352,12 +352,27 @@ void TFormSorteio::PanelSelClick()
         PanelSel->setText(kHabilitado);
         if (!posicionaPremio())
             return;
-        DM->TableSort->edit();
-        DM->TableSort->setFieldValue(campo::kSituacao, kIniciado);
-        DM->TableSort->post();
+        const QString falha = gravaSituacao(kIniciado);
         PanelSituacao->setText(kIniciado);
         EditNumSort->setFocus();
+        if (!falha.isEmpty())
+            kvr::showError(this, falha);
     });
+}
+
+QString TFormSorteio::gravaSituacao(const QString &situacao)
+{
+    ClientDataSet *t = DM->TableSort;
+    const bool jaPendente = t->hasUnwrittenChanges();
+    try {
+        t->edit();
+        t->setFieldValue(campo::kSituacao, situacao);
+        t->post();
+    } catch (const kvr::DataSetWriteError &e) {
+        if (!jaPendente)
+            return GravacaoAdiada(e);   // the state counts, and is written later
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------
@@ -564,14 +579,13 @@ void TFormSorteio::ConfereCartelas()
         PanelGanhou->clear();
     }
 
+    QString falhaSituacao;
     if (ganhadores > 0) {
-        runGuarded(this, [this] {
+        runGuarded(this, [this, &falhaSituacao] {
             // A prize closed already is not written again.
             if (!posicionaPremio() || DM->TableSort->fieldValue(campo::kSituacao).toString() == kEncerrado)
                 return;
-            DM->TableSort->edit();
-            DM->TableSort->setFieldValue(campo::kSituacao, kEncerrado);
-            DM->TableSort->post();
+            falhaSituacao = gravaSituacao(kEncerrado);
         });
         PanelSituacao->setText(kEncerrado);
         // A winner ends the automatic draw, also when the prize is enabled again
@@ -590,6 +604,8 @@ void TFormSorteio::ConfereCartelas()
         kvr::showInfo(this, gravacao.aviso, QStringLiteral("Arquivo de ganhadores"));
     if (!gravacao.erro.isEmpty())
         kvr::showError(this, gravacao.erro);
+    if (!falhaSituacao.isEmpty())
+        kvr::showError(this, falhaSituacao);
 }
 
 void TFormSorteio::PanelCGClick()

@@ -148,6 +148,11 @@ private:
     // be read: what needs them (prize selection, card check, spin) does nothing.
     bool validadasLidas();
     void gravaChamada(int n, const QString &hora);
+    // Posts the current prize's new state. When its file cannot take it (a full disk)
+    // the state stays in the program, to be written at the next change or at the exit:
+    // returns what to tell the operator, unless the file already held a change whose
+    // failure is told by whatever left it (empty then, and when written).
+    QString gravaSituacao(const QString &situacao);
     void mostraFila();
     // True while the prize that `geracao` stood for is selected and its draw enabled.
     bool sorteioContinua(quint64 geracao) const;

@@ -48,6 +48,8 @@ private slots:
     void ganhadoresRecusadosFicamGuardados_data();
     void ganhadoresRecusadosFicamGuardados();
     void pedraNaoGravadaAindaEConferida();
+    void situacaoNaoGravadaFicaEDita_data();
+    void situacaoNaoGravadaFicaEDita();
     void validadasForaDaFaixa();
 };
 
@@ -429,6 +431,56 @@ void TestArquivos::pedraNaoGravadaAindaEConferida()
     QCOMPARE(DrawFixture::numerosGanhadores(1), QStringList{QStringLiteral("001234-3 ")});
     QCOMPARE(f.dialogs->lastMessage().caption, QString::fromLatin1(kvr::kApplicationTitle));
     QCOMPARE(fileBytes(estados), antes);
+}
+
+void TestArquivos::situacaoNaoGravadaFicaEDita_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("seleção do prêmio") << "seleção" << "Sorteio iniciado";
+    QTest::newRow("pedra vencedora") << "pedra" << "Encerrado";
+}
+
+// A prize's new state that its file cannot take (a full disk) stays in the program and
+// on screen, and the operator reads, once for the file, that it still counts and is
+// written at the next change or at the exit.
+void TestArquivos::situacaoNaoGravadaFicaEDita()
+{
+    QFETCH(QString, acao);
+    QFETCH(QString, situacao);
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
+    f.abre();
+    const QList<int> a = numerosDoCartao(1234, 0);
+    if (acao == QLatin1String("pedra")) {
+        f.habilita(1);
+        for (int i = 0; i < 19; ++i)
+            f.chama(a[i]);
+    } else {
+        f.seleciona(1);
+    }
+    const QString estados = f.folder->filePath(arquivos::Sorteio::kNome);
+    const QByteArray antes = fileBytes(estados);
+    f.dialogs->clearRequests();
+    {
+        LimiteDeArquivo limite(antes.size() / 2);   // the prize states no longer fit
+        QVERIFY(limite.baixado());
+        if (acao == QLatin1String("pedra"))
+            f.chama(a[19]);
+        else
+            DrawFixture::clica(f.w->PanelSel);
+        QVERIFY(limite.restaura());
+    }
+
+    QCOMPARE(f.w->PanelSituacao->text(), situacao);
+    QCOMPARE(DM->TableSort->fieldValue(campo::kSituacao).toString(), situacao);
+    QCOMPARE(fileBytes(estados), antes);
+    QStringList sobreOArquivo;
+    for (const kvr::MessageRequest &m : f.dialogs->messages())
+        if (m.text.contains(estados))
+            sobreOArquivo << m.text;
+    QCOMPARE(sobreOArquivo.size(), 1);
+    QVERIFY2(sobreOArquivo.first().contains(QStringLiteral("O que foi lançado continua valendo")),
+             qPrintable(sobreOArquivo.first()));
 }
 
 void TestArquivos::validadasForaDaFaixa()
