@@ -35,6 +35,16 @@ void passo(const char *nome)
         g_passo(nome);
 }
 
+// Why a write failed, for the remedy the operator reads: the causes a dataset's write
+// tells, else "other".
+QList<kvr::FailureKind> causasDe(const kvr::Error &falha)
+{
+    const auto *escrita = dynamic_cast<const kvr::DataSetWriteError *>(&falha);
+    if (escrita && !escrita->causes().isEmpty())
+        return escrita->causes();
+    return {kvr::FailureKind::Other};
+}
+
 // The records of a movement to save are its own, one each.
 void confereRegistros(const ClientDataSet *movimento, const std::vector<RegistroASalvar> &registros)
 {
@@ -398,15 +408,10 @@ QStringList TDM::gravaGanhadoresGuardados(QList<kvr::FailureKind> *causas)
         try {
             gravaGuardado(it->first, it->second);
             it = m_ganhadoresGuardados.erase(it);
-        } catch (const kvr::DataSetWriteError &e) {
-            falhas.append(e.message());
-            if (causas)
-                causas->append(e.causes().isEmpty() ? QList<kvr::FailureKind>{kvr::FailureKind::Other} : e.causes());
-            ++it;
         } catch (const kvr::Error &e) {
             falhas.append(e.message());
             if (causas)
-                causas->append(kvr::FailureKind::Other);
+                causas->append(causasDe(e));
             ++it;
         }
     }
@@ -436,14 +441,10 @@ QStringList TDM::gravaGanhadoresPendentes(QList<kvr::FailureKind> *causas)
     if (TableGanha->active() && TableGanha->hasUnwrittenChanges()) {
         try {
             TableGanha->saveToFile();
-        } catch (const kvr::DataSetWriteError &e) {
-            falhas.append(e.message());
-            if (causas)
-                causas->append(e.causes().isEmpty() ? QList<kvr::FailureKind>{kvr::FailureKind::Other} : e.causes());
         } catch (const kvr::Error &e) {
             falhas.append(e.message());
             if (causas)
-                causas->append(kvr::FailureKind::Other);
+                causas->append(causasDe(e));
         }
     }
     falhas << gravaGanhadoresGuardados(causas);
@@ -549,12 +550,9 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
         try {
             table->close();
             closed.append(table);
-        } catch (const kvr::DataSetWriteError &e) {
-            failures.append(e.message());
-            causes.append(e.causes().isEmpty() ? QList<kvr::FailureKind>{kvr::FailureKind::Other} : e.causes());
         } catch (const kvr::Error &e) {
             failures.append(e.message());
-            causes.append(kvr::FailureKind::Other);
+            causes.append(causasDe(e));
         } catch (const std::exception &e) {
             failures.append(kvr::unexpectedFailureText(e));
             causes.append(kvr::FailureKind::Other);
