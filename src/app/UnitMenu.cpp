@@ -2,7 +2,7 @@
 
 #include "app/KVR4471.h"
 #include "core/CsvExport.h"
-#include "core/FalhaDeGravacao.h"
+#include "core/GravacaoAdiada.h"
 #include "core/UnitDM.h"
 #include "draw/UnitSorteio.h"
 #include "platform/DataFolder.h"
@@ -329,28 +329,30 @@ void TFormMenu::FormClose(QCloseEvent *event)
     if (answer == kvr::MsgResult::No)
         return;
     // A failure to write keeps the run going unless the operator chooses to leave.
+    RecusasDeGravacao recusas;
     try {
-        DM->FechaParaSair(ConjuntosDasJanelas());
-    } catch (const kvr::DataSetWriteError &e) {
-        if (!SaiSemGravar(e.message(), e.causes()))
-            return;
+        recusas = DM->FechaParaSair(ConjuntosDasJanelas());
     } catch (const kvr::Error &e) {
-        if (!SaiSemGravar(e.message()))
-            return;
+        recusas.anota(QString(), e);
     } catch (const std::exception &e) {
-        if (!SaiSemGravar(kvr::unexpectedFailureText(e)))
-            return;
+        recusas.anota(QString(), kvr::Error(kvr::unexpectedFailureText(e)));
     }
+    if (!recusas.vazia() && !SaiSemGravar(recusas))
+        return;
     // exit(), not quit(): quitting would ask every window to close, this one again.
     QCoreApplication::exit(0);
 }
 
-bool TFormMenu::SaiSemGravar(const QString &why, const QList<kvr::FailureKind> &causes)
+bool TFormMenu::SaiSemGravar(const RecusasDeGravacao &recusas)
 {
-    const QString text = QStringLiteral("Os dados não foram gravados ao sair.\n%1\n\n"
-                                        "%2; depois saia de novo e responda \"Sim\".\n\n"
-                                        "Sair mesmo assim? O que não foi gravado será perdido.")
-                             .arg(why, ComoVoltarAGravar(causes));
+    // One line per file, the remedy once, the question, and the system's texts last.
+    QString text = QStringLiteral("Os dados não foram gravados ao sair:\n%1\n\n"
+                                  "%2; depois saia de novo e responda \"Sim\".\n\n"
+                                  "Sair mesmo assim? O que não foi gravado será perdido.")
+                       .arg(recusas.linhas(), recusas.remedios());
+    const QString detalhes = recusas.detalhes();
+    if (!detalhes.isEmpty())
+        text += QStringLiteral("\n\n") + detalhes;
     return kvr::showMessage(this, {text, QStringLiteral("Sair do sistema de bingo."), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

@@ -3,6 +3,9 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Database.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 using kvr::FieldDef;
 using kvr::FieldType;
 
@@ -125,6 +128,30 @@ QList<FieldDef> Cartelas::campos()
 QString naPasta(const QString &nome)
 {
     return nome.startsWith(QLatin1String("c:"), Qt::CaseInsensitive) ? nome.mid(2) : nome;
+}
+
+QString conteudo(const QString &nome)
+{
+    const QString arquivo = QFileInfo(naPasta(nome)).fileName();
+    static const QList<std::pair<QString, QString>> conteudos{
+        {naPasta(Dados::kNome), QStringLiteral("a data e as chances do sorteio")},
+        {naPasta(Premios::kNome), QStringLiteral("os prêmios")},
+        {naPasta(Sorteio::kNome), QStringLiteral("as pedras chamadas e a situação dos prêmios")},
+        {naPasta(Movimento::kNome), QStringLiteral("as cartelas digitadas do movimento")},
+        {naPasta(RodaSorte::kNome), QStringLiteral("o giro da sorte")},
+        {naPasta(Ordem::kNome), QStringLiteral("a ordem das pedras chamadas")},
+        {naPasta(TodosG::kNome), QStringLiteral("os dados do relatório")},
+        {naPasta(Cartelas::kNome), QStringLiteral("as cartelas emitidas")},
+        {naPasta(Variantes::kNome), QStringLiteral("as opções da folha de cartelas")},
+    };
+    for (const auto &[nomeDoArquivo, oQue] : conteudos)
+        if (arquivo.compare(nomeDoArquivo, Qt::CaseInsensitive) == 0)
+            return oQue;
+    static const QRegularExpression ganha(QStringLiteral("^ganha(\\d+)\\.cds$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = ganha.match(arquivo);
+    if (m.hasMatch())
+        return QStringLiteral("os ganhadores do %1o. prêmio").arg(m.captured(1).toInt());
+    return {};
 }
 
 void defineCampos(kvr::ClientDataSet *tabela, const QList<FieldDef> &campos)

@@ -164,6 +164,11 @@ struct ZeraTudo {
 // "dados.cds"); other names as they are.
 QString naPasta(const QString &nome);
 
+// What the operator's data in the file is, for a message that names the file ("a
+// data e as chances do sorteio", "os ganhadores do 2o. prêmio"); empty for a file not
+// of this program.
+QString conteudo(const QString &nome);
+
 // Gives the dataset the fields (and clears any it had); the file is built from them.
 void defineCampos(kvr::ClientDataSet *tabela, const QList<kvr::FieldDef> &campos);
 

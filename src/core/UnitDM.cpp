@@ -2,10 +2,8 @@
 
 #include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
-#include "core/FalhaDeGravacao.h"
 #include "core/UnitProc.h"
 #include "platform/AtomicFile.h"
-#include "platform/DamagedFile.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "platform/FailureText.h"
@@ -33,16 +31,6 @@ void passo(const char *nome)
 {
     if (g_passo)
         g_passo(nome);
-}
-
-// Why a write failed, for the remedy the operator reads: the causes a dataset's write
-// tells, else "other".
-QList<kvr::FailureKind> causasDe(const kvr::Error &falha)
-{
-    const auto *escrita = dynamic_cast<const kvr::DataSetWriteError *>(&falha);
-    if (escrita && !escrita->causes().isEmpty())
-        return escrita->causes();
-    return {kvr::FailureKind::Other};
 }
 
 // The records of a movement to save are its own, one each.
@@ -140,6 +128,7 @@ TDM::TDM(QObject *parent)
     TableGanha = newTable("TableGanha", Ganha::nome(1), Ganha::kIndice, this);
     TableOrd = newTable("TableOrd", Ordem::kNome, Ordem::kIndice, this);
     TableImp = newTable("TableImp", QString(), Movimento::kIndice, this);
+    m_ganhadores = std::make_unique<ArquivosDeGanhadores>(TableGanha);
 
     DBRegLoc = new kvr::Connection(QStringLiteral("DBRegLoc"), this);
     DBRegLoc->setObjectName(QStringLiteral("DBRegLoc"));
@@ -171,14 +160,9 @@ TDM::TDM(QObject *parent)
 TDM::~TDM()
 {
     // The queries go before their connection. The client datasets are closed (and so
-    // written) as the module's children are destroyed; the winners kept from a check
+    // written) as the module's children are destroyed; the winners not yet written
     // get the same last try. What fails then goes to the log.
-    try {
-        for (const QString &falha : gravaGanhadoresGuardados())
-            qWarning("%s", qPrintable(falha));
-    } catch (const std::exception &e) {
-        qWarning("%s", qPrintable(kvr::unexpectedFailureText(e)));
-    }
+    m_ganhadores->ultimaTentativa();
     delete SQLExeRL;
     delete QueryMST;
     delete QueryVal;
@@ -329,214 +313,42 @@ void TDM::TablePreAfterScroll(kvr::DataSet *)
 void TDM::ReabreParaRelatorio()
 {
     // The report reads the winners files: winners kept from a check are written first.
-    QList<kvr::FailureKind> causas;
-    const QStringList ganhadores = gravaGanhadoresPendentes(&causas);
+    RecusasDeGravacao recusas = m_ganhadores->gravaPendentes();
     for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {
         // A table standing in for a file that could not be built has nothing on disk
         // to read back: it stays as it is, unless it holds a change to write.
         if (table->standsInForFile() && !table->hasUnwrittenChanges())
             continue;
-        table->close();
+        try {
+            table->close();
+        } catch (const kvr::DataSetWriteError &e) {
+            recusas.anota(arquivos::conteudo(table->fileName()), e);   // open, with its data
+            continue;
+        }
         table->open();
     }
-    if (!ganhadores.isEmpty())
-        throw kvr::DataSetWriteError(
-            QStringLiteral("O relatório não foi aberto: os ganhadores de uma conferência ainda não puderam ser gravados "
-                           "no seu arquivo, e o relatório sairia sem eles. Eles continuam guardados. %1; depois abra o "
-                           "relatório de novo.\n\n%2")
-                .arg(ComoVoltarAGravar(causas), ganhadores.join(QLatin1Char('\n'))),
-            causas);
-}
-
-// ---------------------------------------------------------------------------
-// Winners files
-
-namespace {
-
-// A winners file kept from a check, written where it belongs. A file found in its
-// place that is not one of ours is not written over: the winners stay kept.
-void gravaGuardado(const QString &caminho, const kvr::DataSetTable &tabela)
-{
-    const QFileInfo info(caminho);
-    if (info.exists() && !info.isSymLink()) {
-        try {
-            kvr::DataSetFile::loadPacked(caminho);
-        } catch (const kvr::NotRegularFileError &) {
-            // Refused by name by the write below.
-        } catch (const kvr::Error &e) {
-            throw kvr::DataSetWriteError(
-                QStringLiteral("O arquivo de ganhadores \"%1\" está danificado: os ganhadores guardados para ele não "
-                               "foram gravados por cima e continuam guardados. Mova-o para outra pasta (ou restaure "
-                               "uma cópia) e eles serão gravados na próxima conferência ou na saída do sistema.\n\n%2")
-                    .arg(caminho, e.message()));
-        }
-    }
-    try {
-        kvr::DataSetFile::save(caminho, tabela);
-    } catch (const kvr::DataSetWriteError &) {
-        throw;
-    } catch (const kvr::Error &e) {
-        throw kvr::DataSetWriteError(e.message());
-    }
-}
-
-} // namespace
-
-void TDM::guardaGanhadores()
-{
-    kvr::DataSetTable tabela;
-    tabela.fields = TableGanha->fieldDefs();
-    tabela.indexFieldNames = TableGanha->indexFieldNames();
-    const int registros = TableGanha->recordCount();
-    const int campos = int(tabela.fields.size());
-    tabela.records.reserve(size_t(registros));
-    for (int row = 0; row < registros; ++row) {
-        kvr::DataSetRecord registro;
-        registro.reserve(size_t(campos));
-        for (int c = 0; c < campos; ++c)
-            registro.push_back(TableGanha->valueAt(row, c));
-        tabela.records.push_back(std::move(registro));
-    }
-    m_ganhadoresGuardados[kvr::DataFolder::resolve(TableGanha->fileName())] = std::move(tabela);
-    TableGanha->closeWithoutWriting();
-}
-
-QStringList TDM::gravaGanhadoresGuardados(QList<kvr::FailureKind> *causas)
-{
-    QStringList falhas;
-    for (auto it = m_ganhadoresGuardados.begin(); it != m_ganhadoresGuardados.end();) {
-        try {
-            gravaGuardado(it->first, it->second);
-            it = m_ganhadoresGuardados.erase(it);
-        } catch (const kvr::Error &e) {
-            falhas.append(e.message());
-            if (causas)
-                causas->append(causasDe(e));
-            ++it;
-        }
-    }
-    return falhas;
-}
-
-void TDM::fechaTabelaGanha()
-{
-    if (!TableGanha->active())
+    if (recusas.vazia())
         return;
-    try {
-        TableGanha->close();
-    } catch (const kvr::DataSetWriteError &) {
-        guardaGanhadores();
-    }
+    const QString detalhes = recusas.detalhes();
+    throw kvr::Error(QStringLiteral("O relatório não foi aberto: o que segue ainda não pôde ser gravado, e o relatório "
+                                    "sairia sem isso.\n%1\nTudo continua guardado no sistema.\n\n%2; depois escolha "
+                                    "\"Relatório\" de novo.%3")
+                         .arg(recusas.linhas(), recusas.remedios(),
+                              detalhes.isEmpty() ? QString() : QStringLiteral("\n\n") + detalhes));
 }
 
-void TDM::fechaGanhadores()
-{
-    fechaTabelaGanha();
-    gravaGanhadoresGuardados();
-}
-
-QStringList TDM::gravaGanhadoresPendentes(QList<kvr::FailureKind> *causas)
-{
-    QStringList falhas;
-    if (TableGanha->active() && TableGanha->hasUnwrittenChanges()) {
-        try {
-            TableGanha->saveToFile();
-        } catch (const kvr::Error &e) {
-            falhas.append(e.message());
-            if (causas)
-                causas->append(causasDe(e));
-        }
-    }
-    falhas << gravaGanhadoresGuardados(causas);
-    return falhas;
-}
-
-GanhadoresGravados TDM::gravaGanhadores(int premio, GanhadoresAntes antes, const QString &motivo, int quantos,
-                                        const PreencheGanhadores &preenche)
-{
-    using arquivos::Ganha;
-    fechaTabelaGanha();
-    const QString nome = Ganha::nome(premio);
-    const QString caminho = kvr::DataFolder::resolve(nome);
-    const QString arquivo = QFileInfo(caminho).fileName();
-    TableGanha->setFileName(nome);
-    arquivos::defineCampos(TableGanha, Ganha::campos());
-
-    GanhadoresGravados g;
-    if (antes == GanhadoresAntes::Recusado) {
-        g.erro = QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; o anterior ficou como estava.\n\n%2")
-                     .arg(arquivo, motivo);
-        return g;
-    }
-    QString guardado;
-    if (antes == GanhadoresAntes::Danificado) {
-        try {
-            guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
-        } catch (const kvr::Error &e) {
-            g.aviso = QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
-                                     "nome: ficou como estava, e os ganhadores não foram gravados nele. Mova-o para outra "
-                                     "pasta (ou restaure uma cópia) e os ganhadores voltam a ser gravados na próxima "
-                                     "conferência.\n\n%2\n\n%3")
-                          .arg(arquivo, motivo, e.message());
-            return g;
-        }
-    }
-
-    QString falha;
-    QList<kvr::FailureKind> causas;
-    TableGanha->createDataSet();
-    try {
-        kvr::BatchScope lote(TableGanha);
-        try {
-            TableGanha->reserve(quantos);
-            preenche([this](std::span<const QStringView> textos) { TableGanha->appendTexts(textos); });
-            if (!TableGanha->isEmpty())
-                TableGanha->first();
-        } catch (...) {
-            TableGanha->closeWithoutWriting();   // nothing of a half-built table reaches the file
-            throw;
-        }
-        lote.finish();
-        g.gravado = true;
-    } catch (const kvr::DataSetWriteError &e) {
-        falha = e.message();   // TableGanha keeps the winners for the next chance
-        causas = e.causes();
-    }
-    // This check's winners take the place of any kept for the file.
-    m_ganhadoresGuardados.erase(caminho);
-
-    if (!guardado.isEmpty())
-        g.aviso = QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\"; %3\n\n%4")
-                      .arg(arquivo, guardado,
-                           falha.isEmpty() ? QStringLiteral("um novo arquivo foi gravado.")
-                                           : QStringLiteral("o novo arquivo não pôde ser gravado."),
-                           motivo);
-    if (!falha.isEmpty())
-        g.erro = QStringLiteral("O arquivo de ganhadores \"%1\" não pôde ser gravado; %2 Os ganhadores continuam "
-                                "guardados no sistema e serão gravados de novo na próxima conferência (uma pedra "
-                                "chamada ou cancelada), na seleção de um prêmio, ao abrir o relatório ou, no mais tardar, "
-                                "na saída do sistema. %3.\n\n%4")
-                     .arg(arquivo,
-                          guardado.isEmpty() ? QStringLiteral("o anterior ficou como estava.")
-                                             : QStringLiteral("o anterior, danificado, foi guardado como \"%1\".")
-                                                   .arg(guardado),
-                          ComoVoltarAGravar(causas), falha);
-    return g;
-}
-
-void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
+RecusasDeGravacao TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
 {
     // Every table that can hold changes is written here, where a failure can still be
     // told: the windows' own, then the data module's, those the exit has always
     // closed first and then those that used to wait for the end of the run. Each is
-    // tried, so the message names every file at stake. A table that cannot be
+    // tried, so the question names every file at stake. A table that cannot be
     // written stays open with its data and those closed are opened again: a run that
     // goes on finds every table as it was.
     QList<ClientDataSet *> tables = dasJanelas;
-    tables << TableVal << TableDados << TablePre << TableGanha << TableSort << TableRod << TableOrd;
+    tables << TableVal << TableDados << TablePre << TableSort << TableRod;
     QList<ClientDataSet *> closed;
-    QStringList failures;
-    QList<kvr::FailureKind> causes;
+    RecusasDeGravacao recusas;
     QList<ClientDataSet *> standIns;
     for (ClientDataSet *table : std::as_const(tables)) {
         if (!table || !table->active())
@@ -547,19 +359,25 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
             standIns.append(table);
             continue;
         }
+        const QString oQue = arquivos::conteudo(table->fileName());
         try {
             table->close();
             closed.append(table);
         } catch (const kvr::Error &e) {
-            failures.append(e.message());
-            causes.append(causasDe(e));
+            recusas.anota(oQue, e);
         } catch (const std::exception &e) {
-            failures.append(kvr::unexpectedFailureText(e));
-            causes.append(kvr::FailureKind::Other);
+            recusas.anota(oQue, kvr::Error(kvr::unexpectedFailureText(e)));
         }
     }
-    failures << gravaGanhadoresGuardados(&causes);   // the winners of earlier checks
-    if (!failures.isEmpty()) {
+    recusas.anota(m_ganhadores->gravaPendentes());
+    // The call order is made again from the prize states whenever it is needed: what a
+    // full disk kept of it is given up, not asked about.
+    try {
+        TableOrd->close();
+    } catch (const std::exception &) {
+        TableOrd->closeWithoutWriting();
+    }
+    if (!recusas.vazia()) {
         for (ClientDataSet *done : std::as_const(closed)) {
             try {
                 done->open();   // just written: it opens as it was closed
@@ -567,8 +385,9 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
                 // The write failures are the ones the operator must hear of.
             }
         }
-        throw kvr::DataSetWriteError(failures.join(QLatin1Char('\n')), causes);
+        return recusas;
     }
+    m_ganhadores->fecha();   // all written
     // The import set is another installation's file, which the run only reads (the
     // leftovers of an import are written by importaMovimento): it is never written
     // back, so a medium taken out since it was chosen does not hold up the exit.
@@ -576,6 +395,7 @@ void TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
     for (ClientDataSet *table : std::as_const(standIns))
         table->closeWithoutWriting();
     DBRegLoc->disconnect();
+    return {};
 }
 
 std::optional<int> TDM::validaFaixa(int primeira, int ultima)
@@ -782,17 +602,11 @@ QStringList TDM::terminaZera()
         tabela->closeWithoutWriting();
         apaga(nome);
     }
-    // Winners the table still holds unwritten are kept by their file like any others:
-    // those of prizes 1 to 20 go with their files below, a later prize's stay.
-    if (TableGanha->active() && TableGanha->hasUnwrittenChanges())
-        guardaGanhadores();
-    else
-        TableGanha->closeWithoutWriting();
-    for (int premio = 1; premio <= 20; ++premio) {
-        // Winners kept for a file the reset deletes are dropped with it.
-        m_ganhadoresGuardados.erase(kvr::DataFolder::resolve(arquivos::Ganha::nome(premio)));
+    // Winners kept for a file the reset deletes are dropped with it; a later prize's
+    // stay.
+    m_ganhadores->descartaAte(20);
+    for (int premio = 1; premio <= 20; ++premio)
         apaga(arquivos::Ganha::nome(premio));
-    }
 
     // Built again empty and opened; then the mark goes, last.
     if (falhas.isEmpty())

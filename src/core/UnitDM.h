@@ -1,20 +1,18 @@
 #pragma once
 // The data module: the shared datasets of the draw, their data sources, and the
 // local database with its queries. Created first at start-up, destroyed last.
+#include "core/ArquivoDeGanhadores.h"
+#include "core/GravacaoAdiada.h"
 #include "platform/ClientDataSet.h"
-#include "platform/DataSetFile.h"
 #include "platform/DataSource.h"
 #include "platform/Database.h"
 
 #include <QObject>
 #include <QStringList>
 
-#include <QStringView>
-
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 // One record of a validation movement (typed or imported) as its save treats it:
@@ -28,25 +26,6 @@ struct RegistroASalvar {
     int lote = 0;
     int lan = 0;
 };
-
-// The winners file of a prize as the winner check found it before rebuilding it.
-enum class GanhadoresAntes {
-    Gravavel,     // none yet, or read: the new file takes its place
-    Danificado,   // it does not load: set aside first, never written over
-    Recusado,     // not a file of its own (a link, a pipe, a folder): never written
-};
-
-// What became of a winner check's winners file, for the window to show.
-struct GanhadoresGravados {
-    bool gravado = false;   // the file holds the check's winners
-    QString aviso;          // to tell: a damaged file set aside (or left where it was)
-    QString erro;           // a failure: the winners kept for a later write, or refused
-};
-
-// Hands each winner's record, as its texts by field position (arquivos::Ganha), to
-// the function it is given.
-using PreencheGanhadores =
-    std::function<void(const std::function<void(std::span<const QStringView>)> &guarda)>;
 
 class TDM : public QObject {
     Q_OBJECT
@@ -74,49 +53,30 @@ public:
     // database, or a data file opened before it), else that the query is closed.
     QString FalhaValidadas() const;
 
-    // Writes the winners not yet written, then closes and reopens the draw settings,
-    // the prizes and the prize states: closing writes what the draw changed, so a
-    // report reads the files as they stand (a table standing in for a file refused at
-    // start, without a change, stays as it is). Throws kvr::Error; the steps after a
-    // failure of the three tables are not done; winners that still cannot be written
-    // throw a kvr::DataSetWriteError naming their files once the tables are done.
+    // Before the report: writes the winners not yet written, then closes and reopens
+    // the draw settings, the prizes and the prize states: closing writes what the draw
+    // changed, so the report reads the files as they stand (a table standing in for a
+    // file refused at start, without a change, stays as it is). Every file is tried.
+    // When any cannot be written, throws one kvr::Error that says the report was not
+    // opened and names each file with what it keeps (kept still) and the remedy; a
+    // failure to open a table reaches the caller as it is.
     void ReabreParaRelatorio();
     // The end of a run: closes (and so writes) the windows' tables given, then the
-    // validation movement, the draw settings, the prizes, the winners (TableGanha's and
-    // those kept from earlier checks), the prize states, the lucky spins and the call
-    // order, closes the import set without writing (the run only reads it), then
-    // disconnects the local database. A table that stands in for a file refused at
-    // start (standInForFile) is written only for a change entered in it. Every file is
-    // tried; when any cannot be written its table stays open with its data (winners
-    // stay kept), the tables closed are open again, the database stays connected, and
-    // one kvr::DataSetWriteError names every file that failed, with each one's cause.
-    void FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
+    // validation movement, the draw settings, the prizes, the prize states and the
+    // lucky spins, writes the winners not yet written, closes the call order (made again
+    // from the prize states whenever it is needed, so a write it is refused loses
+    // nothing and is not asked about) and the import set without writing (the run only
+    // reads it), then disconnects the local database. A table that stands in for a
+    // file refused at start (standInForFile) is written only for a change entered in
+    // it. Every file is tried. Returns the files that could not be written, each with
+    // what it holds; then the tables that could not be written stay open with their
+    // data (winners stay kept), those closed are open again and the database stays
+    // connected. Empty when the run may end.
+    RecusasDeGravacao FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
 
-    // The winners files. Winners that the disk refuses are never dropped: they stay in
-    // TableGanha (the draw shows them) or, once TableGanha is taken for another
-    // check, in memory by file, and are written at the next chance: every winner
-    // check, prize selection, the report and the exit try them again, until written.
-    //
-    // Closes TableGanha before a check or a prize selection, which writes its
-    // winners; when they cannot be written they are kept. Then tries every winners
-    // file kept. A failure here is not thrown: it was told when the winners were
-    // kept, and the exit names it.
-    void fechaGanhadores();
-    // The winner check's winners of `premio`: TableGanha is built anew on the prize's
-    // file, filled by `preenche` (room made for `quantos` records) and written once.
-    // `antes` is the old file as the check found it, `motivo` why it is damaged or
-    // refused (naming it). A damaged file is set aside first, and when it cannot be,
-    // nothing is written over it; a refused one is never written. When the write
-    // fails, TableGanha keeps the winners for the next chance and the previous file
-    // stays whole; these winners take the place of any kept for that file before.
-    // What the fill throws reaches the caller, and the file stays as it was.
-    GanhadoresGravados gravaGanhadores(int premio, GanhadoresAntes antes, const QString &motivo, int quantos,
-                                       const PreencheGanhadores &preenche);
-    // Writes the winners not yet written (TableGanha's, staying open, and every file
-    // kept). Returns why each file that still cannot be written was not, one message
-    // each naming it; those winners stay kept.
-    // `causas`, when given, gets each failure's causes, for the remedy.
-    QStringList gravaGanhadoresPendentes(QList<kvr::FailureKind> *causas = nullptr);
+    // The winners files of the prizes, on TableGanha: read, written, a damaged one set
+    // aside, and the winners a write refused kept until written.
+    ArquivosDeGanhadores &ganhadores() { return *m_ganhadores; }
 
     // The range validation: saves cards primeira to ultima, ascending, each with its
     // check digit and batch and entry 0, in one transaction, up to the first card the
@@ -210,17 +170,9 @@ private:
     std::vector<bool> gravaValidadas(const std::vector<RegistroASalvar> &registros,
                                      const std::function<void(int)> &progresso);
 
-    // Closes TableGanha, which writes its winners; when they cannot be written they
-    // are kept by file (guardaGanhadores) and it closes without them.
-    void fechaTabelaGanha();
-    void guardaGanhadores();
-    // Tries every winners file kept; returns the failures.
-    QStringList gravaGanhadoresGuardados(QList<kvr::FailureKind> *causas = nullptr);
-
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
     bool m_zeraTerminado = false;   // the last start finished a reset cut short
-    // Winners files a full disk refused, by path, until they are written.
-    std::map<QString, kvr::DataSetTable> m_ganhadoresGuardados;
+    std::unique_ptr<ArquivosDeGanhadores> m_ganhadores;
 };
 
 extern TDM *DM;

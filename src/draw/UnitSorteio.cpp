@@ -3,13 +3,12 @@
 #include "cards/UnitCart.h"
 #include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
-#include "core/FalhaDeGravacao.h"
+#include "core/GravacaoAdiada.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
 #include "draw/UnitRelGiro.h"
 #include "draw/logic/Ganhadores.h"
-#include "platform/DataFolder.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/PictureLoader.h"
 #include "platform/Random.h"
@@ -206,10 +205,23 @@ void TFormSorteio::LimpaSorteio(QObject *)
     ImagePremio->clear();
     TocaSomFalta1 = true;
     TocaSomFim = true;
-    m_arquivoGanhadores.esquece();
     PanelSel->setText(kSelecione);
-    // Winners the disk refuses stay kept for a later write.
-    runGuarded(this, [] { DM->fechaGanhadores(); });
+    // The winners shown go; those the disk refused stay kept for a later write. What
+    // the report window typed meanwhile is read at the next check.
+    DM->ganhadores().fecha();
+    DM->ganhadores().esquece();
+}
+
+void TFormSorteio::mostra(AtoDoOperador &ato)
+{
+    const bool falhou = ato.falhou();
+    const QString texto = ato.encerra();
+    if (texto.isEmpty())
+        return;
+    if (falhou)
+        kvr::showError(this, texto);
+    else
+        kvr::showInfo(this, texto, QStringLiteral("Arquivo de ganhadores"));
 }
 
 void TFormSorteio::closeEvent(QCloseEvent *event)
@@ -248,97 +260,115 @@ void TFormSorteio::GridPremiosDblClick()
     // list would lose its winners.
     if (!validadasLidas())
         return;
-    runGuarded(this, [this] {
-        LimpaSorteio(this);
-        NumChances = 0;
-        if (!tabelaAberta(DM->TableDados)
-            || !tabelaAberta(DM->TablePre)
-            || !tabelaAberta(DM->TableSort))
-            return;
-        const QString chances = DM->TableDados->fieldValue(campo::kChances).toString();
-        NumChances = numeroDeChances(chances);
-        if (NumChances == 0) {
-            kvr::showInfo(this,
-                          QStringLiteral("O número de chances deve ser igual a Única,Dupla chance ou Tripla chance. "
-                                         "Corriga dos dados da extração. "),
-                          QStringLiteral("Número de chances"));
-            return;
-        }
-        PanelChances->setText(QStringLiteral(" 60x20 - ") + chances);
+    // A write the disk refuses on the way is kept and told once, at the end: the
+    // selection goes on to the end all the same.
+    AtoDoOperador ato(QuandoSeGrava::NoSorteio);
+    ato.corre([this, &ato] { selecionaPremio(ato); });
+    mostra(ato);
+}
 
-        const QVariant premio = DM->TablePre->fieldValue(campo::kPremio);
-        if (premio.isNull()) {
-            // An empty prize list: nothing to select; the window stays cleared.
-            kvr::showInfo(this,
-                          QStringLiteral("Não há prêmio para selecionar: cadastre os prêmios em \"Cadastro da "
-                                         "extração\"."),
-                          QStringLiteral("Prêmios"));
-            return;
-        }
-        PremioAtual = premio.toInt();
-        NomePremioAtual = DM->TablePre->fieldValue(campo::kNomePremio).toString();
-        // One line: a long name is set smaller, then cut with the whole name in the tool-tip.
-        mostraNumaLinha(LabelPremio, QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));
-        PanelSel->setText(habilitar(PremioAtual));
-        // A missing or broken picture leaves its place empty; the selection goes on.
-        mostraFigura(ImagePremio, kvr::loadPicture(figuraDoPremio(PremioAtual)));
-        PanelInicio->clear();
+void TFormSorteio::selecionaPremio(AtoDoOperador &ato)
+{
+    LimpaSorteio(this);
+    NumChances = 0;
+    if (!tabelaAberta(DM->TableDados)
+        || !tabelaAberta(DM->TablePre)
+        || !tabelaAberta(DM->TableSort))
+        return;
+    const QString chances = DM->TableDados->fieldValue(campo::kChances).toString();
+    NumChances = numeroDeChances(chances);
+    if (NumChances == 0) {
+        kvr::showInfo(this,
+                      QStringLiteral("O número de chances deve ser igual a Única,Dupla chance ou Tripla chance. "
+                                     "Corriga dos dados da extração. "),
+                      QStringLiteral("Número de chances"));
+        return;
+    }
+    PanelChances->setText(QStringLiteral(" 60x20 - ") + chances);
 
-        ClientDataSet *t = DM->TableSort;
-        auto leChamadas = [t] { return chamadasEmOrdem(leRegistroChamadas(*t, t->currentRow())); };
-        bool existe = t->locate(campo::kPremio, {PremioAtual});
-        if (existe) {
-            if (kvr::askYesNo(this,
-                              QStringLiteral("O %1o. prêmio ja existe. Reinicia este prêmio do zero?").arg(PremioAtual),
-                              QStringLiteral("Pesquisa do prêmio"))) {
-                t->deleteRecord();
-                existe = false;
-            } else {
-                // The start line is the time of the first call.
-                const std::vector<Chamada> chamadas = leChamadas();
-                PanelInicio->setText(QStringLiteral("Inicio do sorteio: ") + (chamadas.empty() ? QString() : chamadas.front().hora));
-            }
-        }
-        if (!existe) {
-            t->insert();
-            t->setFieldValue(campo::kPremio, PremioAtual);
-            t->setFieldValue(campo::kNomePremio, NomePremioAtual);
-            t->setFieldValue(campo::kSituacao, kAguardando);
-            for (int n = 1; n <= 60; ++n)
-                t->setFieldValue(campo::d(n), QStringLiteral("N"));
-            t->post();
-            posicionaPremio();
-        }
-        PanelSituacao->setText(t->fieldValue(campo::kSituacao).toString());
+    const QVariant premio = DM->TablePre->fieldValue(campo::kPremio);
+    if (premio.isNull()) {
+        // An empty prize list: nothing to select; the window stays cleared.
+        kvr::showInfo(this,
+                      QStringLiteral("Não há prêmio para selecionar: cadastre os prêmios em \"Cadastro da "
+                                     "extração\"."),
+                      QStringLiteral("Prêmios"));
+        return;
+    }
+    PremioAtual = premio.toInt();
+    NomePremioAtual = DM->TablePre->fieldValue(campo::kNomePremio).toString();
+    // One line: a long name is set smaller, then cut with the whole name in the tool-tip.
+    mostraNumaLinha(LabelPremio, QStringLiteral("  %1o. prêmio: %2").arg(PremioAtual).arg(NomePremioAtual));
+    PanelSel->setText(habilitar(PremioAtual));
+    // A missing or broken picture leaves its place empty; the selection goes on.
+    mostraFigura(ImagePremio, kvr::loadPicture(figuraDoPremio(PremioAtual)));
+    PanelInicio->clear();
 
-        const std::vector<Chamada> chamadas = leChamadas();
-        std::vector<int> ordem;
-        for (const Chamada &c : chamadas)
-            ordem.push_back(c.numero);
-        m_estado.restaura(ordem);
+    // What the disk refused before gets its chance now.
+    ClientDataSet *t = DM->TableSort;
+    ato.regrava(t, arquivos::conteudo(arquivos::Sorteio::kNome));
+    ato.guardados(DM->ganhadores().gravaPendentes());
+
+    auto leChamadas = [t] { return chamadasEmOrdem(leRegistroChamadas(*t, t->currentRow())); };
+    bool existe = t->locate(campo::kPremio, {PremioAtual});
+    if (existe) {
+        if (kvr::askYesNo(this,
+                          QStringLiteral("O %1o. prêmio ja existe. Reinicia este prêmio do zero?").arg(PremioAtual),
+                          QStringLiteral("Pesquisa do prêmio"))) {
+            ato.grava(QStringLiteral("o reinício do %1o. prêmio").arg(PremioAtual), [t] { t->deleteRecord(); });
+            existe = false;
+        } else {
+            // The start line is the time of the first call.
+            const std::vector<Chamada> chamadas = leChamadas();
+            PanelInicio->setText(QStringLiteral("Inicio do sorteio: ") + (chamadas.empty() ? QString() : chamadas.front().hora));
+        }
+    }
+    if (!existe) {
+        t->insert();
+        t->setFieldValue(campo::kPremio, PremioAtual);
+        t->setFieldValue(campo::kNomePremio, NomePremioAtual);
+        t->setFieldValue(campo::kSituacao, kAguardando);
         for (int n = 1; n <= 60; ++n)
-            setBackground(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
-        PanelTC->setText(QString::number(m_estado.quantidade()));
+            t->setFieldValue(campo::d(n), QStringLiteral("N"));
+        ato.grava(QStringLiteral("o %1o. prêmio, selecionado").arg(PremioAtual), [t] { t->post(); });
+        posicionaPremio();
+    }
+    PanelSituacao->setText(t->fieldValue(campo::kSituacao).toString());
 
-        // The call order file, rebuilt for this prize.
+    const std::vector<Chamada> chamadas = leChamadas();
+    std::vector<int> ordem;
+    for (const Chamada &c : chamadas)
+        ordem.push_back(c.numero);
+    m_estado.restaura(ordem);
+    for (int n = 1; n <= 60; ++n)
+        setBackground(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
+    PanelTC->setText(QString::number(m_estado.quantidade()));
+
+    // The call order file, rebuilt for this prize; made again at every selection, it
+    // is given up when the disk refuses it.
+    try {
         gravaOrdemDasChamadas(DM->TableOrd, chamadas);
-        mostraFila();
-        if (m_estado.quantidade() > 0)
-            ConfereCartelas();
         DM->TableOrd->close();
+    } catch (const kvr::DataSetWriteError &e) {
+        DM->TableOrd->closeWithoutWriting();
+        ato.refeito(arquivos::conteudo(arquivos::Ordem::kNome), e);
+    }
+    mostraFila();
+    if (m_estado.quantidade() > 0)
+        ato.corre([this] { ConfereCartelas(); });
 
-        PanelPedras->setEnabled(false);
-        EditNumSort->setEnabled(false);
-        PanelCC->setEnabled(true);
-        PanelCG->setEnabled(true);
-        PanelCan->setEnabled(true);
-        PanelSel->setText(habilitar(PremioAtual));
-    });
+    PanelPedras->setEnabled(false);
+    EditNumSort->setEnabled(false);
+    PanelCC->setEnabled(true);
+    PanelCG->setEnabled(true);
+    PanelCan->setEnabled(true);
+    PanelSel->setText(habilitar(PremioAtual));
 }
 
 void TFormSorteio::PanelSelClick()
 {
-    runGuarded(this, [this] {
+    AtoDoOperador ato(QuandoSeGrava::NoSorteio);
+    ato.corre([this, &ato] {
         PedraPorNumero = false;
         EditNumSort->clear();
         EditNumSort->setEnabled(false);
@@ -352,27 +382,20 @@ void TFormSorteio::PanelSelClick()
         PanelSel->setText(kHabilitado);
         if (!posicionaPremio())
             return;
-        const QString falha = gravaSituacao(kIniciado);
+        gravaSituacao(kIniciado, ato);
         PanelSituacao->setText(kIniciado);
         EditNumSort->setFocus();
-        if (!falha.isEmpty())
-            kvr::showError(this, falha);
     });
+    mostra(ato);
 }
 
-QString TFormSorteio::gravaSituacao(const QString &situacao)
+void TFormSorteio::gravaSituacao(const QString &situacao, AtoDoOperador &ato)
 {
     ClientDataSet *t = DM->TableSort;
-    const bool jaPendente = t->hasUnwrittenChanges();
-    try {
-        t->edit();
-        t->setFieldValue(campo::kSituacao, situacao);
-        t->post();
-    } catch (const kvr::DataSetWriteError &e) {
-        if (!jaPendente)
-            return GravacaoAdiada(e);   // the state counts, and is written later
-    }
-    return {};
+    t->edit();
+    t->setFieldValue(campo::kSituacao, situacao);
+    // Kept when its file refuses it: the state counts, and is written later.
+    ato.grava(QStringLiteral("a situação do prêmio, \"%1\"").arg(situacao), [t] { t->post(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -410,7 +433,7 @@ void TFormSorteio::EditNumSortKeyPress()
     });
 }
 
-void TFormSorteio::gravaChamada(int n, const QString &hora)
+void TFormSorteio::gravaChamada(int n, const QString &hora, const QString &oQue, AtoDoOperador &ato)
 {
     if (!posicionaPremio())
         return;
@@ -419,12 +442,14 @@ void TFormSorteio::gravaChamada(int n, const QString &hora)
     t->setFieldValue(campo::d(n), hora.trimmed().isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
     t->setFieldValue(campo::h(n), hora);
     t->setFieldValue(campo::kPedras, m_estado.pedras());
-    t->post();
+    // Kept when its file refuses it: the ball counts, and is written later.
+    ato.grava(oQue, [t] { t->post(); });
 }
 
 void TFormSorteio::P1Click(QObject *sender)
 {
-    runGuarded(this, [this, sender] {
+    AtoDoOperador ato(QuandoSeGrava::NoSorteio);
+    ato.corre([this, sender, &ato] {
         if (m_estado.quantidade() >= 60) {
             PedraPorNumero = false;   // a refused entry leaves nothing for the next click
             return;
@@ -443,15 +468,8 @@ void TFormSorteio::P1Click(QObject *sender)
         setBackground(P[n], kAmarelo);
         const QString hora = sorteio::textoHora(sorteio::horaAtual());
         // A ball that is shown is always recorded and checked; a failure to record it
-        // is shown after the check.
-        QString falha;
-        try {
-            gravaChamada(n, hora);
-        } catch (const kvr::DataSetWriteError &e) {
-            falha = GravacaoAdiada(e);   // the ball counts, and is written later
-        } catch (const kvr::Error &e) {
-            falha = e.message();
-        }
+        // is told after the check, in the ball's one box.
+        ato.corre([&] { gravaChamada(n, hora, QStringLiteral("a pedra %1").arg(textoDezena(n)), ato); });
         if (PanelInicio->text().isEmpty())
             PanelInicio->setText(QStringLiteral("Inicio do sorteio ") + hora);
         mostraFila();
@@ -460,14 +478,14 @@ void TFormSorteio::P1Click(QObject *sender)
         if (EditNumSort->isEnabled())
             EditNumSort->setFocus();
         ConfereCartelas();
-        if (!falha.isEmpty())
-            kvr::showError(this, falha);
     });
+    mostra(ato);
 }
 
 void TFormSorteio::PanelCanClick()
 {
-    runGuarded(this, [this] {
+    AtoDoOperador ato(QuandoSeGrava::NoSorteio);
+    ato.corre([this, &ato] {
         if (LabelUltima->text().trimmed().isEmpty())
             return;
         if (!kvr::askYesNo(this, QStringLiteral("Deseja mesmo desmarcar a última dezena sorteada?."),
@@ -477,20 +495,15 @@ void TFormSorteio::PanelCanClick()
         if (n == 0)
             return;
         setBackground(P[n], kPrata);
-        QString falha;
-        try {
-            gravaChamada(n, QString(10, QLatin1Char(' ')));
-        } catch (const kvr::DataSetWriteError &e) {
-            falha = GravacaoAdiada(e);
-        } catch (const kvr::Error &e) {
-            falha = e.message();
-        }
+        ato.corre([&] {
+            gravaChamada(n, QString(10, QLatin1Char(' ')),
+                         QStringLiteral("o cancelamento da pedra %1").arg(textoDezena(n)), ato);
+        });
         mostraFila();
         PanelTC->setText(QString::number(m_estado.quantidade()));
         ConfereCartelas();
-        if (!falha.isEmpty())
-            kvr::showError(this, falha);
     });
+    mostra(ato);
 }
 
 bool TFormSorteio::sorteioContinua(quint64 geracao) const
@@ -526,35 +539,23 @@ void TFormSorteio::ConfereCartelas()
 {
     ConferindoCartelas = true;
     auto fim = qScopeGuard([this] { ConferindoCartelas = false; });
+    // Part of the act of the ball, the cancel or the selection that runs it, which
+    // tells what this check could not write.
+    AtoDoOperador ato(QuandoSeGrava::NoSorteio);
 
     PanelGanha->hide();
-    // The last check's winners are written (or kept), and those kept are tried again.
-    runGuarded(this, [] { DM->fechaGanhadores(); });
-    const QString caminho = kvr::DataFolder::resolve(Ganha::nome(PremioAtual));
-
-    // The details typed for the winners, as the file on disk holds them now.
-    using Estado = sorteio::ArquivoAnterior::Estado;
-    const sorteio::ArquivoAnterior anterior = m_arquivoGanhadores.anterior(caminho);
-    const GanhadoresAntes antes = anterior.estado == Estado::Recusado     ? GanhadoresAntes::Recusado
-                                  : anterior.estado == Estado::Danificado ? GanhadoresAntes::Danificado
-                                                                          : GanhadoresAntes::Gravavel;
-
     const sorteio::ResultadoConferencia r =
         sorteio::confere(m_lista, m_estado.mascara(), m_estado.quantidade(), NumChances);
 
-    // The winners, stored from their texts and written once (or kept to be written
-    // later); the grid and the edits show them.
-    GanhadoresGravados gravacao;
-    m_arquivoGanhadores.esquece();
-    runGuarded(this, [&] {
-        sorteio::DetalhesGuardados levados;
-        gravacao = DM->gravaGanhadores(PremioAtual, antes, anterior.motivo, int(r.ganhadores.size()),
-                                       [&](const std::function<void(std::span<const QStringView>)> &guarda) {
-                                           levados = sorteio::registrosGanhadores(m_lista, r.ganhadores, NumChances,
-                                                                                  anterior.detalhes, guarda);
-                                       });
-        if (gravacao.gravado)
-            m_arquivoGanhadores.gravado(caminho, std::move(levados));
+    // The winners, written once (or kept, and shown all the same); the grid and the
+    // edits show them.
+    ato.corre([&] {
+        DM->ganhadores().reescreve(
+            PremioAtual, int(r.ganhadores.size()),
+            [&](const sorteio::DetalhesGuardados &detalhes, const ganhadores::Guarda &guarda) {
+                return sorteio::registrosGanhadores(m_lista, r.ganhadores, NumChances, detalhes, guarda);
+            },
+            ato);
     });
 
     PanelF3->setText(r.faltam3 > 0 ? QString::number(r.faltam3) : QString());
@@ -579,13 +580,12 @@ void TFormSorteio::ConfereCartelas()
         PanelGanhou->clear();
     }
 
-    QString falhaSituacao;
     if (ganhadores > 0) {
-        runGuarded(this, [this, &falhaSituacao] {
+        ato.corre([this, &ato] {
             // A prize closed already is not written again.
             if (!posicionaPremio() || DM->TableSort->fieldValue(campo::kSituacao).toString() == kEncerrado)
                 return;
-            falhaSituacao = gravaSituacao(kEncerrado);
+            gravaSituacao(kEncerrado, ato);
         });
         PanelSituacao->setText(kEncerrado);
         // A winner ends the automatic draw, also when the prize is enabled again
@@ -600,12 +600,7 @@ void TFormSorteio::ConfereCartelas()
 
     fim.dismiss();
     ConferindoCartelas = false;
-    if (!gravacao.aviso.isEmpty())
-        kvr::showInfo(this, gravacao.aviso, QStringLiteral("Arquivo de ganhadores"));
-    if (!gravacao.erro.isEmpty())
-        kvr::showError(this, gravacao.erro);
-    if (!falhaSituacao.isEmpty())
-        kvr::showError(this, falhaSituacao);
+    mostra(ato);
 }
 
 void TFormSorteio::PanelCGClick()

@@ -4,7 +4,6 @@
 // winners list, the lucky spin and the title picture.
 #include "draw/logic/Conferencia.h"
 #include "draw/logic/EstadoSorteio.h"
-#include "draw/logic/Ganhadores.h"
 #include "ui/Form.h"
 
 #include <QColor>
@@ -12,6 +11,7 @@
 
 #include <array>
 
+class AtoDoOperador;
 class ClickableLabel;
 class QFrame;
 class QGroupBox;
@@ -147,12 +147,15 @@ private:
     // False, once the operator has been told why, when the saved validations could not
     // be read: what needs them (prize selection, card check, spin) does nothing.
     bool validadasLidas();
-    void gravaChamada(int n, const QString &hora);
-    // Posts the current prize's new state. When its file cannot take it (a full disk)
-    // the state stays in the program, to be written at the next change or at the exit:
-    // returns what to tell the operator, unless the file already held a change whose
-    // failure is told by whatever left it (empty then, and when written).
-    QString gravaSituacao(const QString &situacao);
+    // The prize selection's work, in the act of the double click.
+    void selecionaPremio(AtoDoOperador &ato);
+    // Posts the call (or its cancel) of ball n. When its file cannot take it (a full
+    // disk) the call stays in the program, kept in the act as `oQue`.
+    void gravaChamada(int n, const QString &hora, const QString &oQue, AtoDoOperador &ato);
+    // Posts the current prize's new state; kept in the act when its file refuses it.
+    void gravaSituacao(const QString &situacao, AtoDoOperador &ato);
+    // Shows the act's one box, if it has one to show.
+    void mostra(AtoDoOperador &ato);
     void mostraFila();
     // True while the prize that `geracao` stood for is selected and its draw enabled.
     bool sorteioContinua(quint64 geracao) const;
@@ -160,7 +163,6 @@ private:
 
     sorteio::EstadoSorteio m_estado;
     sorteio::ListaValidadas m_lista;
-    sorteio::ArquivoDeGanhadores m_arquivoGanhadores;   // what the last winner check wrote
     QString m_falhaValidadas;   // why the list could not be read at the last activation
     int NumChances = 0;
     int PremioAtual = 0;

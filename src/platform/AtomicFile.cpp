@@ -192,6 +192,13 @@ FailureKind AtomicFile::failureKind() const
     return m_errno == 0 ? FailureKind::Other : failureKindOfErrno(m_errno);
 }
 
+QString AtomicFile::technicalText() const
+{
+    if (m_refusal || m_errno == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(m_errno));
+}
+
 QString AtomicFile::failureText(const QString &what) const
 {
     if (m_refusal)

@@ -42,6 +42,8 @@ public:
     QString failureText(const QString &what) const;
     // The kind of that failure (Other when nothing told it).
     FailureKind failureKind() const;
+    // The system's own text of that failure; empty for a target refused by its kind.
+    QString technicalText() const;
 
     // The start of the name of a temporary file of path (".<name>.tmp").
     static QByteArray temporaryPrefix(const QString &path);

@@ -546,7 +546,7 @@ struct ClientDataSet::Impl {
         } catch (const DataSetWriteError &) {
             throw;
         } catch (const Error &e) {
-            throw DataSetWriteError(e.message());
+            throw DataSetWriteError(e.message(), e.causes());
         }
         changed = false;
         standIn = false;   // the file is the dataset's own now

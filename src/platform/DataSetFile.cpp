@@ -1000,7 +1000,7 @@ namespace {
 DataSetWriteError writeFailure(const AtomicFile &file, const QString &path)
 {
     return DataSetWriteError(file.failureText(QStringLiteral("Não foi possível gravar o arquivo de dados \"%1\"").arg(path)),
-                             {file.failureKind()});
+                             {{file.failureKind(), path, file.technicalText()}});
 }
 
 } // namespace

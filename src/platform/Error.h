@@ -12,14 +12,35 @@
 
 namespace kvr {
 
+// Why something failed, as far as the system or the engine told it: the kind (which
+// gives the operator's remedy), the file it concerns and the system's own text.
+struct FailureCause {
+    FailureKind kind = FailureKind::Other;
+    QString file;        // the file as the operator reads its name; empty when none
+    QString technical;   // the system's or the engine's text; empty when none
+};
+
+// Every failure the platform reports. Its message is whole, for the operator as it
+// stands; its causes (none when not known), one per file that failed, let a caller
+// that tells several failures at once name each file and give each remedy once.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit Error(const QString &message, QList<FailureCause> causes = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_causes(std::move(causes)) {}
     QString message() const { return m_message; }
+    const QList<FailureCause> &causes() const { return m_causes; }
+    // The kinds of the causes, in their order.
+    QList<FailureKind> kinds() const
+    {
+        QList<FailureKind> k;
+        for (const FailureCause &c : m_causes)
+            k.append(c.kind);
+        return k;
+    }
 
 private:
     QString m_message;
+    QList<FailureCause> m_causes;
 };
 
 // A data file that is not a regular file of its own (a symbolic link, a folder, a
@@ -32,17 +53,12 @@ public:
 
 // A data file that could not be written. Thrown by a dataset's write (a write-through
 // post or delete, the end of a batch, close, saveToFile): the change is kept in
-// memory, and the next write or close tries again. It carries why, one kind per file
-// that failed (a link, a pipe, a read-only file, a full disk...), so the remedy
-// offered is the one for the actual cause; none when it is not known.
+// memory, and the next write or close tries again. Its cause says why (a link, a
+// pipe, a read-only file, a full disk...), so the remedy offered is the one for the
+// actual cause.
 class DataSetWriteError : public Error {
 public:
-    explicit DataSetWriteError(const QString &message, QList<FailureKind> causes = {})
-        : Error(message), m_causes(std::move(causes)) {}
-    QList<FailureKind> causes() const { return m_causes; }
-
-private:
-    QList<FailureKind> m_causes;
+    using Error::Error;
 };
 
 // A text that is not a valid number where one is required. The message says so in

@@ -1,5 +1,7 @@
 #include "platform/FailureText.h"
 
+#include <QStringList>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -81,60 +83,111 @@ FailureKind failureKindOfEngine(int resultCode, int systemErrno)
     }
 }
 
-QString failureAdvice(FailureKind kind)
+namespace {
+
+// One row per kind: what happened (a clause that follows a colon), what to do about it
+// (a sentence without its full stop), and how the advice of a failure that is not
+// kept ends after the remedy.
+struct Row {
+    const char *cause;
+    const char *remedy;
+    const char *ending;
+};
+
+constexpr const char *kRetry = " e tente de novo.";
+
+Row row(FailureKind kind)
 {
     switch (kind) {
     case FailureKind::DiskFull:
-        return QStringLiteral("o disco está cheio. Libere espaço no disco (apague ou mova arquivos de que não "
-                              "precisa) e tente de novo.");
+        return {"o disco está cheio", "Libere espaço no disco (apague ou mova arquivos de que não precisa)", kRetry};
     case FailureKind::FileTooLarge:
-        return QStringLiteral("o arquivo passaria do tamanho máximo que o sistema permite gravar. Libere espaço "
-                              "no disco ou peça ao responsável pelo computador que aumente o limite de tamanho "
-                              "de arquivos, e tente de novo.");
+        return {"o arquivo passaria do tamanho máximo que o sistema permite gravar",
+                "Libere espaço no disco ou peça ao responsável pelo computador que aumente o limite de tamanho de "
+                "arquivos",
+                kRetry};
     case FailureKind::ReadOnly:
-        return QStringLiteral("o disco, a pasta ou o arquivo só permite leitura. Verifique se o disco (ou "
-                              "pendrive) não está protegido contra gravação e se as permissões da pasta e do "
-                              "arquivo permitem gravar, e tente de novo.");
+        return {"o disco, a pasta ou o arquivo só permite leitura",
+                "Verifique se o disco (ou pendrive) não está protegido contra gravação e devolva a permissão de "
+                "gravação ao arquivo e à sua pasta",
+                kRetry};
     case FailureKind::NoPermission:
-        return QStringLiteral("o sistema negou a permissão de acesso. Verifique as permissões da pasta e do "
-                              "arquivo (o seu usuário deve poder ler e gravar neles) e tente de novo.");
+        return {"o sistema negou a permissão de acesso",
+                "Verifique as permissões da pasta e do arquivo (o seu usuário deve poder ler e gravar neles)", kRetry};
     case FailureKind::InUse:
-        return QStringLiteral("o arquivo está em uso por outro programa. Feche o outro programa (ou a outra "
-                              "cópia deste programa) e tente de novo.");
+        return {"o arquivo está em uso por outro programa", "Feche o outro programa (ou a outra cópia deste programa)",
+                kRetry};
     case FailureKind::NotADatabase:
-        return QStringLiteral("o arquivo não é um banco de dados deste sistema, ou a chave do banco de dados "
-                              "não o abre. Confira a chave do banco de dados ou restaure uma cópia de "
-                              "segurança do arquivo.");
+        return {"o arquivo não é um banco de dados deste sistema, ou a chave do banco de dados não o abre",
+                "Confira a chave do banco de dados ou restaure uma cópia de segurança do arquivo", "."};
     case FailureKind::Damaged:
-        return QStringLiteral("o arquivo está danificado. Restaure uma cópia de segurança do arquivo.");
+        return {"o arquivo está danificado",
+                "Mova o arquivo danificado para outra pasta ou restaure uma cópia de segurança dele", "."};
     case FailureKind::NotFound:
-        return QStringLiteral("o arquivo ou a pasta não existe. Verifique se o disco (ou pendrive) está "
-                              "conectado e se a pasta não foi movida, renomeada ou apagada.");
+        return {"o arquivo ou a pasta não existe",
+                "Verifique se o disco (ou pendrive) está conectado e se a pasta não foi movida, renomeada ou apagada",
+                "."};
     case FailureKind::IsFolder:
-        return QStringLiteral("existe uma pasta com o nome do arquivo. Mova ou renomeie essa pasta e tente "
-                              "de novo.");
+        return {"existe uma pasta com o nome do arquivo", "Mova ou renomeie a pasta que está com o nome do arquivo",
+                kRetry};
     case FailureKind::SymbolicLink:
-        return QStringLiteral("o nome é um link simbólico, por onde o programa não grava. Troque o link pelo "
-                              "próprio arquivo e tente de novo.");
+        return {"o nome é um link simbólico, por onde o programa não grava", "Troque o link simbólico pelo próprio arquivo",
+                kRetry};
     case FailureKind::NotARegularFile:
-        return QStringLiteral("o nome não é de um arquivo comum, e sim de um pipe nomeado, de um dispositivo ou de "
-                              "outro arquivo especial, que o programa não lê nem grava. Troque-o pelo próprio "
-                              "arquivo e tente de novo.");
+        return {"o nome não é de um arquivo comum, e sim de um pipe nomeado, de um dispositivo ou de outro arquivo "
+                "especial, que o programa não lê nem grava",
+                "Troque o pipe nomeado, o dispositivo ou o arquivo especial pelo próprio arquivo", kRetry};
     case FailureKind::NotAPicture:
-        return QStringLiteral("o arquivo não é uma figura que o programa consiga ler (JPEG, PNG, BMP ou GIF), ou a "
-                              "figura está danificada ou é grande demais. Escolha outra figura ou salve esta de novo "
-                              "num desses formatos.");
+        return {"o arquivo não é uma figura que o programa consiga ler (JPEG, PNG, BMP ou GIF), ou a figura está "
+                "danificada ou é grande demais",
+                "Escolha outra figura ou salve esta de novo num desses formatos", "."};
     case FailureKind::DeviceError:
-        return QStringLiteral("o disco falhou ao ler ou gravar. Verifique o disco (ou pendrive) e a sua "
-                              "conexão e tente de novo; se o arquivo ficou danificado, restaure uma cópia de "
-                              "segurança.");
+        return {"o disco falhou ao ler ou gravar", "Verifique o disco (ou pendrive) e a sua conexão",
+                " e tente de novo; se o arquivo ficou danificado, restaure uma cópia de segurança."};
     case FailureKind::OutOfMemory:
-        return QStringLiteral("faltou memória. Feche outros programas e tente de novo.");
+        return {"faltou memória", "Feche outros programas", kRetry};
     case FailureKind::Other:
         break;
     }
-    return QStringLiteral("o sistema informou uma falha. Tente de novo; se a falha continuar, anote o detalhe "
-                          "técnico abaixo e procure o suporte técnico.");
+    return {"o sistema informou uma falha",
+            "Verifique se há espaço no disco e se a pasta do arquivo permite gravação; se a falha continuar, anote o "
+            "detalhe técnico e procure o suporte técnico",
+            nullptr};
+}
+
+} // namespace
+
+QString failureCause(FailureKind kind)
+{
+    return QString::fromUtf8(row(kind).cause);
+}
+
+QString failureRemedy(FailureKind kind)
+{
+    return QString::fromUtf8(row(kind).remedy);
+}
+
+QString failureRemedies(const QList<FailureKind> &kinds)
+{
+    QStringList remedies;
+    for (const FailureKind kind : kinds.isEmpty() ? QList<FailureKind>{FailureKind::Other} : kinds) {
+        const QString remedy = failureRemedy(kind);
+        if (!remedies.contains(remedy))
+            remedies.append(remedy);
+    }
+    // One sentence: the remedies after the first go on in small letters.
+    for (int i = 1; i < remedies.size(); ++i)
+        remedies[i][0] = remedies[i][0].toLower();
+    return remedies.join(QStringLiteral("; "));
+}
+
+QString failureAdvice(FailureKind kind)
+{
+    const Row r = row(kind);
+    if (!r.ending)   // nothing told what it was: try again, then ask for help
+        return QStringLiteral("o sistema informou uma falha. Tente de novo; se a falha continuar, anote o detalhe "
+                              "técnico abaixo e procure o suporte técnico.");
+    return QString::fromUtf8(r.cause) + QStringLiteral(". ") + QString::fromUtf8(r.remedy) + QString::fromUtf8(r.ending);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 // The sentence follows the kind of failure, told by the system's error number or the
 // engine's result code, never by the wording of the system's text (which depends on
 // the library and the locale).
+#include <QList>
 #include <QString>
 
 #include <exception>
@@ -47,6 +48,18 @@ FailureKind failureKindOfEngine(int resultCode, int systemErrno = 0);
 // What happened and what to do, as a clause that follows a colon: "o disco está cheio.
 // Libere espaço no disco (…) e tente de novo."
 QString failureAdvice(FailureKind kind);
+// Its two halves, from the one table every text of a failure is made of. What
+// happened, as a clause that follows a colon, without its full stop: "o disco está
+// cheio".
+QString failureCause(FailureKind kind);
+// What to do about it, as a sentence without its full stop: "Libere espaço no disco
+// (apague ou mova arquivos de que não precisa)". Texts that say what was kept for a
+// later write give it alone: they do not ask to try again.
+QString failureRemedy(FailureKind kind);
+// The remedies of several failures, each once, in the order given, as one sentence
+// without its full stop ("Libere espaço no disco (…); troque o link simbólico pelo
+// próprio arquivo"). None given: the remedy of an unknown cause.
+QString failureRemedies(const QList<FailureKind> &kinds);
 
 // "<what>: <advice>[ <consequence>]" and, on a line of its own after a blank one,
 // "Detalhe técnico: <technical>" (left out when there is no technical text). `what`

@@ -1,7 +1,7 @@
 #include "reports/UnitRel.h"
 
 #include "core/ChamadasPremio.h"
-#include "core/FalhaDeGravacao.h"
+#include "core/GravacaoAdiada.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
@@ -212,12 +212,10 @@ bool TFormRel::FormClose()
     try {
         gravaGanhador();
         TableGanha->close();
-    } catch (const kvr::DataSetWriteError &e) {
-        if (!FechaSemGravar(e.message(), e.causes()))
-            return false;
-        TableGanha->closeWithoutWriting();
     } catch (const kvr::Error &e) {
-        if (!FechaSemGravar(e.message()))
+        RecusasDeGravacao recusa;
+        recusa.anota(QStringLiteral("os dados digitados do ganhador"), e);
+        if (!FechaSemGravar(recusa))
             return false;
         TableGanha->closeWithoutWriting();
     }
@@ -225,12 +223,15 @@ bool TFormRel::FormClose()
     return true;
 }
 
-bool TFormRel::FechaSemGravar(const QString &motivo, const QList<kvr::FailureKind> &causas)
+bool TFormRel::FechaSemGravar(const RecusasDeGravacao &recusa)
 {
-    const QString texto = QStringLiteral("Os dados do ganhador não foram gravados.\n%1\n\n"
-                                         "%2; depois feche a janela de novo.\n\n"
-                                         "Fechar mesmo assim? Os dados digitados do ganhador serão perdidos.")
-                              .arg(motivo, ComoVoltarAGravar(causas));
+    QString texto = QStringLiteral("Os dados do ganhador não foram gravados:\n%1\n\n"
+                                   "%2; depois feche a janela de novo.\n\n"
+                                   "Fechar mesmo assim? Os dados digitados do ganhador serão perdidos.")
+                        .arg(recusa.linhas(), recusa.remedios());
+    const QString detalhes = recusa.detalhes();
+    if (!detalhes.isEmpty())
+        texto += QStringLiteral("\n\n") + detalhes;
     return kvr::showMessage(this, {texto, QStringLiteral("Relatório de sorteio"), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

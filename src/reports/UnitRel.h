@@ -17,6 +17,7 @@ class ClientDataSet;
 class DataSource;
 }
 
+class RecusasDeGravacao;
 class TFormRel final : public Form {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
     // Says why the typed data could not be written and what to do about its cause,
     // and asks whether to close anyway; true when the operator chooses to close
     // losing them.
-    bool FechaSemGravar(const QString &motivo, const QList<kvr::FailureKind> &causas = {});
+    bool FechaSemGravar(const RecusasDeGravacao &recusa);
 
     QLabel *Label1 = nullptr;
     QTableView *GridPremios = nullptr;

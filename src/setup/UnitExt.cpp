@@ -2,7 +2,7 @@
 
 #include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
-#include "core/FalhaDeGravacao.h"
+#include "core/GravacaoAdiada.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
@@ -41,20 +41,6 @@ int tamanhoDescricao()
         if (def.name.compare(campo::kNomePremio, Qt::CaseInsensitive) == 0 && def.size > 0)
             return def.size;
     return 32767;
-}
-
-// Runs a change of a data-module table (a post or a delete, written through): a
-// change whose file cannot be written now still counts, and the text to show once the
-// window shows it is returned (empty when the file was written).
-template <typename Acao>
-QString gravaOuAdia(Acao acao)
-{
-    try {
-        acao();
-    } catch (const kvr::DataSetWriteError &e) {
-        return GravacaoAdiada(e);
-    }
-    return {};
 }
 
 } // namespace
@@ -162,14 +148,24 @@ void TFormExt::mostraPremioAtual()
         MostraPremio(pre->fieldValue(campo::kPremio), pre->fieldValue(campo::kNomePremio));
 }
 
+void TFormExt::mostra(AtoDoOperador &ato)
+{
+    const QString texto = ato.encerra();
+    if (!texto.isEmpty())
+        kvr::showError(this, texto);
+}
+
 void TFormExt::EditDataExit()
 {
+    // A change whose file cannot be written now still counts: it stays in the table
+    // and on screen, and the file is written at the next change or at the exit. Left
+    // during another act (a click whose handler moves the focus), the act tells it.
+    AtoDoOperador ato;
     kvr::ClientDataSet *dados = DM->TableDados;
     dados->edit();
     dados->setFieldValue(campo::kData, EditData->date());
-    const QString naoGravado = gravaOuAdia([dados] { dados->post(); });
-    if (!naoGravado.isEmpty())
-        kvr::showError(this, naoGravado);
+    ato.grava(QStringLiteral("a data do sorteio"), [dados] { dados->post(); });
+    mostra(ato);
 }
 
 void TFormExt::ComboChancesExit()
@@ -181,12 +177,12 @@ void TFormExt::ComboChancesExit()
                       QStringLiteral("Número de chances"));
         return;
     }
+    AtoDoOperador ato;
     kvr::ClientDataSet *dados = DM->TableDados;
     dados->edit();
     dados->setFieldValue(campo::kChances, chances);
-    const QString naoGravado = gravaOuAdia([dados] { dados->post(); });
-    if (!naoGravado.isEmpty())
-        kvr::showError(this, naoGravado);
+    ato.grava(QStringLiteral("as chances do sorteio"), [dados] { dados->post(); });
+    mostra(ato);
 }
 
 void TFormExt::PanelNPClick()
@@ -201,17 +197,17 @@ void TFormExt::PanelNPClick()
                       QStringLiteral("Novo prêmio"));
         return;
     }
+    AtoDoOperador ato;
     pre->insert();
     pre->setFieldValue(campo::kPremio, maior + 1);
     pre->setFieldValue(campo::kNomePremio, QString());
     // A prize whose file cannot be written now still counts: it is in the table and
     // the edits; the file is written at the next change or at the exit.
-    const QString naoGravado = gravaOuAdia([pre] { pre->post(); });
+    ato.grava(QStringLiteral("o novo prêmio %1").arg(maior + 1), [pre] { pre->post(); });
     MostraPremio(maior + 1, QString());
-    EditNomePremio->setFocus();
+    EditNomePremio->setFocus();   // the date or the chances left now join this act
     mostraHint(QStringLiteral("Editando prêmio"));
-    if (!naoGravado.isEmpty())
-        kvr::showError(this, naoGravado);
+    mostra(ato);
 }
 
 void TFormExt::PanelGPClick()
@@ -233,14 +229,15 @@ void TFormExt::PanelGPClick()
                       QStringLiteral("Descrição do prêmio inválida"));
         return;
     }
+    AtoDoOperador ato;
     pre->edit();
     pre->setFieldValue(campo::kNomePremio, descricao);
-    // Kept when the file cannot be written now: the edits show the description kept.
-    const QString naoGravado = gravaOuAdia([pre] { pre->post(); });
+    // Kept when the file cannot be written now: the edits show the description kept,
+    // and the status line does not say it was saved.
+    const bool gravado = ato.grava(QStringLiteral("a descrição do prêmio %1").arg(numero), [pre] { pre->post(); });
     mostraPremioAtual();
-    mostraHint(QStringLiteral("Prêmio salvo"));
-    if (!naoGravado.isEmpty())
-        kvr::showError(this, naoGravado);
+    mostraHint(gravado ? QStringLiteral("Prêmio salvo") : QStringLiteral("Prêmio guardado, sem gravar no arquivo"));
+    mostra(ato);
 }
 
 void TFormExt::PanelEPClick()
@@ -260,11 +257,11 @@ void TFormExt::PanelEPClick()
     // The question may have let the table move: delete the prize that was asked about.
     if (!pre->locate(campo::kPremio, {*numero}))
         return;
-    const QString naoGravado = gravaOuAdia([pre] { pre->deleteRecord(); });
+    AtoDoOperador ato;
+    const bool gravado = ato.grava(QStringLiteral("a exclusão do prêmio %1").arg(*numero), [pre] { pre->deleteRecord(); });
     mostraPremioAtual();
-    mostraHint(QStringLiteral("Prêmio deletdo"));
-    if (!naoGravado.isEmpty())
-        kvr::showError(this, naoGravado);
+    mostraHint(gravado ? QStringLiteral("Prêmio deletdo") : QStringLiteral("Prêmio excluído, sem gravar no arquivo"));
+    mostra(ato);
 }
 
 // ---- Full reset ----

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
+class AtoDoOperador;
 class TFormExt final : public Form {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFormExt)
@@ -75,6 +76,8 @@ private:
     void criaControles();   // UnitExtLayout.cpp
     void liga();
     void mostraHint(const QString &texto);
+    // Shows the act's one box, if it has one to show.
+    void mostra(AtoDoOperador &ato);
     void limitaDescricao(const QString &mostrada = {});
     void carregaDados();
     void mostraPremioAtual();

@@ -1,7 +1,7 @@
 #include "setup/UnitVal.h"
 
 #include "core/ArquivosDeDados.h"
-#include "core/FalhaDeGravacao.h"
+#include "core/GravacaoAdiada.h"
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
@@ -285,6 +285,7 @@ void TFormVal::SaiEnterV()
     }
 
     kvr::playSound(QStringLiteral("beep.wav"));
+    AtoDoOperador ato;
     val->insert();
     val->setFieldValue(campo::kNumero, d.numero);
     val->setFieldValue(campo::kDigito, d.digito);
@@ -292,14 +293,9 @@ void TFormVal::SaiEnterV()
     val->setFieldValue(campo::kLan, d.registro.lan);
     // A card whose file cannot be written now still counts: it stays in the movement
     // and the entry goes on; the file is written at the next change or at the exit.
-    QString naoGravado;
-    try {
-        val->post();
-    } catch (const kvr::DataSetWriteError &e) {
-        naoGravado = GravacaoAdiada(e);
-    }
+    const bool gravado = ato.grava(QStringLiteral("a cartela %1").arg(d.numero), [val] { val->post(); });
     EditVal->clear();
-    if (d.virada && naoGravado.isEmpty()) {
+    if (d.virada && gravado) {
         // A batch is complete: the movement file is written as it stands.
         val->close();
         val->open();
@@ -307,7 +303,7 @@ void TFormVal::SaiEnterV()
     }
     EditLoteAt->setText(QString::number(d.proximo.lote));
     EditOrdem->setText(QString::number(d.proximo.lan));
-    if (!naoGravado.isEmpty())
+    if (const QString naoGravado = ato.encerra(); !naoGravado.isEmpty())
         kvr::showError(this, naoGravado);
 }
 

@@ -255,9 +255,11 @@ void TestMainWindow::entriesOpenTheirWindows()
 
 void TestMainWindow::drawEntryClosesTheWinnersFile()
 {
-    DM->TableGanha->clearFieldDefs();
-    DM->TableGanha->addFieldDef("Numero", kvr::FieldType::String, 10);
-    DM->TableGanha->createDataSet();
+    AtoDoOperador ato;   // a check of prize 1 without a winner: the file is made
+    DM->ganhadores().reescreve(
+        1, 0, [](const ganhadores::DetalhesGuardados &, const ganhadores::Guarda &) { return ganhadores::DetalhesGuardados{}; },
+        ato);
+    QVERIFY(ato.encerra().isEmpty());
     QVERIFY(DM->TableGanha->active());
 
     QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
@@ -687,8 +689,10 @@ void TestMainWindow::exitFailureTellsWhatToDoAndKeepsTheRun()
     QCOMPARE(failure.icon, kvr::MsgIcon::Error);
     QCOMPARE(failure.buttons, kvr::MsgButtons::YesNo);
     QCOMPARE(failure.defaultButton, kvr::MsgResult::No);
-    // The file, the reason, what to do about it, and what leaving anyway costs.
-    for (const QString &part : {path, kvr::failureAdvice(kvr::FailureKind::IsFolder),
+    // The file, the reason, what to do about it, and what leaving anyway costs; the
+    // exit asks, it does not say to try again.
+    QVERIFY2(!failure.text.contains(QStringLiteral("tente de novo")), qPrintable(failure.text));
+    for (const QString &part : {path, kvr::failureCause(kvr::FailureKind::IsFolder),
                                 QStringLiteral("Mova ou renomeie a pasta que está com o nome do arquivo; depois saia de "
                                                "novo e responda \"Sim\""),
                                 QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido.")})
@@ -725,7 +729,7 @@ void TestMainWindow::exitGivesTheRemedyOfTheCause_data()
                                      << "Troque o link simbólico pelo próprio arquivo; depois saia de novo";
     QTest::newRow("named pipe") << int(UnsafeTarget::Pipe)
                                 << "Troque o pipe nomeado, o dispositivo ou o arquivo especial pelo próprio arquivo";
-    QTest::newRow("read-only file") << int(UnsafeTarget::ProtectedFile) << "Devolva a permissão de gravação ao arquivo";
+    QTest::newRow("read-only file") << int(UnsafeTarget::ProtectedFile) << "devolva a permissão de gravação ao arquivo";
     QTest::newRow("folder") << folder << "Mova ou renomeie a pasta que está com o nome do arquivo";
     QTest::newRow("full disk") << fullDisk << "Libere espaço no disco";
 }
@@ -860,7 +864,7 @@ void TestMainWindow::exitAfterBallsNotWrittenAsksAndKeepsThem()
     delete watch.data();
     QVERIFY(discoCheio.has_value());
     QVERIFY(m_dialogs->lastMessage().text.contains(estados));   // the draw told of it, and that the balls count
-    QVERIFY2(m_dialogs->lastMessage().text.contains(QStringLiteral("próxima alteração ou na saída do sistema")),
+    QVERIFY2(m_dialogs->lastMessage().text.contains(QStringLiteral("na próxima pedra chamada ou cancelada")),
              qPrintable(m_dialogs->lastMessage().text));
 
     m_dialogs->clearRequests();

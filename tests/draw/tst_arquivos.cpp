@@ -295,7 +295,8 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
     }
 
     QVERIFY(f.dialogs->lastMessage().text.contains(QFileInfo(arquivo).fileName()));
-    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("o anterior ficou como estava")));
+    QVERIFY2(f.dialogs->lastMessage().text.contains(QStringLiteral("1 ganhador do 1o. prêmio")), qPrintable(f.dialogs->lastMessage().text));
+    QVERIFY(f.dialogs->lastMessage().text.contains(QLatin1String("guardado no sistema")));
     QCOMPARE(fileBytes(arquivo), antes);
     QVERIFY(!f.w->conferindoCartelas());
     QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
@@ -351,8 +352,8 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
     for (const QString &m : f.dialogs->messageTexts())
         if (m.contains(QFileInfo(arquivo).fileName()))
             aviso = m;
-    for (const QString &parte : {QStringLiteral("continuam guardados"), QStringLiteral("na saída do sistema"),
-                                 QStringLiteral("Libere espaço"), arquivo})
+    for (const QString &parte : {QStringLiteral("1 ganhador do 2o. prêmio"), QStringLiteral("guardado no sistema"),
+                                 QStringLiteral("na saída do sistema"), QStringLiteral("Libere espaço"), arquivo})
         QVERIFY2(aviso.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso));
     if (outroPremio) {
         f.seleciona(1);   // its prize state cannot be written either: told, and kept
@@ -382,18 +383,14 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
             QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
         }
         if (fim == QLatin1String("danificado")) {
-            try {
-                DM->FechaParaSair();
-                QFAIL("the exit went through");
-            } catch (const kvr::DataSetWriteError &e) {
-                QVERIFY2(e.message().contains(arquivo) && e.message().contains(QLatin1String("danificado")),
-                         qPrintable(e.message()));
-            }
+            const RecusasDeGravacao recusas = DM->FechaParaSair();
+            QCOMPARE(recusas.arquivos(), QStringList{arquivo});
+            QVERIFY2(recusas.linhas().contains(kvr::failureCause(kvr::FailureKind::Damaged)), qPrintable(recusas.linhas()));
             // The module's tear-down tries once more and logs the same.
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QRegularExpression::escape(arquivo) + QStringLiteral(".*danificado")));
         } else {
-            DM->FechaParaSair();
+            QVERIFY(DM->FechaParaSair().vazia());
         }
     }
     if (fim == QLatin1String("gravado"))

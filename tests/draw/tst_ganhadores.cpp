@@ -1,13 +1,9 @@
 // The winners file the check rebuilds, without windows: the records of the winners
-// and the details typed for them carried over while their card still wins; what the
-// check finds in the old file (none, its details, damaged, not a file of its own).
+// and the details typed for them carried over while their card still wins.
 #include "cards/UnitCart.h"
 #include "core/ArquivosDeDados.h"
 #include "draw/logic/Ganhadores.h"
-#include "platform/DataSetFile.h"
-#include "support/NonRegularFiles.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace sorteio;
@@ -48,25 +44,6 @@ DetalhesGuardados detalhesDe(const DetalhesPorCartela &porCartela)
     return d;
 }
 
-// A winners file laid with the fields and records given.
-void gravaArquivo(const QString &caminho, const QList<kvr::FieldDef> &campos, const std::vector<kvr::DataSetRecord> &registros)
-{
-    kvr::DataSetTable t;
-    t.fields = campos;
-    t.records = registros;
-    kvr::DataSetFile::save(caminho, t);
-}
-
-// The program's own winners record: the card's text, and Nome .. Vendedor.
-kvr::DataSetRecord registro(const QString &numero, const QVariantList &detalhes = {})
-{
-    kvr::DataSetRecord r(size_t(Ganha::Campos));
-    r[Ganha::Numero] = numero;
-    for (int k = 0; k < detalhes.size(); ++k)
-        r[size_t(Ganha::Nome + k)] = detalhes[k];
-    return r;
-}
-
 } // namespace
 
 class TestGanhadores : public QObject {
@@ -77,9 +54,6 @@ private slots:
 
     void registros_data();
     void registros();
-    void arquivoAnterior_data();
-    void arquivoAnterior();
-    void arquivoComoGravadoNaoSeLeDeNovo();
 };
 
 void TestGanhadores::registros_data()
@@ -150,123 +124,6 @@ void TestGanhadores::registros()
         obtidos.append(campos.join(QLatin1Char('|')));
     });
     QTEST(obtidos, "registros");
-}
-
-void TestGanhadores::arquivoAnterior_data()
-{
-    QTest::addColumn<QString>("caso");
-    QTest::addColumn<int>("estado");
-    QTest::addColumn<QStringList>("detalhes");   // card text|Nome|..|Vendedor, sorted
-
-    using E = ArquivoAnterior::Estado;
-    QTest::newRow("nenhum arquivo") << "nenhum" << int(E::Ausente) << QStringList{};
-    QTest::newRow("o arquivo do programa") << "programa" << int(E::Lido)
-                                           << QStringList{QStringLiteral("001234-3 A|Maria José||~|Lagoa|~|~")};
-    QTest::newRow("um arquivo de outro lugar") << "outro lugar" << int(E::Lido)
-                                               << QStringList{QStringLiteral("000007-8 |Zé|~|~|~|5551234|Ana")};
-    QTest::newRow("sem o campo Numero") << "sem Numero" << int(E::Lido) << QStringList{};
-    QTest::newRow("danificado") << "danificado" << int(E::Danificado) << QStringList{};
-    QTest::newRow("cortado ao meio") << "cortado" << int(E::Danificado) << QStringList{};
-    QTest::newRow("link para um arquivo bom") << "link" << int(E::Recusado) << QStringList{};
-    QTest::newRow("cano") << "cano" << int(E::Recusado) << QStringList{};
-}
-
-// What the check finds in the old winners file, which it never writes over: the
-// details of the winners that have them, or why it is left alone.
-void TestGanhadores::arquivoAnterior()
-{
-    QFETCH(QString, caso);
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(arquivos::naPasta(Ganha::nome(1)));
-    const std::vector<kvr::DataSetRecord> doPrograma{
-        registro(QStringLiteral("001234-3 A"), {QStringLiteral("Maria José"), QStringLiteral(""), {}, QStringLiteral("Lagoa")}),
-        registro(QStringLiteral("001234-3 B")), registro(QStringLiteral("000007-8 A"))};
-    std::unique_ptr<NamedPipe> cano;
-    if (caso == QLatin1String("programa")) {
-        gravaArquivo(caminho, Ganha::campos(), doPrograma);
-    } else if (caso == QLatin1String("outro lugar")) {
-        // Another order, names in another case, a number for the phone, a field more.
-        gravaArquivo(caminho,
-                     {{QStringLiteral("FONE"), kvr::FieldType::Integer, 0}, {QStringLiteral("extra"), kvr::FieldType::String, 5},
-                      {QStringLiteral("numero"), kvr::FieldType::String, 12}, {QStringLiteral("vendedor"), kvr::FieldType::String, 30},
-                      {QStringLiteral("Nome"), kvr::FieldType::String, 80}},
-                     {{5551234, QStringLiteral("x"), QStringLiteral("000007-8 "), QStringLiteral("Ana"), QStringLiteral("Zé")},
-                      {QVariant(), QStringLiteral("y"), QStringLiteral("001234-3 "), QVariant(), QVariant()}});
-    } else if (caso == QLatin1String("sem Numero")) {
-        gravaArquivo(caminho, {{QStringLiteral("Nome"), kvr::FieldType::String, 60}}, {{QStringLiteral("Maria")}});
-    } else if (caso == QLatin1String("danificado")) {
-        QFile f(caminho);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("estragado") == 9);
-    } else if (caso == QLatin1String("cortado")) {
-        gravaArquivo(caminho, Ganha::campos(), doPrograma);
-        QVERIFY(QFile::resize(caminho, QFileInfo(caminho).size() / 2));
-    } else if (caso == QLatin1String("link")) {
-        gravaArquivo(pasta.filePath(QStringLiteral("outro.cds")), Ganha::campos(), doPrograma);
-        QVERIFY(QFile::link(pasta.filePath(QStringLiteral("outro.cds")), caminho));
-    } else if (caso == QLatin1String("cano")) {
-        cano = std::make_unique<NamedPipe>(caminho);
-        QVERIFY(cano->made());
-    }
-
-    const ArquivoAnterior a = leArquivoAnterior(caminho);
-    QFETCH(int, estado);
-    QCOMPARE(int(a.estado), estado);
-    QStringList detalhes;
-    for (auto it = a.detalhes.cbegin(); it != a.detalhes.cend(); ++it) {
-        QStringList campos{it.key()};
-        for (const QString &d : it.value())
-            campos.append(d.isNull() ? kSemValor : d);
-        detalhes.append(campos.join(QLatin1Char('|')));
-    }
-    detalhes.sort();
-    QTEST(detalhes, "detalhes");
-    if (a.estado == ArquivoAnterior::Estado::Danificado || a.estado == ArquivoAnterior::Estado::Recusado)
-        QVERIFY2(a.motivo.contains(caminho), qPrintable(a.motivo));
-    else
-        QVERIFY(a.motivo.isEmpty());
-    if (cano)
-        QVERIFY(!cano->readerWaited());
-}
-
-// What the last check wrote stands for the file while the file is the one written;
-// a file rewritten since (by the report window, say), another file or no knowledge
-// at all is read.
-void TestGanhadores::arquivoComoGravadoNaoSeLeDeNovo()
-{
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(arquivos::naPasta(Ganha::nome(1)));
-    const auto nomes = [](const ArquivoAnterior &a) {
-        QStringList l;
-        for (auto it = a.detalhes.cbegin(); it != a.detalhes.cend(); ++it)
-            l.append(it.key() + QLatin1Char('=') + it.value()[0]);
-        l.sort();
-        return l;
-    };
-    gravaArquivo(caminho, Ganha::campos(), {registro(QStringLiteral("000007-8 "), {QStringLiteral("no arquivo")})});
-    const QStringList doArquivo{QStringLiteral("000007-8 =no arquivo")};
-
-    ArquivoDeGanhadores ganhadores;
-    QCOMPARE(nomes(ganhadores.anterior(caminho)), doArquivo);
-    // Told what was written: that is what the file holds, and it is not read.
-    DetalhesGanhador d;
-    d[0] = QStringLiteral("gravado");
-    ganhadores.gravado(caminho, {{QStringLiteral("000007-8 "), d}});
-    QCOMPARE(nomes(ganhadores.anterior(caminho)), QStringList{QStringLiteral("000007-8 =gravado")});
-    QCOMPARE(int(ganhadores.anterior(caminho).estado), int(ArquivoAnterior::Estado::Lido));
-    // Another prize's file is its own.
-    QCOMPARE(int(ganhadores.anterior(pasta.filePath(arquivos::naPasta(Ganha::nome(2)))).estado),
-             int(ArquivoAnterior::Estado::Ausente));
-    // Rewritten since, even to the same size: read again.
-    gravaArquivo(caminho, Ganha::campos(), {registro(QStringLiteral("000007-8 "), {QStringLiteral("no arquivo")})});
-    QCOMPARE(nomes(ganhadores.anterior(caminho)), doArquivo);
-    // Forgotten: read.
-    ganhadores.gravado(caminho, {{QStringLiteral("000007-8 "), d}});
-    ganhadores.esquece();
-    QCOMPARE(nomes(ganhadores.anterior(caminho)), doArquivo);
-    // Gone: none.
-    ganhadores.gravado(caminho, {{QStringLiteral("000007-8 "), d}});
-    QVERIFY(QFile::remove(caminho));
-    QCOMPARE(int(ganhadores.anterior(caminho).estado), int(ArquivoAnterior::Estado::Ausente));
 }
 
 QTEST_GUILESS_MAIN(TestGanhadores)

@@ -32,11 +32,11 @@ QString whatToDo(FailureKind kind)
     case FailureKind::NoPermission: return QStringLiteral("Verifique as permissões da pasta");
     case FailureKind::InUse: return QStringLiteral("Feche o outro programa");
     case FailureKind::NotADatabase: return QStringLiteral("Confira a chave do banco de dados");
-    case FailureKind::Damaged: return QStringLiteral("Restaure uma cópia de segurança");
+    case FailureKind::Damaged: return QStringLiteral("Mova o arquivo danificado para outra pasta");
     case FailureKind::NotFound: return QStringLiteral("se a pasta não foi movida");
-    case FailureKind::IsFolder: return QStringLiteral("Mova ou renomeie essa pasta");
-    case FailureKind::SymbolicLink: return QStringLiteral("Troque o link pelo próprio arquivo");
-    case FailureKind::NotARegularFile: return QStringLiteral("Troque-o pelo próprio arquivo");
+    case FailureKind::IsFolder: return QStringLiteral("Mova ou renomeie a pasta que está com o nome do arquivo");
+    case FailureKind::SymbolicLink: return QStringLiteral("Troque o link simbólico pelo próprio arquivo");
+    case FailureKind::NotARegularFile: return QStringLiteral("Troque o pipe nomeado, o dispositivo ou o arquivo especial pelo próprio arquivo");
     case FailureKind::NotAPicture: return QStringLiteral("Escolha outra figura");
     case FailureKind::DeviceError: return QStringLiteral("Verifique o disco (ou pendrive)");
     case FailureKind::OutOfMemory: return QStringLiteral("Feche outros programas");
@@ -133,7 +133,38 @@ private slots:
             QVERIFY2(advice.contains(whatToDo(FailureKind(k))), qPrintable(advice));
             QVERIFY(!seen.contains(advice));
             seen.insert(advice);
+            // Made of the one table: what happened, then what to do.
+            const QString cause = failureCause(FailureKind(k));
+            const QString remedy = failureRemedy(FailureKind(k));
+            QVERIFY2(advice.startsWith(cause + QStringLiteral(". ")), qPrintable(advice));
+            QVERIFY(remedy.at(0).isUpper() && !remedy.endsWith(QLatin1Char('.')));
+            if (FailureKind(k) != FailureKind::Other)
+                QVERIFY2(advice.contains(remedy), qPrintable(advice));
         }
+    }
+
+    // The remedies of several failures, told at once: each once, in order, one
+    // sentence; a kind that tells none gives the general remedy.
+    void remediesOncePerCause_data()
+    {
+        QTest::addColumn<QList<FailureKind>>("kinds");
+        QTest::addColumn<QStringList>("expected");   // in order, the first capitalised
+        QTest::newRow("one") << QList<FailureKind>{FailureKind::DiskFull}
+                             << QStringList{failureRemedy(FailureKind::DiskFull)};
+        QTest::newRow("the same twice") << QList<FailureKind>{FailureKind::DiskFull, FailureKind::DiskFull}
+                                        << QStringList{failureRemedy(FailureKind::DiskFull)};
+        QTest::newRow("two kinds") << QList<FailureKind>{FailureKind::SymbolicLink, FailureKind::DiskFull, FailureKind::SymbolicLink}
+                                   << QStringList{failureRemedy(FailureKind::SymbolicLink), failureRemedy(FailureKind::DiskFull)};
+        QTest::newRow("none known") << QList<FailureKind>{} << QStringList{failureRemedy(FailureKind::Other)};
+    }
+    void remediesOncePerCause()
+    {
+        QFETCH(QList<FailureKind>, kinds);
+        QFETCH(QStringList, expected);
+        for (int i = 1; i < expected.size(); ++i)
+            expected[i][0] = expected[i][0].toLower();
+        QCOMPARE(failureRemedies(kinds), expected.join(QStringLiteral("; ")));
+        QVERIFY(!failureRemedies(kinds).contains(QStringLiteral("tente de novo")));
     }
 
     // The codes the engine really gives for a file that is no database and for a

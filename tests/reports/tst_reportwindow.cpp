@@ -313,8 +313,8 @@ void TestReportWindow::fechaSemPoderGravar()
         QCOMPARE(pergunta.defaultButton, kvr::MsgResult::No);
         // The remedy of the cause: space on a full disk, the folder back where it was.
         const QString remedio = discoCheio ? QStringLiteral("Libere espaço no disco")
-                                           : QStringLiteral("se a pasta \"%1\" existe; depois feche a janela de novo")
-                                                 .arg(QDir::toNativeSeparators(pasta.path()));
+                                           : QStringLiteral("se a pasta não foi movida, renomeada ou apagada; depois "
+                                                            "feche a janela de novo");
         for (const QString &parte : {arquivo, remedio, QStringLiteral("feche a janela de novo"),
                                      QStringLiteral("Fechar mesmo assim?")})
             QVERIFY2(pergunta.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta.text));

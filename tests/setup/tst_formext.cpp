@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(env.dialogs.messages().size(), 1);
         const kvr::MessageRequest aviso = env.dialogs.lastMessage();
         QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
-        for (const QString &parte : {arquivo, QStringLiteral("próxima alteração ou na saída do sistema"),
+        for (const QString &parte : {arquivo, QStringLiteral("próxima alteração ou, no mais tardar, na saída do sistema"),
                                      QStringLiteral("Libere espaço")})
             QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
         QCOMPARE(w->EditNP->text(), QStringLiteral("2"));
@@ -314,6 +314,36 @@ private slots:
         QCOMPARE(noArquivo.recordCount(), 2);
         QVERIFY(noArquivo.locate(QStringLiteral("Premio"), {2}));
         QCOMPARE(noArquivo.fieldValue(QStringLiteral("NomePremio")).toString(), QStringLiteral("Uma moto"));
+    }
+
+    // A date changed, then "Novo prêmio" on a full disk: the date is stored as the
+    // click's handler moves the focus on, and both refusals come in one box that names
+    // both files and gives the remedy once.
+    void novoPremioDepoisDaDataUmaCaixa()
+    {
+        SetupWindows env;
+        poePremios({1});
+        TFormExt *w = env.ext();
+        QTest::mouseClick(w->EditData, Qt::LeftButton);
+        QCOMPARE(w->focusWidget(), w->EditData);
+        w->EditData->setDate(QDate(2026, 12, 24));
+        env.dialogs.clearRequests();
+        {
+            LimiteDeArquivo discoCheio(1);   // no data file can be written
+            QVERIFY(discoCheio.baixado());
+            clica(w->PanelNP);
+            QVERIFY(discoCheio.restaura());
+        }
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const QString texto = env.dialogs.lastMessage().text;
+        for (const QString &parte : {env.folder.filePath(arquivos::Dados::kNome), QStringLiteral("a data do sorteio"),
+                                     env.folder.filePath(arquivos::Premios::kNome), QStringLiteral("o novo prêmio 2")})
+            QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+        QCOMPARE(texto.count(QStringLiteral("Libere espaço")), 1);
+        QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
+        QCOMPARE(DM->TableDados->fieldValue("Data").toDate(), QDate(2026, 12, 24));
+        QCOMPARE(premios(), (QList<int>{1, 2}));
+        QCOMPARE(w->focusWidget(), w->EditNomePremio);
     }
 
     // A full disk at the date, the chances, "Gravar prêmio" and "Excluir prêmio": the
@@ -358,7 +388,7 @@ private slots:
         const kvr::MessageRequest aviso = env.dialogs.lastMessage();
         QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
         for (const QString &parte : {env.folder.filePath(arquivo), QStringLiteral("O que foi lançado continua valendo"),
-                                     QStringLiteral("próxima alteração ou na saída do sistema"),
+                                     QStringLiteral("próxima alteração ou, no mais tardar, na saída do sistema"),
                                      QStringLiteral("Libere espaço")})
             QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
 
@@ -372,12 +402,12 @@ private slots:
             QCOMPARE(DM->TablePre->valueAt(0, "NomePremio").toString(), QStringLiteral("Uma moto"));
             QCOMPARE(w->EditNP->text(), QStringLiteral("1"));
             QCOMPARE(w->EditNomePremio->text(), QStringLiteral("Uma moto"));
-            QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio salvo"));
+            QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio guardado, sem gravar no arquivo"));
         } else {
             QCOMPARE(premios(), QList<int>{2});
             QCOMPARE(w->EditNP->text(), QStringLiteral("2"));
             QCOMPARE(w->EditNomePremio->text(), QStringLiteral("Prêmio 2"));
-            QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio deletdo"));
+            QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio excluído, sem gravar no arquivo"));
         }
         QVERIFY((arquivo == arquivos::Dados::kNome ? DM->TableDados : DM->TablePre)->hasUnwrittenChanges());
     }

@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(env.dialogs.messages().size(), 2);
         const kvr::MessageRequest aviso = env.dialogs.lastMessage();
         QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
-        for (const QString &parte : {arquivo, QStringLiteral("próxima alteração ou na saída do sistema"),
+        for (const QString &parte : {arquivo, QStringLiteral("próxima alteração ou, no mais tardar, na saída do sistema"),
                                      QStringLiteral("Libere espaço")})
             QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
         QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), QStringList{"123/6/7/99"});

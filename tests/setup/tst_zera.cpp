@@ -180,7 +180,7 @@ private slots:
         for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod})
             QVERIFY2(!t->active(), qPrintable(t->objectName()));
         QVERIFY2(msg.text.contains(QStringLiteral("O arquivo %1 não pôde ser apagado: existe uma pasta com o nome do "
-                                                  "arquivo. Mova ou renomeie essa pasta")
+                                                  "arquivo. Mova ou renomeie a pasta que está com o nome do arquivo")
                                        .arg(env.folder.filePath(arquivos::Ganha::nome(3)))),
                  qPrintable(msg.text));
         QVERIFY(msg.text.contains(QStringLiteral("Detalhe técnico: ") + QString::fromLocal8Bit(std::strerror(EISDIR))));

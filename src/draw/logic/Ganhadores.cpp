@@ -50,65 +50,6 @@ qsizetype textoDoGanhador(int numero, int cartao, int numChances, std::array<cha
 
 } // namespace
 
-DetalhesGuardados detalhesGuardados(const kvr::PackedTable &antigo)
-{
-    DetalhesGuardados detalhes;
-    const QList<kvr::FieldDef> campos = Ganha::campos();
-    int numero = -1;
-    std::array<int, Ganha::kDetalhes> pos;
-    pos.fill(-1);
-    for (int f = 0; f < antigo.fields.size(); ++f) {
-        const QString &nome = antigo.fields[f].name;
-        if (nome.compare(campos[Ganha::Numero].name, Qt::CaseInsensitive) == 0)
-            numero = f;
-        for (int k = 0; k < Ganha::kDetalhes; ++k)
-            if (nome.compare(campos[Ganha::Nome + k].name, Qt::CaseInsensitive) == 0)
-                pos[size_t(k)] = f;
-    }
-    if (numero < 0)
-        return detalhes;
-    const kvr::RecordLayout layout(antigo.fields);
-    const char *arena = antigo.arena.constData();
-    for (const kvr::RecordSpan &span : antigo.records) {
-        const char *registro = arena + span.offset;
-        // Most winners have no detail: only their presence bits are looked at.
-        bool algum = false;
-        for (int p : pos)
-            algum = algum || (p >= 0 && !layout.slice(registro, p).isNull());
-        if (!algum)
-            continue;
-        DetalhesGanhador d;
-        for (int k = 0; k < Ganha::kDetalhes; ++k) {
-            const int p = pos[size_t(k)];
-            if (p < 0 || layout.slice(registro, p).isNull())
-                continue;
-            d[size_t(k)] = layout.value(registro, p).toString();
-            if (d[size_t(k)].isNull())
-                d[size_t(k)] = QLatin1String("");   // an empty text is a value
-        }
-        detalhes.insert(layout.value(registro, numero).toString(), d);
-    }
-    return detalhes;
-}
-
-ArquivoAnterior leArquivoAnterior(const QString &caminho)
-{
-    ArquivoAnterior a;
-    if (!QFileInfo::exists(caminho) && !QFileInfo(caminho).isSymLink())
-        return a;
-    try {
-        a.detalhes = detalhesGuardados(kvr::DataSetFile::loadPacked(caminho));
-        a.estado = ArquivoAnterior::Estado::Lido;
-    } catch (const kvr::NotRegularFileError &e) {
-        a.estado = ArquivoAnterior::Estado::Recusado;
-        a.motivo = e.message();
-    } catch (const kvr::Error &e) {
-        a.estado = ArquivoAnterior::Estado::Danificado;
-        a.motivo = e.message();
-    }
-    return a;
-}
-
 DetalhesGuardados registrosGanhadores(const ListaValidadas &lista, const std::vector<Ganhador> &ganhadores,
                                       int numChances, const DetalhesGuardados &detalhes,
                                       const std::function<void(std::span<const QStringView>)> &grava)
@@ -155,27 +96,6 @@ DetalhesGuardados registrosGanhadores(const ListaValidadas &lista, const std::ve
         grava(textos);
     }
     return levados;
-}
-
-ArquivoAnterior ArquivoDeGanhadores::anterior(const QString &caminho) const
-{
-    if (m_versao && caminho == m_caminho && kvr::fileVersion(caminho) == m_versao)
-        return {ArquivoAnterior::Estado::Lido, m_detalhes, {}};
-    return leArquivoAnterior(caminho);
-}
-
-void ArquivoDeGanhadores::gravado(const QString &caminho, DetalhesGuardados detalhes)
-{
-    m_caminho = caminho;
-    m_versao = kvr::fileVersion(caminho);
-    m_detalhes = std::move(detalhes);
-}
-
-void ArquivoDeGanhadores::esquece()
-{
-    m_caminho.clear();
-    m_versao.reset();
-    m_detalhes.clear();
 }
 
 } // namespace sorteio

@@ -1,0 +1,370 @@
+#include "core/ArquivoDeGanhadores.h"
+
+#include "platform/ClientDataSet.h"
+#include "platform/DamagedFile.h"
+#include "platform/DataFolder.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <utility>
+
+using arquivos::Ganha;
+
+namespace ganhadores {
+
+DetalhesGuardados detalhesGuardados(const kvr::PackedTable &antigo)
+{
+    DetalhesGuardados detalhes;
+    const QList<kvr::FieldDef> campos = Ganha::campos();
+    int numero = -1;
+    std::array<int, Ganha::kDetalhes> pos;
+    pos.fill(-1);
+    for (int f = 0; f < antigo.fields.size(); ++f) {
+        const QString &nome = antigo.fields[f].name;
+        if (nome.compare(campos[Ganha::Numero].name, Qt::CaseInsensitive) == 0)
+            numero = f;
+        for (int k = 0; k < Ganha::kDetalhes; ++k)
+            if (nome.compare(campos[Ganha::Nome + k].name, Qt::CaseInsensitive) == 0)
+                pos[size_t(k)] = f;
+    }
+    if (numero < 0)
+        return detalhes;
+    const kvr::RecordLayout layout(antigo.fields);
+    const char *arena = antigo.arena.constData();
+    for (const kvr::RecordSpan &span : antigo.records) {
+        const char *registro = arena + span.offset;
+        // Most winners have no detail: only their presence bits are looked at.
+        bool algum = false;
+        for (int p : pos)
+            algum = algum || (p >= 0 && !layout.slice(registro, p).isNull());
+        if (!algum)
+            continue;
+        Detalhes d;
+        for (int k = 0; k < Ganha::kDetalhes; ++k) {
+            const int p = pos[size_t(k)];
+            if (p < 0 || layout.slice(registro, p).isNull())
+                continue;
+            d[size_t(k)] = layout.value(registro, p).toString();
+            if (d[size_t(k)].isNull())
+                d[size_t(k)] = QLatin1String("");   // an empty text is a value
+        }
+        detalhes.insert(layout.value(registro, numero).toString(), d);
+    }
+    return detalhes;
+}
+
+ArquivoAnterior leArquivoAnterior(const QString &caminho)
+{
+    ArquivoAnterior a;
+    if (!QFileInfo::exists(caminho) && !QFileInfo(caminho).isSymLink())
+        return a;
+    try {
+        const kvr::PackedTable antigo = kvr::DataSetFile::loadPacked(caminho);
+        a.detalhes = detalhesGuardados(antigo);
+        a.registros = int(antigo.records.size());
+        a.estado = ArquivoAnterior::Estado::Lido;
+    } catch (const kvr::NotRegularFileError &e) {
+        a.estado = ArquivoAnterior::Estado::Recusado;
+        a.motivo = e.message();
+        a.tipo = kvr::refusedKind(kvr::fileKindAt(caminho));
+    } catch (const kvr::Error &e) {
+        a.estado = ArquivoAnterior::Estado::Danificado;
+        a.motivo = e.message();
+        a.tipo = kvr::FailureKind::Damaged;
+    }
+    return a;
+}
+
+ArquivoAnterior UltimaGravacao::anterior(const QString &caminho) const
+{
+    if (m_versao && caminho == m_caminho && kvr::fileVersion(caminho) == m_versao) {
+        ArquivoAnterior a;
+        a.estado = ArquivoAnterior::Estado::Lido;
+        a.detalhes = m_detalhes;
+        a.registros = m_registros;
+        return a;
+    }
+    return leArquivoAnterior(caminho);
+}
+
+void UltimaGravacao::gravado(const QString &caminho, DetalhesGuardados detalhes, int registros)
+{
+    m_caminho = caminho;
+    m_versao = kvr::fileVersion(caminho);
+    m_detalhes = std::move(detalhes);
+    m_registros = registros;
+}
+
+void UltimaGravacao::esquece()
+{
+    m_caminho.clear();
+    m_versao.reset();
+    m_detalhes.clear();
+    m_registros = 0;
+}
+
+} // namespace ganhadores
+
+using namespace ganhadores;
+
+namespace {
+
+// The details the winners of a table built from Ganha::campos() carry, by card text.
+template <typename Valor>
+DetalhesGuardados detalhesDosRegistros(int registros, Valor valor)
+{
+    DetalhesGuardados detalhes;
+    for (int r = 0; r < registros; ++r) {
+        Detalhes d;
+        bool algum = false;
+        for (int k = 0; k < Ganha::kDetalhes; ++k) {
+            const QVariant v = valor(r, Ganha::Nome + k);
+            if (v.isNull())
+                continue;
+            d[size_t(k)] = v.toString();
+            if (d[size_t(k)].isNull())
+                d[size_t(k)] = QLatin1String("");
+            algum = true;
+        }
+        if (algum)
+            detalhes.insert(valor(r, Ganha::Numero).toString(), d);
+    }
+    return detalhes;
+}
+
+// Refuses to write over a file in the winners file's place that does not load: a
+// damaged file is moved away by the operator (or set aside by the next check of its
+// prize), never replaced. A link, a pipe or a folder is refused by the write itself.
+void confereLugar(const QString &caminho)
+{
+    const QFileInfo info(caminho);
+    if (!info.exists() || info.isSymLink())
+        return;
+    try {
+        kvr::DataSetFile::loadPacked(caminho);
+    } catch (const kvr::NotRegularFileError &) {
+        // Refused by name by the write.
+    } catch (const kvr::Error &e) {
+        throw kvr::DataSetWriteError(
+            QStringLiteral("O arquivo de ganhadores \"%1\" está danificado: os ganhadores guardados para ele não foram "
+                           "gravados por cima dele e continuam guardados.\n\n%2")
+                .arg(caminho, e.message()),
+            {{kvr::FailureKind::Damaged, caminho, e.message()}});
+    }
+}
+
+} // namespace
+
+ArquivosDeGanhadores::ArquivosDeGanhadores(kvr::ClientDataSet *tabela)
+    : m_tabela(tabela)
+{
+    // The winners reach their file only here, where the place is checked first.
+    m_tabela->setWriteThrough(false);
+}
+
+ArquivosDeGanhadores::~ArquivosDeGanhadores()
+{
+    // Only this unit writes the table: what is left in it is not written behind its
+    // back (over a damaged file, say) when the table goes.
+    m_tabela->closeWithoutWriting();
+}
+
+QString ArquivosDeGanhadores::oQue(int premio, int ganhadores)
+{
+    if (ganhadores == 0)
+        return QStringLiteral("a conferência do %1o. prêmio").arg(premio);
+    if (ganhadores == 1)
+        return QStringLiteral("1 ganhador do %1o. prêmio").arg(premio);
+    return QStringLiteral("%1 ganhadores do %2o. prêmio").arg(ganhadores).arg(premio);
+}
+
+void ArquivosDeGanhadores::guardaTabela()
+{
+    Guardados g;
+    g.premio = m_premio;
+    g.tabela.fields = m_tabela->fieldDefs();
+    g.tabela.indexFieldNames = m_tabela->indexFieldNames();
+    const int registros = m_tabela->recordCount();
+    const int campos = int(g.tabela.fields.size());
+    g.tabela.records.reserve(size_t(registros));
+    for (int row = 0; row < registros; ++row) {
+        kvr::DataSetRecord registro;
+        registro.reserve(size_t(campos));
+        for (int c = 0; c < campos; ++c)
+            registro.push_back(m_tabela->valueAt(row, c));
+        g.tabela.records.push_back(std::move(registro));
+    }
+    m_guardados[kvr::DataFolder::resolve(m_tabela->fileName())] = std::move(g);
+}
+
+void ArquivosDeGanhadores::fecha()
+{
+    if (!m_tabela->active())
+        return;
+    if (m_pendente)
+        guardaTabela();
+    m_pendente = false;
+    m_tabela->closeWithoutWriting();
+}
+
+std::optional<DetalhesGuardados> ArquivosDeGanhadores::tomaGuardados(int premio, const QString &caminho)
+{
+    std::optional<DetalhesGuardados> detalhes;
+    if (m_tabela->active() && m_pendente && m_premio == premio) {
+        detalhes = detalhesDosRegistros(m_tabela->recordCount(), [this](int r, int c) { return m_tabela->valueAt(r, c); });
+        m_pendente = false;
+    }
+    fecha();
+    const auto it = m_guardados.find(caminho);
+    if (it != m_guardados.end()) {
+        if (!detalhes) {
+            const kvr::DataSetTable &t = it->second.tabela;
+            detalhes = detalhesDosRegistros(int(t.records.size()),
+                                            [&t](int r, int c) { return t.records[size_t(r)][size_t(c)]; });
+        }
+        m_guardados.erase(it);
+    }
+    return detalhes;
+}
+
+void ArquivosDeGanhadores::gravaNoLugar(const QString &caminho, const kvr::DataSetTable &tabela)
+{
+    confereLugar(caminho);
+    kvr::DataSetFile::save(caminho, tabela);
+}
+
+void ArquivosDeGanhadores::gravaTabela()
+{
+    confereLugar(kvr::DataFolder::resolve(m_tabela->fileName()));
+    m_tabela->saveToFile();
+}
+
+void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &preenche, AtoDoOperador &ato)
+{
+    const QString nome = Ganha::nome(premio);
+    const QString caminho = kvr::DataFolder::resolve(nome);
+    // Winners kept for this file are newer than it: their details go on. This
+    // check's winners take their place.
+    const std::optional<DetalhesGuardados> guardados = tomaGuardados(premio, caminho);
+    // The winners kept for other files get their chance first.
+    ato.guardados(gravaPendentes());
+
+    const ArquivoAnterior anterior = m_ultima.anterior(caminho);
+    m_ultima.esquece();
+
+    m_tabela->setFileName(nome);
+    arquivos::defineCampos(m_tabela, Ganha::campos());
+    m_tabela->createDataSet();
+    m_premio = premio;
+    DetalhesGuardados levados;
+    {
+        kvr::BatchScope lote(m_tabela);
+        try {
+            m_tabela->reserve(quantos);
+            levados = preenche(guardados ? *guardados : anterior.detalhes,
+                               [this](std::span<const QStringView> textos) { m_tabela->appendTexts(textos); });
+            if (!m_tabela->isEmpty())
+                m_tabela->first();
+        } catch (...) {
+            m_tabela->closeWithoutWriting();   // nothing of a half-built table reaches the file
+            throw;
+        }
+        lote.finish();   // one notice for the views; the file is written below
+    }
+    const int registros = m_tabela->recordCount();
+    using Estado = ArquivoAnterior::Estado;
+    if (registros == 0 && anterior.estado == Estado::Lido && anterior.registros == 0) {
+        // No winner, and the file holds none: it stays as it is.
+        m_ultima.gravado(caminho, {}, 0);
+        return;
+    }
+
+    const QString arquivo = QFileInfo(caminho).fileName();
+    if (anterior.estado == Estado::Recusado) {
+        m_pendente = true;
+        ato.guardado(oQue(premio, registros), kvr::Error(anterior.motivo, {{anterior.tipo, caminho, {}}}));
+        return;
+    }
+    if (anterior.estado == Estado::Danificado) {
+        try {
+            const QString guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
+            ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\".\n\n%3")
+                          .arg(arquivo, guardado, anterior.motivo));
+        } catch (const kvr::Error &e) {
+            // Left where it is, and nothing is written over it.
+            m_pendente = true;
+            ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
+                                     "nome: ficou como estava, e nada foi gravado por cima dele.\n\n%2\n\n%3")
+                          .arg(arquivo, anterior.motivo, e.message()));
+            ato.guardado(oQue(premio, registros), kvr::Error(e.message(), {{kvr::FailureKind::Damaged, caminho, {}}}));
+            return;
+        }
+    }
+    try {
+        m_tabela->saveToFile();
+        m_ultima.gravado(caminho, std::move(levados), registros);
+    } catch (const kvr::Error &e) {
+        m_pendente = true;   // the previous file stays whole
+        ato.guardado(oQue(premio, registros), e);
+    }
+}
+
+RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes()
+{
+    RecusasDeGravacao recusas;
+    if (m_tabela->active() && m_pendente) {
+        try {
+            gravaTabela();
+            m_pendente = false;
+        } catch (const kvr::Error &e) {
+            recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
+        }
+    }
+    for (auto it = m_guardados.begin(); it != m_guardados.end();) {
+        try {
+            gravaNoLugar(it->first, it->second.tabela);
+            it = m_guardados.erase(it);
+        } catch (const kvr::Error &e) {
+            recusas.anota(oQue(it->second.premio, int(it->second.tabela.records.size())), e);
+            ++it;
+        }
+    }
+    return recusas;
+}
+
+bool ArquivosDeGanhadores::haPendentes() const
+{
+    return (m_tabela->active() && m_pendente) || !m_guardados.empty();
+}
+
+void ArquivosDeGanhadores::descartaAte(int ultimoPremio)
+{
+    if (m_tabela->active()) {
+        if (m_pendente && m_premio > ultimoPremio)
+            guardaTabela();   // a later prize's file stays: so do its winners
+        m_pendente = false;
+        m_tabela->closeWithoutWriting();
+    }
+    for (int premio = 1; premio <= ultimoPremio; ++premio)
+        m_guardados.erase(kvr::DataFolder::resolve(Ganha::nome(premio)));
+    m_ultima.esquece();
+}
+
+void ArquivosDeGanhadores::esquece()
+{
+    m_ultima.esquece();
+}
+
+void ArquivosDeGanhadores::ultimaTentativa()
+{
+    try {
+        const RecusasDeGravacao recusas = gravaPendentes();
+        if (!recusas.vazia())
+            qWarning("Ganhadores não gravados:\n%s", qPrintable(recusas.linhas()));
+    } catch (const std::exception &e) {
+        qWarning("%s", qPrintable(kvr::unexpectedFailureText(e)));
+    }
+    m_pendente = false;
+    m_tabela->closeWithoutWriting();
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The winners files, one per prize ("ganha3.cds"), as the winner check rebuilds them
+// after every ball: the details typed for a winner in the report window read from the
+// old file, the check's winners written once, a damaged old file set aside first, and
+// the winners a write refused (a full disk, a link or a pipe in the file's place) kept
+// and shown until a later chance writes them: every check, prize selection, the
+// report and the exit try them again. The data module owns the one instance, on its
+// TableGanha (the winners of the prize the draw shows); the draw's logic builds the
+// records (draw/logic/Ganhadores.h), the draw window shows them.
+#include "core/ArquivosDeDados.h"
+#include "core/GravacaoAdiada.h"
+#include "platform/DataSetFile.h"
+#include "platform/RegularFile.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+
+namespace kvr {
+class ClientDataSet;
+}
+
+namespace ganhadores {
+
+// A winner's details, `Nome` .. `Vendedor` in the file's order; a null text: no
+// value (an empty one is a value).
+using Detalhes = std::array<QString, arquivos::Ganha::kDetalhes>;
+// The winners that have a detail, by their card's text in the file ("001234-3 A").
+using DetalhesGuardados = QHash<QString, Detalhes>;
+
+// The details an old winners file holds. Its fields are found by name without regard
+// to case, wherever they stand (a file from elsewhere); a value of another type is
+// taken as its text. A record without any detail is left out; a file without
+// `Numero` holds none.
+DetalhesGuardados detalhesGuardados(const kvr::PackedTable &antigo);
+
+// A prize's winners file as a check finds it before rebuilding it.
+struct ArquivoAnterior {
+    enum class Estado {
+        Ausente,      // no file yet
+        Lido,         // read: `detalhes` holds what it kept
+        Danificado,   // it does not load: to be set aside, never written over
+        Recusado,     // not a file of its own (a link, a pipe, a folder): neither read, moved nor written
+    };
+    Estado estado = Estado::Ausente;
+    DetalhesGuardados detalhes;
+    int registros = 0;   // Lido: its winners
+    QString motivo;      // Danificado, Recusado: why, naming the file
+    kvr::FailureKind tipo = kvr::FailureKind::Other;   // Danificado, Recusado: its kind
+};
+ArquivoAnterior leArquivoAnterior(const QString &caminho);
+
+// The winners file as the last check wrote it, so the next check reads the whole file
+// again only when it is no longer the file written (another prize's, changed or
+// replaced since, gone).
+class UltimaGravacao {
+public:
+    // The old file at `caminho`: what the last write left in it while it is that very
+    // file, else what leArquivoAnterior() finds.
+    ArquivoAnterior anterior(const QString &caminho) const;
+    // The check wrote `caminho` with `registros` winners and these details.
+    void gravado(const QString &caminho, DetalhesGuardados detalhes, int registros);
+    // Nothing known: the next check reads the file.
+    void esquece();
+
+private:
+    QString m_caminho;
+    std::optional<kvr::FileVersion> m_versao;
+    DetalhesGuardados m_detalhes;
+    int m_registros = 0;
+};
+
+// Hands each winner's record, as its texts by field position (arquivos::Ganha), to
+// `guarda`, the details typed for the winners given (by card text); returns the
+// details the records carry.
+using Guarda = std::function<void(std::span<const QStringView>)>;
+using Preenche = std::function<DetalhesGuardados(const DetalhesGuardados &detalhes, const Guarda &guarda)>;
+
+} // namespace ganhadores
+
+class ArquivosDeGanhadores {
+public:
+    // Works on `tabela`, the data module's TableGanha: it holds the winners of the
+    // prize the draw shows, and only this unit writes them.
+    explicit ArquivosDeGanhadores(kvr::ClientDataSet *tabela);
+    // Closes the table without writing: ultimaTentativa() is the last write.
+    ~ArquivosDeGanhadores();
+    ArquivosDeGanhadores(const ArquivosDeGanhadores &) = delete;
+    ArquivosDeGanhadores &operator=(const ArquivosDeGanhadores &) = delete;
+
+    // A winner check's winners of `premio`. The table is built anew (room made for
+    // `quantos`) and filled by `preenche` with the details typed for the winners (as
+    // the old file holds them, or the winners kept for it when they are newer), then
+    // written once; it is not written when nothing changes (no winner, and the file
+    // holds none). A damaged old file is set aside first, and said so. When the file
+    // is not one of ours (a link, a pipe, a folder), a damaged one cannot be set
+    // aside, or the disk refuses the write, the winners stay in the table, shown, kept
+    // for a later write, and noted in the act as kept; they take the place of any kept
+    // for that file before. The winners kept for other files are tried first. What
+    // `preenche` throws reaches the caller; nothing is written then and the table
+    // stays closed.
+    void reescreve(int premio, int quantos, const ganhadores::Preenche &preenche, AtoDoOperador &ato);
+    // Closes the table: its winners not yet written stay kept by their file.
+    void fecha();
+    // Writes the winners not yet written: the table's (which stays open) and every
+    // file kept. A file that still cannot be written stays kept: the disk refused it,
+    // something not ours stands in its place, or a damaged file does (which is never
+    // written over: moved away, the winners are written at the next chance). Returns
+    // those refusals, each with what it keeps.
+    RecusasDeGravacao gravaPendentes();
+    // True while some winners wait for a write.
+    bool haPendentes() const;
+    // The full reset deletes the files of prizes 1 to `ultimoPremio`: the winners kept
+    // for them go with them; the table closes without writing (a later prize's winners
+    // stay kept).
+    void descartaAte(int ultimoPremio);
+    // Forgets what the last check wrote: the next check reads the file.
+    void esquece();
+    // The last chance at the end of the run: writes what it can, logs what it cannot,
+    // and leaves the table closed without writing.
+    void ultimaTentativa();
+
+private:
+    struct Guardados {
+        int premio = 0;
+        kvr::DataSetTable tabela;
+    };
+    // What the check of `premio` is to carry over: the details of the winners kept for
+    // its file (the table's, or those kept by file), which are newer than the file's;
+    // they are dropped, as the check's winners take their place.
+    std::optional<ganhadores::DetalhesGuardados> tomaGuardados(int premio, const QString &caminho);
+    void guardaTabela();
+    // Writes the winners to `caminho` unless something not ours stands there (a
+    // damaged file is refused by name, as a link, a pipe or a folder is by the write).
+    // Throws kvr::Error (with its cause) when it cannot.
+    static void gravaNoLugar(const QString &caminho, const kvr::DataSetTable &tabela);
+    void gravaTabela();   // the table's winners, checking the place as gravaNoLugar does
+    static QString oQue(int premio, int ganhadores);
+
+    kvr::ClientDataSet *m_tabela;
+    int m_premio = 0;              // the prize the table holds
+    bool m_pendente = false;       // the table holds winners not yet written
+    std::map<QString, Guardados> m_guardados;   // by path: winners of other prizes not yet written
+    ganhadores::UltimaGravacao m_ultima;
+};

@@ -1,0 +1,238 @@
+#include "core/GravacaoAdiada.h"
+
+#include "platform/ClientDataSet.h"
+#include "platform/FailureText.h"
+
+namespace {
+
+// The act open now, the outermost one; null between acts.
+AtoDoOperador *g_aberto = nullptr;
+
+// "a, b e c".
+QString emLista(const QStringList &itens)
+{
+    if (itens.size() <= 1)
+        return itens.value(0);
+    return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ")
+        + itens.last();
+}
+
+QString paragrafos(const QStringList &textos)
+{
+    return textos.join(QStringLiteral("\n\n"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// RecusasDeGravacao
+
+void RecusasDeGravacao::anota(const QString &oQue, const kvr::Error &falha)
+{
+    QList<Arquivo> novos;
+    if (falha.causes().isEmpty()) {
+        novos.append({QString(), {}, kvr::FailureKind::Other, falha.message(), QString()});
+    } else {
+        for (const kvr::FailureCause &causa : falha.causes())
+            novos.append({causa.file, {}, causa.kind, kvr::failureCause(causa.kind), causa.technical});
+    }
+    for (Arquivo &novo : novos) {
+        Arquivo *mesmo = nullptr;
+        for (Arquivo &a : m_arquivos)
+            if (!novo.nome.isEmpty() && a.nome == novo.nome)
+                mesmo = &a;
+        if (!mesmo) {
+            m_arquivos.append(std::move(novo));
+            mesmo = &m_arquivos.last();
+        } else {
+            // The last failure of the file is the one that stands.
+            mesmo->tipo = novo.tipo;
+            mesmo->motivo = novo.motivo;
+            mesmo->tecnico = novo.tecnico;
+        }
+        if (!oQue.isEmpty() && !mesmo->oQue.contains(oQue))
+            mesmo->oQue.append(oQue);
+    }
+}
+
+void RecusasDeGravacao::anota(const RecusasDeGravacao &outras)
+{
+    for (const Arquivo &a : outras.m_arquivos) {
+        const QList<kvr::FailureCause> causa{{a.tipo, a.nome, a.tecnico}};
+        const kvr::Error falha(a.motivo, a.nome.isEmpty() ? QList<kvr::FailureCause>{} : causa);
+        if (a.oQue.isEmpty())
+            anota(QString(), falha);
+        for (const QString &oQue : a.oQue)
+            anota(oQue, falha);
+    }
+}
+
+QStringList RecusasDeGravacao::arquivos() const
+{
+    QStringList nomes;
+    for (const Arquivo &a : m_arquivos)
+        if (!a.nome.isEmpty())
+            nomes.append(a.nome);
+    return nomes;
+}
+
+QString RecusasDeGravacao::linhas() const
+{
+    QStringList linhas;
+    for (const Arquivo &a : m_arquivos) {
+        QString linha = QStringLiteral("- ");
+        if (!a.nome.isEmpty())
+            linha += QStringLiteral("\"%1\"").arg(a.nome);
+        if (!a.oQue.isEmpty())
+            linha += a.nome.isEmpty() ? emLista(a.oQue) : QStringLiteral(" (%1)").arg(emLista(a.oQue));
+        linha += QStringLiteral(": ") + a.motivo;
+        if (!linha.endsWith(QLatin1Char('.')))
+            linha += QLatin1Char('.');
+        linhas.append(linha);
+    }
+    return linhas.join(QLatin1Char('\n'));
+}
+
+QString RecusasDeGravacao::remedios() const
+{
+    QList<kvr::FailureKind> tipos;
+    for (const Arquivo &a : m_arquivos)
+        tipos.append(a.tipo);
+    return kvr::failureRemedies(tipos);
+}
+
+QString RecusasDeGravacao::detalhes() const
+{
+    QStringList textos;
+    QStringList porArquivo;
+    for (const Arquivo &a : m_arquivos) {
+        if (a.tecnico.isEmpty())
+            continue;
+        if (!textos.contains(a.tecnico))
+            textos.append(a.tecnico);
+        porArquivo.append(QStringLiteral("\"%1\": %2").arg(a.nome, a.tecnico));
+    }
+    if (textos.isEmpty())
+        return {};
+    // One text for every file is said once.
+    if (textos.size() == 1)
+        return QStringLiteral("Detalhe técnico: ") + textos.first();
+    return QStringLiteral("Detalhe técnico:\n") + porArquivo.join(QLatin1Char('\n'));
+}
+
+// ---------------------------------------------------------------------------
+// AtoDoOperador
+
+QString quandoSeGrava(QuandoSeGrava quando)
+{
+    switch (quando) {
+    case QuandoSeGrava::NoSorteio:
+        return QStringLiteral("na próxima pedra chamada ou cancelada, na seleção de um prêmio, ao abrir o relatório "
+                              "ou, no mais tardar, na saída do sistema");
+    case QuandoSeGrava::ProximaAlteracao:
+        break;
+    }
+    return QStringLiteral("na próxima alteração ou, no mais tardar, na saída do sistema");
+}
+
+AtoDoOperador::AtoDoOperador(QuandoSeGrava quando)
+    : m_quando(quando), m_externo(g_aberto)
+{
+    if (!m_externo)
+        g_aberto = this;
+}
+
+AtoDoOperador::~AtoDoOperador()
+{
+    if (g_aberto == this)
+        g_aberto = nullptr;
+}
+
+AtoDoOperador::Notas &AtoDoOperador::notas()
+{
+    return m_externo ? m_externo->notas() : m_notas;
+}
+
+const AtoDoOperador::Notas &AtoDoOperador::notas() const
+{
+    return m_externo ? m_externo->notas() : m_notas;
+}
+
+bool AtoDoOperador::regrava(kvr::ClientDataSet *tabela, const QString &oQue)
+{
+    if (!tabela->active() || !tabela->hasUnwrittenChanges())
+        return true;
+    return grava(oQue, [tabela] { tabela->saveToFile(); });
+}
+
+void AtoDoOperador::guardado(const QString &oQue, const kvr::Error &falha)
+{
+    notas().guardados.anota(oQue, falha);
+}
+
+void AtoDoOperador::guardados(const RecusasDeGravacao &recusas)
+{
+    notas().guardados.anota(recusas);
+}
+
+void AtoDoOperador::refeito(const QString &oQue, const kvr::Error &falha)
+{
+    notas().refeitos.anota(oQue, falha);
+}
+
+void AtoDoOperador::falha(const QString &texto)
+{
+    if (!notas().falhas.contains(texto))
+        notas().falhas.append(texto);
+}
+
+void AtoDoOperador::aviso(const QString &texto)
+{
+    notas().avisos.append(texto);
+}
+
+bool AtoDoOperador::guardou() const
+{
+    return !notas().guardados.vazia();
+}
+
+bool AtoDoOperador::falhou() const
+{
+    const Notas &n = notas();
+    return !n.guardados.vazia() || !n.refeitos.vazia() || !n.falhas.isEmpty();
+}
+
+QString AtoDoOperador::encerra()
+{
+    if (m_externo)
+        return {};
+    if (g_aberto == this)
+        g_aberto = nullptr;
+    const Notas &n = m_notas;
+    QStringList partes = n.avisos;
+    partes << n.falhas;
+    if (!n.guardados.vazia()) {
+        const QString quando = quandoSeGrava(m_quando);
+        partes << QStringLiteral("O que foi lançado continua valendo, mas não pôde ser gravado agora:\n%1\n%2 "
+                                 "guardado no sistema e será gravado %3.")
+                      .arg(n.guardados.linhas(),
+                           n.guardados.quantas() > 1 ? QStringLiteral("Tudo continua") : QStringLiteral("Continua"),
+                           quando);
+    }
+    if (!n.refeitos.vazia())
+        partes << QStringLiteral("%1 pôde ser gravado:\n%2\n%3 a partir dos outros arquivos sempre que é preciso: "
+                                 "nada se perde.")
+                      .arg(n.guardados.vazia() ? QStringLiteral("Não") : QStringLiteral("Também não"),
+                           n.refeitos.linhas(),
+                           n.refeitos.quantas() > 1 ? QStringLiteral("Esses arquivos são refeitos")
+                                                    : QStringLiteral("Esse arquivo é refeito"));
+    RecusasDeGravacao todas = n.guardados;
+    todas.anota(n.refeitos);
+    if (!todas.vazia()) {
+        partes << todas.remedios() + QLatin1Char('.');
+        const QString detalhes = todas.detalhes();
+        if (!detalhes.isEmpty())
+            partes << detalhes;
+    }
+    return paragrafos(partes);
+}
