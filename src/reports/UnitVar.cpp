@@ -480,7 +480,15 @@ void TFormVar::ButtonEmiteClick()
     if (kvr::previewOpen())
         return;
 
-    EmiteCartelas(TableCart, faixa.primeira, faixa.ultima(), this);
+    // A file that cannot be written (a folder, a link or a pipe in its place, a full
+    // disk) does not keep the sheets from the operator: the cards are in memory. He
+    // hears of the file once, before the sheets show.
+    const QString semArquivo = EmiteCartelas(TableCart, faixa.primeira, faixa.ultima(), this);
+    if (!semArquivo.isEmpty())
+        kvr::showMessage(this, {QStringLiteral("As cartelas foram emitidas e as folhas podem ser impressas, "
+                                               "mas não foram gravadas no arquivo das cartelas emitidas.\n%1")
+                                    .arg(semArquivo),
+                                QStringLiteral("Cartelas"), kvr::MsgIcon::Warning});
 
     // The picture as the designer names it now; one that cannot be read leaves the
     // sheets without background.
@@ -497,9 +505,10 @@ void TFormVar::ButtonEmiteClick()
     activate();
 }
 
-void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget *janela)
+QString EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget *janela)
 {
-    tabela->close();
+    // The last emission's cards are replaced whole: never written again on the way.
+    tabela->closeWithoutWriting();
     arquivos::defineCampos(tabela, Cartelas::campos());
     tabela->createDataSet();
     tabela->setWriteThrough(true);
@@ -526,8 +535,7 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
     QStringView vistas[61];
     for (int d = 0; d <= 60; ++d)
         vistas[d] = dezenas[d];
-    // Made again at every emission: a table that could not be written is dropped,
-    // never kept for the exit to write over whatever is at its name by then.
+    // A failure while the cards are made closes the table.
     auto semArquivo = qScopeGuard([tabela] { tabela->closeWithoutWriting(); });
     kvr::BatchScope lote(tabela);
     tabela->reserve(total);
@@ -543,6 +551,16 @@ void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget
         if (progresso && (n - primeira) % 1000 == 0)
             progresso->setValue(n - primeira);
     }
-    lote.finish();
+    try {
+        lote.finish();
+    } catch (const kvr::DataSetWriteError &e) {
+        // The cards stay for the sheets, standing in for the file: never written, not
+        // even at the exit, so nothing is kept to be written over whatever is at its
+        // name by then. The next emission makes them again.
+        semArquivo.dismiss();
+        tabela->standInForFile();
+        return e.message();
+    }
     semArquivo.dismiss();
+    return {};
 }

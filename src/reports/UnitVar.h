@@ -141,10 +141,13 @@ extern TFormVar *FormVar;
 
 // Fills the emitted-cards table with the cards first..last (1..99999): "Numero" in
 // five digits, "Digito" "-" and the check digit, "N1".."N60" the card's series. The
-// table is built anew and written once, replacing its file whole; when that write
-// fails (DataSetWriteError) the table is closed without its file. `janela` shows
-// the progress of a long emission.
-void EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget *janela = nullptr);
+// table is built anew (the last emission's cards are dropped, not written) and
+// written once, replacing its file whole. Returns an empty text when written; when
+// that write fails, the dataset engine's message (DataSetWriteError: the file, the
+// cause and the remedy), the cards staying in the table as a stand-in for the file
+// (ClientDataSet::standInForFile): there for the sheets, never written, not even at
+// the exit. `janela` shows the progress of a long emission.
+[[nodiscard]] QString EmiteCartelas(kvr::ClientDataSet *tabela, int primeira, int ultima, QWidget *janela = nullptr);
 
 // Colours as the designer shows them.
 QColor CorDoLabel(const QLabel *label);          // the number colour ("88")

@@ -1,6 +1,7 @@
 // The card sheet designer driven as the operator drives it: its settings file, the
 // frames, the colours, the background picture and the emission of cards.
 #include "app/KVR4471.h"
+#include "app/UnitMenu.h"
 #include "cards/UnitCart.h"
 #include "core/ArquivosDeDados.h"
 #include "platform/ClientDataSet.h"
@@ -11,6 +12,7 @@
 #include "reports/UnitVar.h"
 #include "support/Components.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/ScriptedDialogs.h"
 #include "support/NonRegularFiles.h"
 #include "support/TempDataFolder.h"
@@ -49,9 +51,16 @@ QHash<QString, QVariant> variantesNoArquivo()
 }
 
 struct Designer {
-    Designer()
+    // With `saida`, the data module and the main window too: the test can then leave
+    // the program as the operator does.
+    explicit Designer(bool saida = false)
     {
-        aplicacao.criaJanelas(Aplicacao::Car | Aplicacao::Var);
+        Aplicacao::Janelas janelas = Aplicacao::Car | Aplicacao::Var;
+        if (saida) {
+            aplicacao.criaDados();
+            janelas |= Aplicacao::Menu;
+        }
+        aplicacao.criaJanelas(janelas);
         form = FormVar;
         QVERIFY(showActive(form));
     }
@@ -77,6 +86,17 @@ void digita(QLineEdit *edit, const QString &texto)
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, texto);
 }
+
+// "Cartela Inicial:", the quantity and "Emite".
+void emite(TFormVar *form, const QString &inicial, const QString &quantidade)
+{
+    digita(component<QLineEdit>(form, QStringLiteral("EditCI")), inicial);
+    digita(component<QLineEdit>(form, QStringLiteral("EditQT")), quantidade);
+    clica(component(form, QStringLiteral("ButtonEmite")));
+}
+
+// What stands where the emitted cards' file goes.
+enum class LugarDasCartelas { Pasta, LinkParaArquivo, LinkParaNada, Cano, DiscoCheio };
 
 void saiDoEdit(TFormVar *form)
 {
@@ -106,6 +126,8 @@ QString guardadosDaConfiguracao()
 
 } // namespace
 
+Q_DECLARE_METATYPE(LugarDasCartelas)
+
 class TestDesigner : public QObject {
     Q_OBJECT
 private slots:
@@ -123,8 +145,8 @@ private slots:
     void recusas_data();
     void recusas();
     void emissao();
-    void emissaoSemArquivoNaoFicaParaDepois_data();
-    void emissaoSemArquivoNaoFicaParaDepois();
+    void emissaoSemArquivo_data();
+    void emissaoSemArquivo();
     void imagemSumiuNaEmissao();
     void todasAsCartelas();
 };
@@ -553,37 +575,102 @@ void TestDesigner::emissao()
     QCOMPARE(cartelas.valueAt(2, QStringLiteral("Digito")).toString(), QStringLiteral("-7"));
 }
 
-// Cartelas.cds that cannot be written (a link, to nothing or to a file, or a pipe in
-// its place): the emission says so by name and keeps nothing for later; the real file
-// put there afterwards is never written over at the end of the run.
-void TestDesigner::emissaoSemArquivoNaoFicaParaDepois_data()
+// Cartelas.cds that cannot be written (a folder, a link to a file or to nothing or a
+// pipe in its place, a full disk): the sheets of the cards just emitted show all the
+// same, after one box that names the file, its cause and its remedy. What stands there
+// is left as it was, and nothing is kept for the exit: leaving the program neither asks
+// about the file nor writes it.
+void TestDesigner::emissaoSemArquivo_data()
 {
-    addUnsafeTargetRows(false);
+    QTest::addColumn<LugarDasCartelas>("lugar");
+    QTest::addColumn<kvr::FailureKind>("causa");
+    QTest::newRow("folder") << LugarDasCartelas::Pasta << kvr::FailureKind::IsFolder;
+    QTest::newRow("symbolic link to a file") << LugarDasCartelas::LinkParaArquivo << kvr::FailureKind::SymbolicLink;
+    QTest::newRow("symbolic link to nothing") << LugarDasCartelas::LinkParaNada << kvr::FailureKind::SymbolicLink;
+    QTest::newRow("named pipe") << LugarDasCartelas::Cano << kvr::FailureKind::NotARegularFile;
+    QTest::newRow("full disk") << LugarDasCartelas::DiscoCheio << kvr::FailureKind::FileTooLarge;
 }
 
-void TestDesigner::emissaoSemArquivoNaoFicaParaDepois()
+void TestDesigner::emissaoSemArquivo()
 {
-    QFETCH(int, unsafe);
+    QFETCH(LugarDasCartelas, lugar);
+    QFETCH(kvr::FailureKind, causa);
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
     const QString caminho = pasta.filePath(arquivos::Cartelas::kNome);
-    std::optional<LaidTarget> alvo(std::in_place, UnsafeTarget(unsafe), caminho);
-    QVERIFY(alvo->laid());
+    std::optional<LaidTarget> alvo;
+    QByteArray anterior;
+    // Empty while what was laid at the file's name is as it was laid.
+    const auto mudou = [&]() -> QString {
+        switch (lugar) {
+        case LugarDasCartelas::Pasta:
+            return QFileInfo(caminho).isDir() && !QFileInfo(caminho).isSymLink() && QDir(caminho).isEmpty()
+                       ? QString()
+                       : QStringLiteral("the folder changed");
+        case LugarDasCartelas::DiscoCheio:
+            return fileBytes(caminho) == anterior ? QString() : QStringLiteral("the earlier emission's file changed");
+        default:
+            return alvo->changed();
+        }
+    };
     {
-        Designer d;
-        digita(component<QLineEdit>(d.form, QStringLiteral("EditCI")), QStringLiteral("1"));
-        digita(component<QLineEdit>(d.form, QStringLiteral("EditQT")), QStringLiteral("3"));
-        clica(component(d.form, QStringLiteral("ButtonEmite")));
+        Designer d(true);
+        // On a sound disk: the sheets of cards 4 to 6, then an emission of 1 to 3.
+        emite(d.form, QStringLiteral("4"), QStringLiteral("3"));
+        emite(d.form, QStringLiteral("1"), QStringLiteral("3"));
+        QCOMPARE(dialogos.previews().size(), 2);
+        const QList<QImage> folhas = dialogos.previews().first().pages;
+        QCOMPARE(folhas.size(), 3);
+        anterior = fileBytes(caminho);
+        QVERIFY(!anterior.isEmpty());
+
+        std::optional<LimiteDeArquivo> discoCheio;
+        switch (lugar) {
+        case LugarDasCartelas::Pasta:
+            QVERIFY(QFile::remove(caminho) && QDir().mkdir(caminho));
+            break;
+        case LugarDasCartelas::LinkParaArquivo:
+        case LugarDasCartelas::LinkParaNada:
+        case LugarDasCartelas::Cano:
+            QVERIFY(QFile::remove(caminho));
+            alvo.emplace(lugar == LugarDasCartelas::Cano               ? UnsafeTarget::Pipe
+                         : lugar == LugarDasCartelas::LinkParaArquivo ? UnsafeTarget::LinkToFile
+                                                                      : UnsafeTarget::LinkToNothing,
+                         caminho);
+            QVERIFY(alvo->laid());
+            break;
+        case LugarDasCartelas::DiscoCheio:
+            discoCheio.emplace(1);   // no file can grow past one byte
+            QVERIFY(discoCheio->baixado());
+            break;
+        }
+        emite(d.form, QStringLiteral("4"), QStringLiteral("3"));
+        if (discoCheio)
+            QVERIFY(discoCheio->restaura());
+
+        // The sheets of cards 4 to 6, as on a sound disk.
+        QCOMPARE(dialogos.previews().size(), 3);
+        QCOMPARE(dialogos.previews().last().pageCount, 3);
+        QVERIFY(dialogos.previews().last().pages == folhas);
         QCOMPARE(dialogos.messages().size(), 1);
-        QVERIFY2(dialogos.lastMessage().text.contains(caminho), qPrintable(dialogos.lastMessage().text));
-        QVERIFY(dialogos.previews().isEmpty());
-        QVERIFY(!d.form->TableCart->hasUnwrittenChanges());
-        QCOMPARE(alvo->changed(), QString());
-        alvo.reset();
-        QVERIFY(pasta.write(arquivos::Cartelas::kNome, QByteArray("the real cards")));
+        const kvr::MessageRequest aviso = dialogos.lastMessage();
+        QCOMPARE(aviso.caption, QStringLiteral("Cartelas"));
+        QCOMPARE(aviso.icon, kvr::MsgIcon::Warning);
+        for (const QString &parte : {QStringLiteral("As cartelas foram emitidas e as folhas podem ser impressas"),
+                                     QStringLiteral("\"%1\"").arg(caminho), kvr::failureAdvice(causa)})
+            QVERIFY2(aviso.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + aviso.text));
+        QCOMPARE(mudou(), QString());
+
+        // Leaving: the question, and nothing about the cards.
+        dialogos.answerYes();
+        FormMenu->close();
+        QCOMPARE(dialogos.messageTexts().size(), 2);
+        QCOMPARE(dialogos.lastMessage().text, QStringLiteral("Confirma a saida do sistema? "));
+        QCOMPARE(mudou(), QString());
     }
-    QCOMPARE(fileBytes(caminho), QByteArray("the real cards"));
-    QCOMPARE(dialogos.messages().size(), 1);
+    // Nor at the end of the run.
+    QCOMPARE(mudou(), QString());
+    QCOMPARE(dialogos.messageTexts().size(), 2);
 }
 
 void TestDesigner::imagemSumiuNaEmissao()

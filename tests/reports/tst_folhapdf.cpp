@@ -87,7 +87,7 @@ struct Emitidas {
     {
         tabela.setFileName(arquivos::Cartelas::kNome);
         tabela.setIndexFieldNames(arquivos::Cartelas::kIndice);
-        EmiteCartelas(&tabela, primeira, ultima);
+        QCOMPARE(EmiteCartelas(&tabela, primeira, ultima), QString());
     }
     kvr::ClientDataSet tabela;
 };
