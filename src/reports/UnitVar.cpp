@@ -94,22 +94,22 @@ TFormVar::TFormVar(QWidget *parent)
     criaLayout();
     criaTabelas();
 
-    connect(ButtonRecol, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonRecolClick(); }); });
-    connect(ButtonSimples, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonSimplesClick(); }); });
-    connect(ButtonDupla, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonDuplaClick(); }); });
-    connect(ButtonTripla, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonTriplaClick(); }); });
+    connect(ButtonRecol, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonRecolClick));
+    connect(ButtonSimples, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonSimplesClick));
+    connect(ButtonDupla, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonDuplaClick));
+    connect(ButtonTripla, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonTriplaClick));
     onFocusExit(EditNP, [this] { EditNPExit(); });
-    connect(ButtonCorDezena, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonCorDezenaClick(); }); });
-    connect(ButtonCorFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonCorFundoClick(); }); });
-    connect(RBTrans, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RBTransClick(); }); });
-    connect(RBDefCor, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RBDefCorClick(); }); });
-    connect(ButtonFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonFundoClick(); }); });
-    connect(ButtonFilesFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonFilesFundoClick(); }); });
-    connect(ButtonLimpaFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonLimpaFundoClick(); }); });
-    connect(ButtonSaiFundo, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonSaiFundoClick(); }); });
-    connect(RB1A4, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RB1A4Click(); }); });
-    connect(RB2A4, &QRadioButton::clicked, this, [this] { runGuarded(this, [this] { RB1A4Click(); }); });
-    connect(ButtonEmite, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { ButtonEmiteClick(); }); });
+    connect(ButtonCorDezena, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonCorDezenaClick));
+    connect(ButtonCorFundo, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonCorFundoClick));
+    connect(RBTrans, &QRadioButton::clicked, this, guarded(this, &TFormVar::RBTransClick));
+    connect(RBDefCor, &QRadioButton::clicked, this, guarded(this, &TFormVar::RBDefCorClick));
+    connect(ButtonFundo, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonFundoClick));
+    connect(ButtonFilesFundo, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonFilesFundoClick));
+    connect(ButtonLimpaFundo, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonLimpaFundoClick));
+    connect(ButtonSaiFundo, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonSaiFundoClick));
+    connect(RB1A4, &QRadioButton::clicked, this, guarded(this, &TFormVar::RB1A4Click));
+    connect(RB2A4, &QRadioButton::clicked, this, guarded(this, &TFormVar::RB1A4Click));
+    connect(ButtonEmite, &QPushButton::clicked, this, guarded(this, &TFormVar::ButtonEmiteClick));
 }
 
 TFormVar::~TFormVar()
