@@ -191,7 +191,8 @@ void TDM::inicia()
                     QStringLiteral("O zerar de todos os dados não terminou:\n%1\nOs arquivos de dados ficam fechados "
                                    "até ele terminar, para que nada seja digitado sobre dados zerados pela metade. "
                                    "Resolva o que está acima e inicie o programa de novo (ou confirme ZERA TUDO de "
-                                   "novo na preparação do sorteio): o zerar é terminado enquanto existir o arquivo %2.")
+                                   "novo em \"Cadastro da extração\"): o zerar é terminado enquanto existir o "
+                                   "arquivo %2.")
                         .arg(falhas.join(QLatin1Char('\n')), kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca)));
             m_zeraTerminado = true;
         } else {
@@ -216,8 +217,8 @@ QString TDM::ZeraTerminadoNoInicio() const
     return QStringLiteral("O zerar de todos os dados foi interrompido da última vez que o programa rodou, e foi "
                           "terminado agora (o arquivo %1 o indicava): as cartelas salvas, o movimento, os prêmios, a "
                           "situação dos prêmios, a roda da sorte, os dados do sorteio e os ganhadores dos prêmios 1 a "
-                          "20 estão zerados. Confira a data e as chances na preparação do sorteio e cadastre os "
-                          "prêmios de novo.")
+                          "20 estão zerados. Confira a data e as chances em \"Cadastro da extração\" e "
+                          "cadastre os prêmios de novo.")
         .arg(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
 }
 
@@ -627,9 +628,14 @@ QStringList TDM::terminaZera()
     return falhas;
 }
 
-QStringList TDM::zeraTudo()
+QStringList TDM::zeraTudo(bool *nadaApagado)
 {
     QStringList falhas;
+    const auto nada = [nadaApagado](bool sim) {
+        if (nadaApagado)
+            *nadaApagado = sim;
+    };
+    nada(false);
     const auto reconstroi = [&] {
         try {
             inicia();
@@ -659,11 +665,13 @@ QStringList TDM::zeraTudo()
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")))
                 .toUtf8();
         kvr::AtomicFile arquivo(marca);
-        if (!arquivo.open() || arquivo.write(texto) != texto.size() || !arquivo.commit())
+        if (!arquivo.open() || arquivo.write(texto) != texto.size() || !arquivo.commit()) {
+            nada(true);
             return {arquivo.failureText(QStringLiteral("O arquivo %1, que marca o zerar em andamento, não pôde ser "
                                                        "gravado")
                                             .arg(marca)),
                     QStringLiteral("Nenhum arquivo foi apagado.")};
+        }
     }
     passo("marca gravada");
 
@@ -682,10 +690,12 @@ QStringList TDM::zeraTudo()
     if (!recusa.isEmpty()) {
         falhas << QStringLiteral("Apagar as cartelas salvas: ") + recusa;
         QString falha;
-        if (kvr::DataFolder::removeDurably(arquivos::ZeraTudo::kMarca, &falha))
+        if (kvr::DataFolder::removeDurably(arquivos::ZeraTudo::kMarca, &falha)) {
             falhas << QStringLiteral("Nenhum arquivo foi apagado.");
-        else
+            nada(true);
+        } else {
             falhas << falha;   // the mark stays: the reset goes on below, or at the next start
+        }
     } else {
         passo("validadas apagadas");
     }

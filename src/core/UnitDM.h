@@ -120,8 +120,9 @@ public:
     // settings, the emitted cards and the winners of later prizes stay. When a step
     // after the drop fails, every step is still tried, the tables stay closed and the
     // mark stays: the next start, or the next reset, finishes it. Returns what failed,
-    // one line each.
-    QStringList zeraTudo();
+    // one line each; *nadaApagado (when given) tells whether the reset stopped before
+    // it deleted anything.
+    QStringList zeraTudo(bool *nadaApagado = nullptr);
 
     // Client datasets.
     kvr::ClientDataSet *TableDados = nullptr;   // draw settings, one record

@@ -294,7 +294,8 @@ void TFormExt::ButtonZeraConfirmaClick()
         return;
     }
     PanelZera->hide();
-    const QStringList falhas = DM->zeraTudo();
+    bool nadaApagado = false;
+    const QStringList falhas = DM->zeraTudo(&nadaApagado);
 
     // Reload what the rebuilt data module holds.
     runGuarded(this, [this] {
@@ -305,7 +306,9 @@ void TFormExt::ButtonZeraConfirmaClick()
     EditNomePremio->clear();
 
     if (!falhas.isEmpty())
-        kvr::showMessage(this, {QStringLiteral("Os dados não foram todos apagados:\n") + falhas.join(QLatin1Char('\n')),
+        kvr::showMessage(this, {(nadaApagado ? QStringLiteral("Os dados não foram apagados:\n")
+                                             : QStringLiteral("Os dados não foram todos apagados:\n"))
+                                    + falhas.join(QLatin1Char('\n')),
                                 QStringLiteral("Zerar todos os dados do sistema."), kvr::MsgIcon::Warning,
                                 kvr::MsgButtons::Ok, kvr::MsgResult::Ok});
 }

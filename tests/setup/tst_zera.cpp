@@ -174,7 +174,7 @@ private slots:
                                                     "não terminou:\n")),
                  qPrintable(msg.text));
         QVERIFY(msg.text.contains(QStringLiteral("Resolva o que está acima e inicie o programa de novo (ou confirme "
-                                                 "ZERA TUDO de novo na preparação do sorteio)")));
+                                                 "ZERA TUDO de novo em \"Cadastro da extração\")")));
         QVERIFY(!kvr::DataFolder::exists(arquivos::Ganha::nome(4)));
         QVERIFY(kvr::DataFolder::exists(arquivos::ZeraTudo::kMarca));
         for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod})
@@ -228,6 +228,8 @@ private slots:
         sqlite3_close(other);
 
         const QString text = env.dialogs.lastMessage().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Os dados não foram apagados:\nApagar as cartelas salvas: ")),
+                 qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("o arquivo está em uso por outro programa. Feche o outro programa")),
                  qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Detalhe técnico: database is locked")));

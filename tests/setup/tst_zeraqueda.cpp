@@ -180,7 +180,8 @@ private slots:
         if (interrompido) {
             const kvr::MessageRequest aviso = env.dialogs.lastMessage();
             QVERIFY2(aviso.text.startsWith(textoTerminado(env)), qPrintable(aviso.text));
-            QVERIFY(aviso.text.contains(QStringLiteral("Confira a data e as chances na preparação do sorteio")));
+            QVERIFY(aviso.text.contains(QStringLiteral("Confira a data e as chances em \"Cadastro da extração\" e "
+                                                       "cadastre os prêmios de novo.")));
             QCOMPARE(aviso.caption, QStringLiteral("Zerar todos os dados do sistema."));
         }
         // Told once: the start after it is a plain one.
@@ -243,8 +244,8 @@ private slots:
             clica(w->ButtonZeraConfirma);
         }
         const QString text = env.dialogs.lastMessage().text;
-        QVERIFY2(text.startsWith(QStringLiteral("Os dados não foram todos apagados:\nO arquivo %1, que marca o zerar "
-                                                "em andamento, não pôde ser gravado")
+        QVERIFY2(text.startsWith(QStringLiteral("Os dados não foram apagados:\nO arquivo %1, que marca o zerar em "
+                                                "andamento, não pôde ser gravado")
                                      .arg(env.folder.filePath(marca()))),
                  qPrintable(text));
         QVERIFY2(text.contains(porque), qPrintable(text));
