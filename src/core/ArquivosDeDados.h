@@ -155,9 +155,12 @@ struct Variantes {
 
 // The mark of a full reset under way: written and flushed to the disk before the
 // reset changes anything, removed when it is done. A start that finds it finishes the
-// reset before any table opens. A plain text file that says so to whoever finds it.
+// reset before any table opens. A plain text file that says so to whoever finds it,
+// after a fixed first line: a file at that name that does not hold what the reset
+// writes is not the mark, and wipes nothing.
 struct ZeraTudo {
     inline static const QString kMarca = QStringLiteral("c:ZerandoTudo.txt");
+    inline static const QString kPrimeiraLinha = QStringLiteral("KVR4471: marca do ZERA TUDO");
 };
 
 // The name as the data folder lists it, without the "c:" ("c:dados.cds" ->

@@ -7,16 +7,21 @@
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "platform/FailureText.h"
+#include "platform/RegularFile.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTime>
 
 #include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using kvr::ClientDataSet;
 using kvr::FieldType;
@@ -169,9 +174,63 @@ TDM::~TDM()
     delete DBRegLoc;
 }
 
+namespace {
+
+// When the reset began, as its mark gives it: the date, a blank and the time.
+const QString kDataDaMarca = QStringLiteral("dd/MM/yyyy"), kHoraDaMarca = QStringLiteral("hh:mm:ss");
+constexpr qsizetype kQuandoDaMarca = 19;
+
+// What the reset writes in its mark, begun at `quando`: the fixed first line, then a
+// sentence for whoever finds the file.
+QByteArray textoDaMarca(const QString &quando)
+{
+    return (arquivos::ZeraTudo::kPrimeiraLinha + QLatin1Char('\n')
+            + QStringLiteral("Os dados deste sorteio começaram a ser zerados (ZERA TUDO) em %1 e o zerar ainda não "
+                             "terminou. O programa o termina ao iniciar; não apague este arquivo.\n")
+                  .arg(quando))
+        .toUtf8();
+}
+
+// Whether the file holds exactly what textoDaMarca writes, at some date and time. A
+// file that cannot be read is not taken for the mark.
+bool ehMarcaDoZera(const QString &caminho)
+{
+    const QByteArray molde = textoDaMarca(QStringLiteral("\x01"));
+    const qsizetype onde = molde.indexOf('\x01');
+    const QByteArray antes = molde.left(onde), depois = molde.mid(onde + 1);
+    const qsizetype tamanho = antes.size() + kQuandoDaMarca + depois.size();
+
+    const kvr::OpenedForReading aberto = kvr::openForReading(caminho, kvr::Links::Refuse);
+    if (aberto.fd < 0)
+        return false;
+    QFile arquivo;
+    if (!arquivo.open(aberto.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(aberto.fd);
+        return false;
+    }
+    const QByteArray lido = arquivo.read(tamanho + 1);
+    if (lido.size() != tamanho || !lido.startsWith(antes) || !lido.endsWith(depois))
+        return false;
+    const QString quando = QString::fromLatin1(lido.mid(antes.size(), kQuandoDaMarca));
+    return QDate::fromString(quando.left(10), kDataDaMarca).isValid() && quando.at(10) == QLatin1Char(' ')
+           && QTime::fromString(quando.mid(11), kHoraDaMarca).isValid();
+}
+
+// The start of what the operator reads about a file at the mark's name that is not
+// the mark.
+QString marcaAlheia(const QString &caminho)
+{
+    return QStringLiteral("O arquivo %1 tem o nome da marca do zerar de todos os dados, mas não é uma marca gravada "
+                          "por este programa")
+        .arg(caminho);
+}
+
+} // namespace
+
 void TDM::DataModuleCreate(QObject *)
 {
     m_zeraTerminado = false;
+    m_marcaAlheia.clear();
     inicia();
 }
 
@@ -184,7 +243,8 @@ void TDM::inicia()
     try {
         // A reset under way (a crash cut it short, or it runs now) is finished before
         // any table opens; until it is, every table stays closed.
-        if (zeraPendente()) {
+        QString alheia;
+        if (zeraPendente(&alheia)) {
             const QStringList falhas = terminaZera();
             if (!falhas.isEmpty())
                 throw kvr::Error(
@@ -196,6 +256,7 @@ void TDM::inicia()
                         .arg(falhas.join(QLatin1Char('\n')), kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca)));
             m_zeraTerminado = true;
         } else {
+            m_marcaAlheia = alheia;   // left where it is, and told
             nosArquivos = true;
             abreArquivos();
             nosArquivos = false;
@@ -212,6 +273,11 @@ void TDM::inicia()
 
 QString TDM::ZeraTerminadoNoInicio() const
 {
+    if (!m_marcaAlheia.isEmpty())
+        return marcaAlheia(m_marcaAlheia)
+               + QStringLiteral(": nada foi apagado, e os dados do sorteio continuam como estavam. Se não precisar "
+                                "desse arquivo, apague-o; senão, renomeie-o ou mova-o para outra pasta. Enquanto ele "
+                                "estiver na pasta de dados com esse nome, o ZERA TUDO não é feito.");
     if (!m_zeraTerminado)
         return {};
     return QStringLiteral("O zerar de todos os dados foi interrompido da última vez que o programa rodou, e foi "
@@ -553,12 +619,23 @@ void TDM::gravaTitulo(const QString &nome)
     refazConsulta(QueryMST);
 }
 
-bool TDM::zeraPendente()
+bool TDM::zeraPendente(QString *alheia)
 {
+    if (alheia)
+        alheia->clear();
     // Only a regular file is the mark: the reset writes no other kind, and something
     // else in its place (a folder, a link) must not empty the data at every start.
-    const QFileInfo marca(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
-    return marca.isFile() && !marca.isSymLink();
+    const QString caminho = kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca);
+    const QFileInfo marca(caminho);
+    if (!marca.isFile() || marca.isSymLink())
+        return false;
+    // Nor does a file of the operator's (or of another program) that happens to bear
+    // the name: only what the reset wrote, read back whole.
+    if (ehMarcaDoZera(caminho))
+        return true;
+    if (alheia)
+        *alheia = caminho;
+    return false;
 }
 
 void TDM::dropValidadas()
@@ -645,13 +722,23 @@ QStringList TDM::zeraTudo(bool *nadaApagado)
             falhas << kvr::unexpectedFailureText(e);
         }
         m_zeraTerminado = false;   // told here, not as a start's news
+        m_marcaAlheia.clear();
     };
 
     // A reset left unfinished (its files may be gone already) is finished with every
     // step tried, as a start finishes it; its mark stays until it is.
-    if (zeraPendente()) {
+    QString alheia;
+    if (zeraPendente(&alheia)) {
         reconstroi();
         return falhas;
+    }
+    // Someone else's file at the mark's name is neither written over nor deleted.
+    if (!alheia.isEmpty()) {
+        nada(true);
+        return {marcaAlheia(alheia)
+                    + QStringLiteral(", e não foi apagado nem gravado por cima. Apague, renomeie ou mova esse arquivo "
+                                     "e confirme ZERA TUDO de novo."),
+                QStringLiteral("Nenhum arquivo foi apagado.")};
     }
 
     // The mark goes on the disk before anything changes: a crash from here on leaves
@@ -659,11 +746,9 @@ QStringList TDM::zeraTudo(bool *nadaApagado)
     // is done.
     {
         const QString marca = kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca);
-        const QByteArray texto =
-            QStringLiteral("Os dados deste sorteio começaram a ser zerados (ZERA TUDO) em %1 e o zerar ainda não "
-                           "terminou. O programa o termina ao iniciar; não apague este arquivo.\n")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")))
-                .toUtf8();
+        const QDateTime agora = QDateTime::currentDateTime();
+        const QByteArray texto = textoDaMarca(agora.toString(kDataDaMarca) + QLatin1Char(' ')
+                                              + agora.toString(kHoraDaMarca));
         kvr::AtomicFile arquivo(marca);
         if (!arquivo.open() || arquivo.write(texto) != texto.size() || !arquivo.commit()) {
             nada(true);

@@ -42,7 +42,8 @@ public:
     // kvr::Error; the steps after a failure are not done.
     void DataModuleCreate(QObject *sender);
     // What the operator is told when the last DataModuleCreate finished a full reset
-    // a crash had cut short; empty when it did not.
+    // a crash had cut short, or found at the mark's name a file that is not the mark
+    // (left as it is, nothing wiped); empty otherwise.
     QString ZeraTerminadoNoInicio() const;
     // Hands the current prize to whoever shows it (prizeShown), unless the prizes
     // are at their end or empty. A field that cannot be read goes as a null value.
@@ -110,7 +111,8 @@ public:
     // when the database refuses: nothing changes.
     void gravaTitulo(const QString &nome);
     // The full reset, all or nothing across a crash: writes its mark to the disk first
-    // (when it cannot, nothing is done), then drops the saved validations (when the
+    // (when it cannot, or another file stands at the mark's name, nothing is done),
+    // then drops the saved validations (when the
     // database refuses, no file is touched and the mark goes), then closes and deletes
     // the movement, the prize states, the prizes, the lucky spins, the draw settings
     // and the winners files of prizes 1 to 20 (with any winners kept for them), builds
@@ -157,8 +159,10 @@ private:
     void abreArquivos();
     // DataModuleCreate's work, which the reset runs too.
     void inicia();
-    // Whether the folder holds the mark of a reset under way.
-    static bool zeraPendente();
+    // Whether the folder holds the mark of a reset under way: a regular file at the
+    // mark's name that holds what the reset writes. Any other regular file there is
+    // not the mark; *alheia (when given) gets its path, else is emptied.
+    static bool zeraPendente(QString *alheia = nullptr);
     void dropValidadas();
     // The reset from the drop on, as a start finishes it; what failed, one line each
     // (then the tables are closed and the mark stays).
@@ -173,6 +177,7 @@ private:
 
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
     bool m_zeraTerminado = false;   // the last start finished a reset cut short
+    QString m_marcaAlheia;          // a file the last start found at the mark's name, not the mark
     std::unique_ptr<ArquivosDeGanhadores> m_ganhadores;
 };
 

@@ -1,7 +1,8 @@
 // The full reset killed at each of its steps (and the start that finishes it killed
 // too): the next start leaves the folder as a finished reset leaves it and says so;
 // a reset that cannot start changes nothing; a start that cannot finish it keeps
-// every table closed and tries again the next time.
+// every table closed and tries again the next time; a file at the mark's name that
+// the reset did not write is not the mark, and wipes nothing.
 #include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "support/AnsweringDialogs.h"
@@ -132,6 +133,17 @@ QString textoTerminado(const SetupWindows &env)
     return QStringLiteral("O zerar de todos os dados foi interrompido da última vez que o programa rodou, e foi "
                           "terminado agora (o arquivo %1 o indicava)")
         .arg(env.folder.filePath(marca()));
+}
+
+// The mark as the reset writes it: taken from a reset killed once it is written.
+QByteArray marcaDoPrograma()
+{
+    static const QByteArray gravada = [] {
+        SetupWindows env;
+        env.aplicacao.encerra();
+        return morre(env.folder.path(), "zera", "marca gravada") ? bytes(env.folder.filePath(marca())) : QByteArray();
+    }();
+    return gravada;
 }
 
 } // namespace
@@ -265,6 +277,87 @@ private slots:
         QVERIFY(env.dialogs.messages().isEmpty());
         QCOMPARE(DM->TablePre->recordCount(), 1);
         QCOMPARE(salvasNoBanco(), QStringList{"123/6/2/3"});
+    }
+
+    // A file at the mark's name that the reset did not write (in any letter case) is
+    // not the mark: the start wipes nothing, leaves the file as it is, says so once
+    // and opens; ZERA TUDO neither writes over it nor deletes it, and goes once the
+    // file is moved away.
+    void marcaAlheia_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("conteudo");
+        const QByteArray nossa = marcaDoPrograma();
+        const QByteArray linha = arquivos::ZeraTudo::kPrimeiraLinha.toUtf8();
+        QVERIFY(nossa.startsWith(linha + '\n'));
+        QTest::newRow("empty") << marca() << QByteArray();
+        QTest::newRow("other text") << marca() << QByteArray("Prêmios do bingo de sábado\n");
+        QTest::newRow("first line in other case")
+            << marca() << QByteArray(nossa).replace(linha, arquivos::ZeraTudo::kPrimeiraLinha.toLower().toUtf8());
+        QTest::newRow("first line alone") << marca() << linha + '\n';
+        QTest::newRow("cut short") << marca() << nossa.chopped(12);
+        QTest::newRow("a line added") << marca() << nossa + "anotado à mão\n";
+        QTest::newRow("name in capitals, other text") << QStringLiteral("ZERANDOTUDO.TXT") << QByteArray("anotações\n");
+    }
+    void marcaAlheia()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, conteudo);
+        SetupWindows env;
+        preparaSorteio(env);
+        QVERIFY(env.folder.write(nome, conteudo));
+        const QString arquivo = env.folder.filePath(nome);
+        const QStringList antes = QDir(env.folder.path()).entryList(QDir::Files | QDir::Hidden);
+        const auto nadaMudou = [&] {
+            QCOMPARE(bytes(arquivo), conteudo);
+            QCOMPARE(QDir(env.folder.path()).entryList(QDir::Files | QDir::Hidden), antes);
+            QCOMPARE(DM->TablePre->recordCount(), 3);
+            QCOMPARE(DM->TableDados->fieldValue(campo::kChances).toString(), QStringLiteral("Tripla chance"));
+            QCOMPARE(movimento(), QStringList{"1/9/1/1"});
+            QCOMPARE(salvasNoBanco(), QStringList{"123/6/2/3"});
+            QCOMPARE(bytes(env.folder.filePath(arquivos::Ganha::nome(1))), QByteArray("ganhadores velhos"));
+        };
+
+        QVERIFY(env.aplicacao.iniciaDados());
+        QCOMPARE(env.dialogs.messageTexts(),
+                 QStringList{QStringLiteral("O arquivo %1 tem o nome da marca do zerar de todos os dados, mas não é "
+                                            "uma marca gravada por este programa: nada foi apagado, e os dados do "
+                                            "sorteio continuam como estavam. Se não precisar desse arquivo, apague-o; "
+                                            "senão, renomeie-o ou mova-o para outra pasta. Enquanto ele estiver na "
+                                            "pasta de dados com esse nome, o ZERA TUDO não é feito.")
+                                 .arg(arquivo)});
+        QCOMPARE(env.dialogs.lastMessage().caption, QStringLiteral("Zerar todos os dados do sistema."));
+        nadaMudou();
+        if (QTest::currentTestFailed())
+            return;
+
+        env.dialogs.clearRequests();
+        TFormExt *w = env.ext();
+        env.dialogs.answerYes();
+        clica(w->PanelZT);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        QCOMPARE(env.dialogs.lastMessage().text,
+                 QStringLiteral("Os dados não foram apagados:\nO arquivo %1 tem o nome da marca do zerar de todos os "
+                                "dados, mas não é uma marca gravada por este programa, e não foi apagado nem gravado "
+                                "por cima. Apague, renomeie ou mova esse arquivo e confirme ZERA TUDO de novo.\n"
+                                "Nenhum arquivo foi apagado.")
+                     .arg(arquivo));
+        nadaMudou();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!env.dialogs.hadUnexpected());
+
+        QVERIFY(QFile::rename(arquivo, env.folder.filePath("guardado.txt")));
+        env.dialogs.clearRequests();
+        env.dialogs.answerYes();
+        clica(w->PanelZT);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        QCOMPARE(env.dialogs.messages().size(), 1);   // the question only
+        QCOMPARE(DM->TablePre->recordCount(), 0);
+        QCOMPARE(salvasNoBanco(), QStringList());
+        QCOMPARE(bytes(env.folder.filePath("guardado.txt")), conteudo);
     }
 
     // A reset cut short, and a start that cannot finish it (another program holds the
