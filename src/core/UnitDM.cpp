@@ -182,24 +182,21 @@ constexpr qsizetype kQuandoDaMarca = 19;
 
 // What the reset writes in its mark, begun at `quando`: the fixed first line, then a
 // sentence for whoever finds the file.
-QByteArray textoDaMarca(const QString &quando)
+// The mark's text: its fixed first line (left out by the marks of earlier versions,
+// which held the sentence alone), then the sentence with the date and time.
+QByteArray textoDaMarca(const QString &quando, bool comPrimeiraLinha = true)
 {
-    return (arquivos::ZeraTudo::kPrimeiraLinha + QLatin1Char('\n')
+    return ((comPrimeiraLinha ? arquivos::ZeraTudo::kPrimeiraLinha + QLatin1Char('\n') : QString())
             + QStringLiteral("Os dados deste sorteio começaram a ser zerados (ZERA TUDO) em %1 e o zerar ainda não "
                              "terminou. O programa o termina ao iniciar; não apague este arquivo.\n")
                   .arg(quando))
         .toUtf8();
 }
 
-// Whether the file holds exactly what textoDaMarca writes, at some date and time. A
-// file that cannot be read is not taken for the mark.
+// Whether the file holds exactly what textoDaMarca writes (or wrote before the first
+// line), at some date and time. A file that cannot be read is not taken for the mark.
 bool ehMarcaDoZera(const QString &caminho)
 {
-    const QByteArray molde = textoDaMarca(QStringLiteral("\x01"));
-    const qsizetype onde = molde.indexOf('\x01');
-    const QByteArray antes = molde.left(onde), depois = molde.mid(onde + 1);
-    const qsizetype tamanho = antes.size() + kQuandoDaMarca + depois.size();
-
     const kvr::OpenedForReading aberto = kvr::openForReading(caminho, kvr::Links::Refuse);
     if (aberto.fd < 0)
         return false;
@@ -208,12 +205,19 @@ bool ehMarcaDoZera(const QString &caminho)
         ::close(aberto.fd);
         return false;
     }
-    const QByteArray lido = arquivo.read(tamanho + 1);
-    if (lido.size() != tamanho || !lido.startsWith(antes) || !lido.endsWith(depois))
-        return false;
-    const QString quando = QString::fromLatin1(lido.mid(antes.size(), kQuandoDaMarca));
-    return QDate::fromString(quando.left(10), kDataDaMarca).isValid() && quando.at(10) == QLatin1Char(' ')
-           && QTime::fromString(quando.mid(11), kHoraDaMarca).isValid();
+    const QByteArray lido = arquivo.read(textoDaMarca(QStringLiteral("\x01")).size() + kQuandoDaMarca);
+    for (const bool comPrimeiraLinha : {true, false}) {
+        const QByteArray molde = textoDaMarca(QStringLiteral("\x01"), comPrimeiraLinha);
+        const qsizetype onde = molde.indexOf('\x01');
+        const QByteArray antes = molde.left(onde), depois = molde.mid(onde + 1);
+        if (lido.size() != antes.size() + kQuandoDaMarca + depois.size() || !lido.startsWith(antes)
+            || !lido.endsWith(depois))
+            continue;
+        const QString quando = QString::fromLatin1(lido.mid(antes.size(), kQuandoDaMarca));
+        return QDate::fromString(quando.left(10), kDataDaMarca).isValid() && quando.at(10) == QLatin1Char(' ')
+               && QTime::fromString(quando.mid(11), kHoraDaMarca).isValid();
+    }
+    return false;
 }
 
 // The start of what the operator reads about a file at the mark's name that is not

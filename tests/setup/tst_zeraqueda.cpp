@@ -204,6 +204,24 @@ private slots:
         QVERIFY(!env.dialogs.hadUnexpected());
     }
 
+    // A reset cut short under the version before the mark had its first line: the
+    // mark it left (the sentence alone) is the program's own, and the start finishes
+    // the reset.
+    void marcaDaVersaoAnterior()
+    {
+        QByteArray anterior = marcaDoPrograma();   // before this test's own folder
+        SetupWindows env;
+        preparaSorteio(env);
+        const QMap<QString, QByteArray> antes = sobreviventes(env);
+        anterior.remove(0, arquivos::ZeraTudo::kPrimeiraLinha.toUtf8().size() + 1);
+        QVERIFY(anterior.startsWith("Os dados deste sorteio começaram a ser zerados (ZERA TUDO) em "));
+        QVERIFY(env.folder.write(marca(), anterior));
+        QVERIFY(env.aplicacao.iniciaDados());
+        confereZerado(env, antes);
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        QVERIFY2(env.dialogs.lastMessage().text.startsWith(textoTerminado(env)), qPrintable(env.dialogs.lastMessage().text));
+    }
+
     // Killed while the mark was being written: only its temporary file is there. The
     // reset had not begun; the start removes that file and changes nothing else.
     void marcaPelaMetade()
