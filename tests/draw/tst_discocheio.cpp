@@ -1,0 +1,314 @@
+// The draw on an evening the disk fills up: every act of the operator gives at most
+// one box, which names each file not written, says what is kept (a winner only when
+// there is one) and gives the remedy once; a prize selected on a full disk is
+// selected whole; and what stands in a kept winners file's place is never lost.
+#include "DrawFixture.h"
+#include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
+#include "support/NonRegularFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+// The act done on a full disk.
+enum class Ato {
+    PedraSemGanhador,
+    PedraVencedora,
+    CancelaPedra,
+    CancelaPedraVencedora,
+    Habilita,
+    SelecionaNovo,
+    SelecionaComChamadas,
+};
+
+// What stands in the kept winners file's place once the disk has room again.
+enum class Lugar { Danificado, Link };
+// The chance the kept winners get then.
+enum class Chance { Pedra, Relatorio, Saida };
+
+const QByteArray kEstragado("estragado");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ato)
+Q_DECLARE_METATYPE(Lugar)
+Q_DECLARE_METATYPE(Chance)
+
+class TestDiscoCheio : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CarregaTodasCartelas(); }
+
+    void umaCaixaPorAto_data();
+    void umaCaixaPorAto();
+    void premioSelecionadoInteiro_data();
+    void premioSelecionadoInteiro();
+    void lugarDosGuardadosTomado_data();
+    void lugarDosGuardadosTomado();
+};
+
+void TestDiscoCheio::umaCaixaPorAto_data()
+{
+    QTest::addColumn<Ato>("ato");
+    QTest::addColumn<bool>("ganhador");   // the box speaks of a winner kept
+    QTest::addColumn<bool>("ordem");      // the call order is named, as costing nothing
+    QTest::newRow("pedra sem ganhador") << Ato::PedraSemGanhador << false << false;
+    QTest::newRow("pedra vencedora") << Ato::PedraVencedora << true << false;
+    QTest::newRow("pedra cancelada") << Ato::CancelaPedra << false << false;
+    QTest::newRow("pedra vencedora cancelada") << Ato::CancelaPedraVencedora << false << false;
+    QTest::newRow("habilitar") << Ato::Habilita << false << false;
+    QTest::newRow("seleção de um prêmio novo") << Ato::SelecionaNovo << false << false;   // its order fits
+    QTest::newRow("seleção de um prêmio com pedras") << Ato::SelecionaComChamadas << false << true;
+}
+
+// Each act on a full disk: one box, naming the prize states; a winner kept only when
+// the ball made one; the remedy once; nothing says to try again, since all is kept.
+void TestDiscoCheio::umaCaixaPorAto()
+{
+    QFETCH(Ato, ato);
+    QFETCH(bool, ganhador);
+    QFETCH(bool, ordem);
+    DrawFixture f(QStringLiteral("Única"), 2, {{1234, 1, 1}});
+    f.abre();
+    const QList<int> a = numerosDoCartao(1234, 0);
+    const bool vence = ato == Ato::PedraVencedora || ato == Ato::CancelaPedraVencedora;
+    if (ato == Ato::SelecionaNovo || ato == Ato::Habilita) {
+        f.seleciona(1);   // prize 2 is new still
+    } else {
+        f.habilita(1);
+        for (int i = 0; i < (ato == Ato::CancelaPedraVencedora ? 20 : 18); ++i)
+            f.chama(a[i]);
+        if (ato == Ato::SelecionaComChamadas)
+            f.seleciona(2);
+    }
+    QCOMPARE(f.w->PanelGanhou->text(), ato == Ato::CancelaPedraVencedora ? QStringLiteral("1") : QString());
+    f.dialogs->clearRequests();
+
+    const QString estados = f.folder->filePath(arquivos::Sorteio::kNome);
+    const QByteArray antes = fileBytes(estados);
+    {
+        LimiteDeArquivo discoCheio(64);   // no data file can be written
+        QVERIFY(discoCheio.baixado());
+        switch (ato) {
+        case Ato::PedraSemGanhador:
+        case Ato::PedraVencedora:
+            if (vence) {
+                f.chama(a[18]);   // the 19th of the card: an act of its own
+                f.chama(a[19]);
+            } else {
+                int outra = 60;
+                while (a.contains(outra))
+                    --outra;
+                f.chama(outra);
+            }
+            break;
+        case Ato::CancelaPedra:
+        case Ato::CancelaPedraVencedora:
+            f.dialogs->answerYes();
+            DrawFixture::clica(f.w->PanelCan);
+            break;
+        case Ato::Habilita:
+            DrawFixture::clica(f.w->PanelSel);
+            break;
+        case Ato::SelecionaNovo:
+            f.seleciona(2);
+            break;
+        case Ato::SelecionaComChamadas:
+            f.dialogs->answerNo();
+            f.seleciona(1);
+            break;
+        }
+        QVERIFY(discoCheio.restaura());
+    }
+
+    QStringList caixas;
+    for (const kvr::MessageRequest &m : f.dialogs->messages())
+        if (m.buttons == kvr::MsgButtons::Ok)
+            caixas << m.text;
+    // The winning ball's own act is the last one: the ball before it is an act too.
+    if (ato == Ato::PedraVencedora) {
+        QCOMPARE(caixas.size(), 2);
+        QVERIFY2(!caixas.first().contains(QStringLiteral("ganhador")), qPrintable(caixas.first()));
+        caixas.removeFirst();
+    }
+    QCOMPARE(caixas.size(), 1);
+    const QString texto = caixas.first();
+    if (ato != Ato::SelecionaComChamadas)
+        QVERIFY2(texto.contains(estados), qPrintable(texto));
+    QCOMPARE(texto.contains(QStringLiteral("ganhador")), ganhador);
+    if (ganhador)
+        QVERIFY2(texto.contains(QStringLiteral("1 ganhador do 1o. prêmio")), qPrintable(texto));
+    QCOMPARE(texto.contains(f.folder->filePath(arquivos::Ordem::kNome)), ordem);
+    if (ordem)
+        QVERIFY2(texto.contains(QStringLiteral("nada se perde")), qPrintable(texto));
+    QCOMPARE(texto.count(QStringLiteral("Libere espaço")), 1);
+    QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
+    QVERIFY2(texto.indexOf(QStringLiteral("Libere espaço")) < texto.indexOf(QStringLiteral("Detalhe técnico")),
+             qPrintable(texto));
+    QCOMPARE(fileBytes(estados), antes);
+}
+
+void TestDiscoCheio::premioSelecionadoInteiro_data()
+{
+    QTest::addColumn<bool>("novo");
+    QTest::newRow("um prêmio com pedras e ganhador") << false;
+    QTest::newRow("um prêmio novo") << true;
+}
+
+// A prize selected on a full disk is selected whole: its calls, counts, last numbers,
+// winners and the three buttons; a new prize's record is kept and written once the
+// disk has room.
+void TestDiscoCheio::premioSelecionadoInteiro()
+{
+    QFETCH(bool, novo);
+    DrawFixture f(QStringLiteral("Única"), 3, {{1234, 1, 1}});
+    f.abre();
+    f.habilita(1);
+    for (int n : numerosDoCartao(1234, 0))
+        f.chama(n);
+    QCOMPARE(f.w->PanelGanhou->text(), QStringLiteral("1"));
+    f.seleciona(2);   // another prize shown
+    f.dialogs->clearRequests();
+    {
+        LimiteDeArquivo discoCheio(64);
+        QVERIFY(discoCheio.baixado());
+        if (novo) {
+            f.seleciona(3);
+        } else {
+            f.dialogs->answerNo();
+            f.seleciona(1);
+        }
+        QVERIFY(discoCheio.restaura());
+    }
+    QCOMPARE(f.dialogs->messages().size(), novo ? 1 : 2);   // the question, then the one box
+    QCOMPARE(f.w->PanelCan->isEnabled(), true);
+    QCOMPARE(f.w->PanelCG->isEnabled(), true);
+    QCOMPARE(f.w->PanelCC->isEnabled(), true);
+    QVERIFY(f.w->PanelSel->text().startsWith(QLatin1String("Habilitar")));
+    if (novo) {
+        QCOMPARE(f.w->PanelTC->text(), QStringLiteral("0"));
+        QCOMPARE(f.w->PanelSituacao->text(), QStringLiteral("Aguardando"));
+        QVERIFY(!DrawFixture::campoPremio(3, campo::kPremio).isValid());   // kept, not written
+        // Space freed: the next ball of the prize writes its record with the ball.
+        DrawFixture::clica(f.w->PanelSel);
+        f.chama(5);
+        QCOMPARE(DrawFixture::campoPremio(3, campo::d(5)).toString(), QStringLiteral("S"));
+    } else {
+        QCOMPARE(f.w->PanelTC->text(), QStringLiteral("20"));
+        QVERIFY(!f.w->LabelUltima->text().trimmed().isEmpty());
+        QCOMPARE(f.w->PanelGanhou->text(), QStringLiteral("1"));
+        QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
+        QVERIFY(f.w->PanelGanha->isVisible());
+    }
+}
+
+void TestDiscoCheio::lugarDosGuardadosTomado_data()
+{
+    QTest::addColumn<Lugar>("lugar");
+    QTest::addColumn<Chance>("chance");
+    const std::pair<const char *, Lugar> lugares[] = {{"arquivo danificado", Lugar::Danificado}, {"link", Lugar::Link}};
+    const std::pair<const char *, Chance> chances[] = {
+        {"próxima pedra", Chance::Pedra}, {"relatório", Chance::Relatorio}, {"saída", Chance::Saida}};
+    for (const auto &[nomeLugar, lugar] : lugares)
+        for (const auto &[nomeChance, chance] : chances)
+            QTest::addRow("%s, %s", nomeLugar, nomeChance) << lugar << chance;
+}
+
+// The winning ball's winners a full disk refused, then a damaged file or a link put in
+// their file's place, then room on the disk: the next ball sets the damaged file aside
+// (a copy stays, and the box names it) and writes the winners, and with a link shows
+// the winners all the same and leaves the link as it is; the report and the exit
+// write nothing over either, and name the file.
+void TestDiscoCheio::lugarDosGuardadosTomado()
+{
+    QFETCH(Lugar, lugar);
+    QFETCH(Chance, chance);
+    const QString ganhador = QStringLiteral("001234-3 ");
+    DrawFixture f(QStringLiteral("Única"), 2, {{1234, 1, 1}});
+    f.abre();
+    f.habilita(2);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    for (int i = 0; i < 19; ++i)
+        f.chama(a[i]);
+    const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(2));
+    {
+        LimiteDeArquivo discoCheio(64);
+        QVERIFY(discoCheio.baixado());
+        f.chama(a[19]);
+        QVERIFY(discoCheio.restaura());
+    }
+    QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
+    QVERIFY(DrawFixture::numerosGanhadores(2).isEmpty());
+
+    std::optional<LaidTarget> link;
+    if (lugar == Lugar::Danificado) {
+        QVERIFY(f.folder->write(arquivos::Ganha::nome(2), kEstragado));
+    } else {
+        QVERIFY(QFile::remove(arquivo));
+        QVERIFY(link.emplace(UnsafeTarget::LinkToFile, arquivo).laid());
+    }
+    const auto intocado = [&] {
+        if (link)
+            QCOMPARE(link->changed(), QString());
+        else
+            QCOMPARE(fileBytes(arquivo), kEstragado);
+    };
+    f.dialogs->clearRequests();
+
+    switch (chance) {
+    case Chance::Pedra: {
+        DrawFixture::clica(f.w->PanelSel);   // the prize enabled again
+        int outra = 1;
+        while (a.contains(outra))
+            ++outra;
+        f.chama(outra);
+        QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);   // shown, whatever the file
+        QCOMPARE(f.dialogs->messages().size(), 1);
+        const QString texto = f.dialogs->lastMessage().text;
+        QVERIFY2(texto.contains(QFileInfo(arquivo).fileName()), qPrintable(texto));
+        if (lugar == Lugar::Danificado) {
+            const QStringList copia = QDir(f.folder->path()).entryList({QStringLiteral("ganha2-danificado-*")});
+            QCOMPARE(copia.size(), 1);
+            QCOMPARE(fileBytes(f.folder->filePath(copia.first())), kEstragado);
+            QVERIFY2(texto.contains(copia.first()), qPrintable(texto));
+            QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
+        } else {
+            intocado();
+            QVERIFY2(texto.contains(QStringLiteral("1 ganhador do 2o. prêmio")), qPrintable(texto));
+            QVERIFY2(texto.contains(kvr::failureRemedy(kvr::FailureKind::SymbolicLink)), qPrintable(texto));
+        }
+        break;
+    }
+    case Chance::Relatorio:
+        try {
+            DM->ReabreParaRelatorio();
+            QFAIL("the report opened without the winners");
+        } catch (const kvr::Error &e) {
+            for (const QString &parte : {QStringLiteral("O relatório não foi aberto"), arquivo,
+                                         QStringLiteral("1 ganhador do 2o. prêmio")})
+                QVERIFY2(e.message().contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + e.message()));
+        }
+        intocado();
+        break;
+    case Chance::Saida: {
+        const RecusasDeGravacao recusas = DM->FechaParaSair();
+        QCOMPARE(recusas.arquivos(), QStringList{arquivo});
+        intocado();
+        // The module's tear-down tries once more and logs the same (the link is gone
+        // by then, taken away with the test's fixture).
+        if (lugar == Lugar::Danificado)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(arquivo)));
+        break;
+    }
+    }
+    if (chance != Chance::Pedra)
+        QVERIFY(QDir(f.folder->path()).entryList({QStringLiteral("ganha2-danificado-*")}).isEmpty());
+}
+
+QTEST_MAIN(TestDiscoCheio)
+#include "tst_discocheio.moc"
