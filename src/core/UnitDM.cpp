@@ -383,6 +383,9 @@ void TDM::TablePreAfterScroll(kvr::DataSet *)
 
 void TDM::ReabreParaRelatorio()
 {
+    // A reset not finished keeps the tables closed: the old files are not read back.
+    if (!m_zeraPorTerminar.isEmpty())
+        throw kvr::Error(QStringLiteral("O relatório não foi aberto. ") + m_zeraPorTerminar);
     // The report reads the winners files: winners kept from a check are written first.
     RecusasDeGravacao recusas = m_ganhadores->gravaPendentes();
     for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {
@@ -669,6 +672,9 @@ QStringList TDM::terminaZera()
         passo(QByteArray("apagado " + nome.toUtf8()).constData());
     };
     const QList<ClientDataSet *> tabelas{TableVal, TableSort, TablePre, TableRod, TableDados};
+    m_zeraPorTerminar.clear();
+    for (ClientDataSet *tabela : tabelas)
+        tabela->releaseHold();   // built again below
 
     // Every step is tried, so the message names all that is in the way; each is done
     // again, harmlessly, by a later attempt. The database is reached first (at a start
@@ -701,9 +707,16 @@ QStringList TDM::terminaZera()
             falhas << falha;
     }
     if (!falhas.isEmpty()) {
-        // Nothing may be typed into a half-done reset: the next attempt would delete it.
+        // Nothing may be typed into a half-done reset, nor the old files read back: the
+        // next attempt would delete it. The windows say so in place of a bare "closed".
+        m_zeraPorTerminar =
+            QStringLiteral("O zerar de todos os dados ainda não terminou (o arquivo %1 o marca): os arquivos de dados "
+                           "ficam fechados até ele terminar, para que nada seja lido ou digitado sobre dados zerados "
+                           "pela metade. Resolva o que a mensagem do zerar indicou e inicie o programa de novo, ou "
+                           "confirme ZERA TUDO de novo em \"Cadastro da extração\".")
+                .arg(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
         for (ClientDataSet *tabela : tabelas)
-            tabela->closeWithoutWriting();
+            tabela->holdClosed(m_zeraPorTerminar);
         QueryVal->close();
     }
     return falhas;

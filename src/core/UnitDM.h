@@ -54,13 +54,14 @@ public:
     // database, or a data file opened before it), else that the query is closed.
     QString FalhaValidadas() const;
 
-    // Before the report: writes the winners not yet written, then closes and reopens
-    // the draw settings, the prizes and the prize states: closing writes what the draw
-    // changed, so the report reads the files as they stand (a table standing in for a
-    // file refused at start, without a change, stays as it is). Every file is tried.
-    // When any cannot be written, throws one kvr::Error that says the report was not
-    // opened and names each file with what it keeps (kept still) and the remedy; a
-    // failure to open a table reaches the caller as it is.
+    // Before the report (refused while a reset is not finished: the tables stay closed
+    // and the old files are not read back): writes the winners not yet written, then
+    // closes and reopens the draw settings, the prizes and the prize states: closing
+    // writes what the draw changed, so the report reads the files as they stand (a
+    // table standing in for a file refused at start, without a change, stays as it
+    // is). Every file is tried. When any cannot be written, throws one kvr::Error that
+    // says the report was not opened and names each file with what it keeps (kept
+    // still) and the remedy; a failure to open a table reaches the caller as it is.
     void ReabreParaRelatorio();
     // The end of a run: closes (and so writes) the windows' tables given, then the
     // validation movement, the draw settings, the prizes, the prize states and the
@@ -177,6 +178,7 @@ private:
 
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
     bool m_zeraTerminado = false;   // the last start finished a reset cut short
+    QString m_zeraPorTerminar;      // why the tables stay closed: a reset not finished
     QString m_marcaAlheia;          // a file the last start found at the mark's name, not the mark
     std::unique_ptr<ArquivosDeGanhadores> m_ganhadores;
 };

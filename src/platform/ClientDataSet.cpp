@@ -96,6 +96,7 @@ struct ClientDataSet::Impl {
     bool bofFlag = true;
     bool changed = false;           // stored records differ from the file
     bool standIn = false;           // the records stand in for a refused file
+    QString heldClosed;             // why the dataset is kept closed; empty while it may open
 
     DataSetRecord buffer;           // the record being edited or inserted
     bool recordModified = false;
@@ -121,8 +122,15 @@ struct ClientDataSet::Impl {
     }
     void checkActive() const
     {
+        if (!active && !heldClosed.isEmpty())
+            throw Error(heldClosed);
         if (!active)
             fail(QStringLiteral("Não é possível executar esta operação com o conjunto de dados \"%1\" fechado."));
+    }
+    void checkNotHeld() const
+    {
+        if (!heldClosed.isEmpty())
+            throw Error(heldClosed);
     }
     int records() const { return rows.size(); }
     const char *record(int row) const { return table.arena.constData() + rows.at(row).offset; }
@@ -667,6 +675,7 @@ void ClientDataSet::createDataSet()
 {
     if (d->active)
         d->fail(QStringLiteral("Não é possível executar esta operação com o conjunto de dados \"%1\" aberto."));
+    d->checkNotHeld();
     const QString bad = DataSetFile::checkFields(d->defs);
     if (!bad.isEmpty())
         throw Error(QStringLiteral("Definição de campos do conjunto de dados \"%1\" inválida: %2.").arg(d->label(), bad));
@@ -685,6 +694,7 @@ void ClientDataSet::open()
 {
     if (d->active)
         return;
+    d->checkNotHeld();
     if (d->fileName.trimmed().isEmpty())
         d->fail(QStringLiteral("Não é possível abrir o conjunto de dados \"%1\": nenhum arquivo de dados foi indicado."));
     const QString path = DataFolder::resolve(d->fileName);
@@ -772,6 +782,17 @@ void ClientDataSet::standInForFile()
 }
 
 bool ClientDataSet::standsInForFile() const { return d->active && d->standIn; }
+
+void ClientDataSet::holdClosed(const QString &reason)
+{
+    closeWithoutWriting();
+    d->heldClosed = reason;
+}
+
+void ClientDataSet::releaseHold()
+{
+    d->heldClosed.clear();
+}
 ClientDataSet::State ClientDataSet::state() const { return d->state; }
 
 int ClientDataSet::recordCount() const

@@ -104,6 +104,12 @@ public:
     // such a change is written the dataset is an ordinary one again.
     void standInForFile();
     bool standsInForFile() const;
+    // Closes the dataset without writing and keeps it closed until releaseHold():
+    // meanwhile open() and createDataSet() do not load or build anything, and they and
+    // every operation that needs the dataset open throw Error(reason), the operator's
+    // text of why it is closed and how that ends, in place of the bare "closed" one.
+    void holdClosed(const QString &reason);
+    void releaseHold();
 
     // Runs after every move of the cursor (open, first/last/next/prior, locate,
     // moveToRow, insert/append, delete), before the afterScroll() signal; what it

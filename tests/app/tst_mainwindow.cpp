@@ -77,6 +77,8 @@ private slots:
     void drawEntryClosesTheWinnersFile();
     void reportEntryShowsTheDrawAsItStands();
     void reportEntryFailureShowsNoWindow();
+    void reportRefusedForKeptWinnersSaysSo();
+    void reportAndWindowsWhileAResetIsNotFinished();
     void drawAndReportShowTheCallsAlike_data();
     void drawAndReportShowTheCallsAlike();
     void emissionChoice_data();
@@ -98,6 +100,7 @@ private slots:
     void exitNeverWritesAFileRefusedAtStart();
     void exitAfterBallsNotWrittenAsksAndKeepsThem();
     void exitNamesTheWinnersNotWrittenAndWritesThemLater();
+    void exitQuestionReadsOneLinePerFile();
     void exitLeavesAnImportedFileAlone();
 
 private:
@@ -281,6 +284,92 @@ void TestMainWindow::reportEntryShowsTheDrawAsItStands()
     QCOMPARE(view.recordCount(), 1);
     QCOMPARE(view.fieldValue(campo::d(7)).toString(), QStringLiteral("S"));
     QVERIFY(DM->TableDados->active() && DM->TablePre->active() && DM->TableSort->active());
+}
+
+// "Relatório" while the winners of a ball and its prize states wait for room on the
+// disk: one box says the report was not opened, names each file with what it keeps
+// and gives the remedy once; with room, the report opens on the draw as it stands.
+void TestMainWindow::reportRefusedForKeptWinnersSaysSo()
+{
+    m_dialogs->setStrictOk(false);   // the draw's own box needs no answer
+    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
+    DrawWindows::inserePremio(2, QStringLiteral("Uma bicicleta"));
+    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
+    DM->QueryVal->close();
+    DM->QueryVal->open();
+    const QString ganhadores = m_folder->filePath(arquivos::Ganha::nome(2));
+    const QString estados = m_folder->filePath(arquivos::Sorteio::kNome);
+    std::optional<LimiteDeArquivo> discoCheio;
+    QPointer<QObject> watch = onModal([&](QWidget *janela) {
+        auto *w = qobject_cast<TFormSorteio *>(janela);
+        QVERIFY(w);
+        selecionaPremio(w, 2);
+        click(w->PanelSel);
+        const QList<int> a = numerosDoCartao(1234, 0);
+        for (int i = 0; i < 19; ++i)
+            chamaPedra(w, a[i]);
+        discoCheio.emplace(64);
+        QVERIFY(discoCheio->baixado());
+        chamaPedra(w, a[19]);
+        janela->close();
+    });
+    click(FormMenu->LabelSor);
+    delete watch.data();
+    QVERIFY(discoCheio.has_value());
+
+    m_dialogs->clearRequests();
+    m_dialogs->setStrictOk(true);
+    m_dialogs->answer(kvr::MsgResult::Ok);
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QString());
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const QString texto = m_dialogs->lastMessage().text;
+    QVERIFY2(texto.startsWith(QStringLiteral("O relatório não foi aberto")), qPrintable(texto));
+    for (const QString &parte : {ganhadores, QStringLiteral("1 ganhador do 2o. prêmio"), estados,
+                                 QStringLiteral("continua guardado"), QStringLiteral("\"Relatório\" de novo")})
+        QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+    QCOMPARE(texto.count(QStringLiteral("Libere espaço")), 1);
+    QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
+
+    QVERIFY(discoCheio->restaura());
+    m_dialogs->clearRequests();
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QStringLiteral("FormRel"));
+    QVERIFY(m_dialogs->messages().isEmpty());
+    QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{QStringLiteral("001234-3 ")});
+    QCOMPARE(DrawFixture::campoPremio(2, campo::kSituacao).toString(), QStringLiteral("Encerrado"));
+}
+
+// A full reset that could not finish (a folder where a winners file goes) keeps the
+// tables closed: "Relatório" does not read the old files back and says why, and the
+// set-up window says the reset is pending and how it finishes, not that a dataset
+// is closed.
+void TestMainWindow::reportAndWindowsWhileAResetIsNotFinished()
+{
+    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
+    QVERIFY(QDir(m_folder->path()).mkpath(arquivos::naPasta(arquivos::Ganha::nome(3)) + QStringLiteral("/dentro")));
+    QVERIFY(!DM->zeraTudo().isEmpty());
+    QVERIFY(!DM->TableDados->active());
+
+    m_dialogs->answer(kvr::MsgResult::Ok);
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QString());
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const QString texto = m_dialogs->lastMessage().text;
+    for (const QString &parte : {QStringLiteral("O relatório não foi aberto"),
+                                 QStringLiteral("O zerar de todos os dados ainda não terminou"),
+                                 m_folder->filePath(arquivos::naPasta(arquivos::ZeraTudo::kMarca)),
+                                 QStringLiteral("confirme ZERA TUDO de novo em \"Cadastro da extração\"")})
+        QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+    for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort})
+        QVERIFY2(!t->active(), qPrintable(t->objectName()));
+
+    m_dialogs->clearRequests();
+    m_dialogs->setStrictOk(false);
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelCad); }), QStringLiteral("FormExt"));
+    QVERIFY(!m_dialogs->messages().isEmpty());
+    for (const QString &t : m_dialogs->messageTexts()) {
+        QVERIFY2(t.contains(QStringLiteral("O zerar de todos os dados ainda não terminou")), qPrintable(t));
+        QVERIFY2(!t.contains(QStringLiteral("conjunto de dados")), qPrintable(t));
+    }
+    QVERIFY(!DM->TableDados->active());
 }
 
 void TestMainWindow::reportEntryFailureShowsNoWindow()
@@ -963,6 +1052,69 @@ void TestMainWindow::exitNamesTheWinnersNotWrittenAndWritesThemLater()
     const QString texto = doc.pageText(0);
     for (const QString &parte : {QStringLiteral("Uma bicicleta"), QStringLiteral("001234-3")})
         QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+}
+
+// Leaving on a full disk with the balls, a winner and a prize not written: the
+// question gives one line per file (what it holds, what happened), the remedy once,
+// the question, and the system's texts last; the call order, which every selection
+// makes again, is not among what would be lost.
+void TestMainWindow::exitQuestionReadsOneLinePerFile()
+{
+    m_dialogs->setStrictOk(false);   // the draw's own boxes need no answer
+    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
+    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
+    DM->QueryVal->close();
+    DM->QueryVal->open();
+    std::optional<LimiteDeArquivo> discoCheio;
+    QPointer<QObject> watch = onModal([&](QWidget *janela) {
+        auto *w = qobject_cast<TFormSorteio *>(janela);
+        QVERIFY(w);
+        selecionaPremio(w, 1);
+        click(w->PanelSel);
+        const QList<int> a = numerosDoCartao(1234, 0);
+        for (int i = 0; i < 19; ++i)
+            chamaPedra(w, a[i]);
+        discoCheio.emplace(64);
+        QVERIFY(discoCheio->baixado());
+        chamaPedra(w, a[19]);
+        m_dialogs->answerNo();   // selected again: the call order cannot be written either
+        selecionaPremio(w, 1);
+        janela->close();
+    });
+    click(FormMenu->LabelSor);
+    delete watch.data();
+    QVERIFY(discoCheio.has_value());
+    // A new prize, kept: its file refused it.
+    QVERIFY_THROWS_EXCEPTION(kvr::DataSetWriteError, DrawWindows::inserePremio(2, QStringLiteral("Uma bicicleta")));
+
+    m_dialogs->clearRequests();
+    m_dialogs->answerYes().answerNo();
+    QVERIFY(!FormMenu->close());
+    QVERIFY(discoCheio->restaura());
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    const QString texto = m_dialogs->lastMessage().text;
+    const QStringList arquivosNaoGravados{m_folder->filePath(arquivos::Premios::kNome),
+                                          m_folder->filePath(arquivos::Sorteio::kNome),
+                                          m_folder->filePath(arquivos::Ganha::nome(1))};
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    QCOMPARE(linhas.value(0), QStringLiteral("Os dados não foram gravados ao sair:"));
+    for (int i = 0; i < arquivosNaoGravados.size(); ++i) {
+        QVERIFY2(linhas.value(i + 1).startsWith(QStringLiteral("- \"%1\" (").arg(arquivosNaoGravados[i])),
+                 qPrintable(texto));
+        QVERIFY2(linhas.value(i + 1).endsWith(kvr::failureCause(kvr::FailureKind::FileTooLarge) + QLatin1Char('.')),
+                 qPrintable(texto));
+        QCOMPARE(texto.count(arquivosNaoGravados[i]), 1);
+    }
+    QVERIFY2(linhas.value(2).contains(QStringLiteral("as pedras chamadas")), qPrintable(texto));
+    QVERIFY2(linhas.value(3).contains(QStringLiteral("1 ganhador do 1o. prêmio")), qPrintable(texto));
+    QCOMPARE(linhas.value(4), QString());
+    QVERIFY2(linhas.value(5).startsWith(kvr::failureRemedy(kvr::FailureKind::FileTooLarge)), qPrintable(texto));
+    QCOMPARE(texto.count(kvr::failureRemedy(kvr::FailureKind::FileTooLarge)), 1);
+    QVERIFY2(texto.indexOf(QStringLiteral("Sair mesmo assim?")) < texto.indexOf(QStringLiteral("Detalhe técnico")),
+             qPrintable(texto));
+    QVERIFY2(texto.endsWith(QStringLiteral("\n\nDetalhe técnico: File too large")), qPrintable(texto));
+    QVERIFY2(!texto.contains(arquivos::naPasta(arquivos::Ordem::kNome)), qPrintable(texto));
+    QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
 }
 
 // The import set is only read: its medium taken out after the import does not hold
