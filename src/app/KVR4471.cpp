@@ -93,7 +93,7 @@ bool Aplicacao::iniciaDados(const std::function<void(TDM &)> &antes)
 {
     const bool aberto = runGuarded(nullptr, [this, &antes] { criaDados(antes); });
     if (DM) {
-        const QString zerado = DM->ZeraTerminadoNoInicio();
+        const QString zerado = DM->zeraTerminadoNoInicio();
         if (!zerado.isEmpty())
             kvr::showInfo(nullptr, zerado, QStringLiteral("Zerar todos os dados do sistema."));
     }
@@ -142,7 +142,7 @@ bool IniciaAplicacao()
     return dadosAbertos;
 }
 
-QList<kvr::ClientDataSet *> ConjuntosDasJanelas()
+QList<kvr::ClientDataSet *> conjuntosDasJanelas()
 {
     QList<kvr::ClientDataSet *> conjuntos;
     for (const Entrada &e : kJanelas)

@@ -75,7 +75,7 @@ bool IniciaAplicacao();
 // Every dataset the windows own (the report window's, the card sheet designer's), in
 // the order of the windows: the exit writes them through the data module's checked
 // path before its own tables.
-QList<kvr::ClientDataSet *> ConjuntosDasJanelas();
+QList<kvr::ClientDataSet *> conjuntosDasJanelas();
 
 // Ends the program's scope: the windows, FormVar first, and the data module last.
 // Safe to call again.

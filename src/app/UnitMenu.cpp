@@ -230,7 +230,7 @@ void TFormMenu::LabelSorClick()
 
 void TFormMenu::LabelRelClick()
 {
-    if (runGuarded(this, [] { DM->ReabreParaRelatorio(); }))
+    if (runGuarded(this, [] { DM->reabreParaRelatorio(); }))
         FormRel->exec();
 }
 
@@ -331,19 +331,19 @@ void TFormMenu::FormClose(QCloseEvent *event)
     // A failure to write keeps the run going unless the operator chooses to leave.
     RecusasDeGravacao recusas;
     try {
-        recusas = DM->FechaParaSair(ConjuntosDasJanelas());
+        recusas = DM->fechaParaSair(conjuntosDasJanelas());
     } catch (const kvr::Error &e) {
         recusas.anota(QString(), e);
     } catch (const std::exception &e) {
         recusas.anota(QString(), kvr::Error(kvr::unexpectedFailureText(e)));
     }
-    if (!recusas.vazia() && !SaiSemGravar(recusas))
+    if (!recusas.vazia() && !saiSemGravar(recusas))
         return;
     // exit(), not quit(): quitting would ask every window to close, this one again.
     QCoreApplication::exit(0);
 }
 
-bool TFormMenu::SaiSemGravar(const RecusasDeGravacao &recusas)
+bool TFormMenu::saiSemGravar(const RecusasDeGravacao &recusas)
 {
     // One line per file, the remedy once, the question, and the system's texts last.
     QString text = QStringLiteral("Os dados não foram gravados ao sair:\n%1\n\n"

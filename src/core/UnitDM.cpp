@@ -275,7 +275,7 @@ void TDM::inicia()
     }
 }
 
-QString TDM::ZeraTerminadoNoInicio() const
+QString TDM::zeraTerminadoNoInicio() const
 {
     if (!m_marcaAlheia.isEmpty())
         return marcaAlheia(m_marcaAlheia)
@@ -292,7 +292,7 @@ QString TDM::ZeraTerminadoNoInicio() const
         .arg(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
 }
 
-QString TDM::FalhaValidadas() const
+QString TDM::falhaValidadas() const
 {
     if (QueryVal->active())
         return {};
@@ -381,7 +381,7 @@ void TDM::TablePreAfterScroll(kvr::DataSet *)
     emit prizeShown(value(campo::kPremio), value(campo::kNomePremio));
 }
 
-void TDM::ReabreParaRelatorio()
+void TDM::reabreParaRelatorio()
 {
     // A reset not finished keeps the tables closed: the old files are not read back.
     if (!m_zeraPorTerminar.isEmpty())
@@ -411,7 +411,7 @@ void TDM::ReabreParaRelatorio()
                               detalhes.isEmpty() ? QString() : QStringLiteral("\n\n") + detalhes));
 }
 
-RecusasDeGravacao TDM::FechaParaSair(const QList<ClientDataSet *> &dasJanelas)
+RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas)
 {
     // Every table that can hold changes is written here, where a failure can still be
     // told: the windows' own, then the data module's, those the exit has always

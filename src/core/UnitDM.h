@@ -44,7 +44,7 @@ public:
     // What the operator is told when the last DataModuleCreate finished a full reset
     // a crash had cut short, or found at the mark's name a file that is not the mark
     // (left as it is, nothing wiped); empty otherwise.
-    QString ZeraTerminadoNoInicio() const;
+    QString zeraTerminadoNoInicio() const;
     // Hands the current prize to whoever shows it (prizeShown), unless the prizes
     // are at their end or empty. A field that cannot be read goes as a null value.
     void TablePreAfterScroll(kvr::DataSet *dataSet);
@@ -52,7 +52,7 @@ public:
     // Why the saved validations (QueryVal) cannot be read, for the operator; empty while
     // they can. The failure that stopped the last start before the query opened (the
     // database, or a data file opened before it), else that the query is closed.
-    QString FalhaValidadas() const;
+    QString falhaValidadas() const;
 
     // Before the report (refused while a reset is not finished: the tables stay closed
     // and the old files are not read back): writes the winners not yet written, then
@@ -62,7 +62,7 @@ public:
     // is). Every file is tried. When any cannot be written, throws one kvr::Error that
     // says the report was not opened and names each file with what it keeps (kept
     // still) and the remedy; a failure to open a table reaches the caller as it is.
-    void ReabreParaRelatorio();
+    void reabreParaRelatorio();
     // The end of a run: closes (and so writes) the windows' tables given, then the
     // validation movement, the draw settings, the prizes, the prize states and the
     // lucky spins, writes the winners not yet written, closes the call order (made again
@@ -74,7 +74,7 @@ public:
     // what it holds; then the tables that could not be written stay open with their
     // data (winners stay kept), those closed are open again and the database stays
     // connected. Empty when the run may end.
-    RecusasDeGravacao FechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
+    RecusasDeGravacao fechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
 
     // The winners files of the prizes, on TableGanha: read, written, a damaged one set
     // aside, and the winners a write refused kept until written.

@@ -124,7 +124,7 @@ bool TFormSorteio::validadasLidas()
 {
     QString motivo = m_falhaValidadas;
     if (motivo.isEmpty())
-        motivo = DM->FalhaValidadas();
+        motivo = DM->falhaValidadas();
     if (motivo.isEmpty())
         return true;
     kvr::showMessage(this, semValidadas(motivo));
@@ -140,7 +140,7 @@ void TFormSorteio::FormActivate()
 
     // A list that cannot be read is no list: the draw then refuses what needs it.
     m_lista = {};
-    m_falhaValidadas = DM->FalhaValidadas();
+    m_falhaValidadas = DM->falhaValidadas();
     if (m_falhaValidadas.isEmpty()) {
         try {
             const kvr::Query *q = DM->QueryVal;

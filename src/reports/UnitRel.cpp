@@ -215,7 +215,7 @@ bool TFormRel::FormClose()
     } catch (const kvr::Error &e) {
         RecusasDeGravacao recusa;
         recusa.anota(QStringLiteral("os dados digitados do ganhador"), e);
-        if (!FechaSemGravar(recusa))
+        if (!fechaSemGravar(recusa))
             return false;
         TableGanha->closeWithoutWriting();
     }
@@ -223,7 +223,7 @@ bool TFormRel::FormClose()
     return true;
 }
 
-bool TFormRel::FechaSemGravar(const RecusasDeGravacao &recusa)
+bool TFormRel::fechaSemGravar(const RecusasDeGravacao &recusa)
 {
     QString texto = QStringLiteral("Os dados do ganhador não foram gravados:\n%1\n\n"
                                    "%2; depois feche a janela de novo.\n\n"

@@ -43,7 +43,7 @@ public:
     // Says why the typed data could not be written and what to do about its cause,
     // and asks whether to close anyway; true when the operator chooses to close
     // losing them.
-    bool FechaSemGravar(const RecusasDeGravacao &recusa);
+    bool fechaSemGravar(const RecusasDeGravacao &recusa);
 
     QLabel *Label1 = nullptr;
     QTableView *GridPremios = nullptr;

@@ -691,7 +691,7 @@ void TestMainWindow::exitAnsweredYesClosesAndEnds()
 
     QCOMPARE(m_dialogs->messages().size(), 1);
     // Every table is written by the exit itself, where a failure could still be told.
-    for (kvr::ClientDataSet *t : DM->findChildren<kvr::ClientDataSet *>() + ConjuntosDasJanelas())
+    for (kvr::ClientDataSet *t : DM->findChildren<kvr::ClientDataSet *>() + conjuntosDasJanelas())
         QVERIFY2(!t->active(), qPrintable(t->objectName()));
     QVERIFY(!DM->DBRegLoc->connected());
 
@@ -713,7 +713,7 @@ kvr::ClientDataSet *dataSetNamed(const QString &name)
 {
     if (!name.contains(QLatin1Char('.')))
         return DM->findChild<kvr::ClientDataSet *>(name);
-    for (kvr::ClientDataSet *t : ConjuntosDasJanelas())
+    for (kvr::ClientDataSet *t : conjuntosDasJanelas())
         if (t->parent()->objectName() + QLatin1Char('.') + t->objectName() == name)
             return t;
     return nullptr;

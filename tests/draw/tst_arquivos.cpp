@@ -78,7 +78,7 @@ void TestArquivos::arquivoDeDadosDanificado()
         // Spoiled during the run: the main window's "Relatório" could not open it again.
         janelas.criaDados();
         QVERIFY(pasta.write(arquivo, estragado));
-        QVERIFY_THROWS_EXCEPTION(kvr::Error, DM->ReabreParaRelatorio());
+        QVERIFY_THROWS_EXCEPTION(kvr::Error, DM->reabreParaRelatorio());
     } else {
         QVERIFY(pasta.write(arquivo, estragado));
         QVERIFY_THROWS_EXCEPTION(kvr::Error, janelas.criaDados());
@@ -376,21 +376,21 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
         f.dialogs->answerNo();
         f.seleciona(1);
     } else if (chance == QLatin1String("relatório")) {
-        DM->ReabreParaRelatorio();
+        DM->reabreParaRelatorio();
     } else {
         if (chance == QLatin1String("zera tudo")) {
             const QStringList falhas = DM->zeraTudo();
             QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
         }
         if (fim == QLatin1String("danificado")) {
-            const RecusasDeGravacao recusas = DM->FechaParaSair();
+            const RecusasDeGravacao recusas = DM->fechaParaSair();
             QCOMPARE(recusas.arquivos(), QStringList{arquivo});
             QVERIFY2(recusas.linhas().contains(kvr::failureCause(kvr::FailureKind::Damaged)), qPrintable(recusas.linhas()));
             // The module's tear-down tries once more and logs the same.
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QRegularExpression::escape(arquivo) + QStringLiteral(".*danificado")));
         } else {
-            QVERIFY(DM->FechaParaSair().vazia());
+            QVERIFY(DM->fechaParaSair().vazia());
         }
     }
     if (fim == QLatin1String("gravado"))

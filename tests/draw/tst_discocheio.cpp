@@ -286,7 +286,7 @@ void TestDiscoCheio::lugarDosGuardadosTomado()
     }
     case Chance::Relatorio:
         try {
-            DM->ReabreParaRelatorio();
+            DM->reabreParaRelatorio();
             QFAIL("the report opened without the winners");
         } catch (const kvr::Error &e) {
             for (const QString &parte : {QStringLiteral("O relatório não foi aberto"), arquivo,
@@ -296,7 +296,7 @@ void TestDiscoCheio::lugarDosGuardadosTomado()
         intocado();
         break;
     case Chance::Saida: {
-        const RecusasDeGravacao recusas = DM->FechaParaSair();
+        const RecusasDeGravacao recusas = DM->fechaParaSair();
         QCOMPARE(recusas.arquivos(), QStringList{arquivo});
         intocado();
         // The module's tear-down tries once more and logs the same (the link is gone

@@ -380,7 +380,7 @@ void TestSorteio::inicioGravadoEFiguraDoPremio()
 
     // Closed before any ball, the report opened: the prize is still started.
     w->close();
-    DM->ReabreParaRelatorio();
+    DM->reabreParaRelatorio();
     f.abre();
     f.dialogs->answerNo();
     f.seleciona(1);

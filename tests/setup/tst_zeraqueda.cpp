@@ -404,7 +404,7 @@ private slots:
         for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod})
             QVERIFY2(!t->active(), qPrintable(t->objectName()));
         QVERIFY(!DM->QueryVal->active());
-        QCOMPARE(DM->FalhaValidadas(), erro.text);
+        QCOMPARE(DM->falhaValidadas(), erro.text);
         QVERIFY(kvr::DataFolder::exists(marca()));
 
         env.aplicacao.encerra();
