@@ -687,7 +687,8 @@ void TFormSorteio::PanelRSClick()
 {
     if (m_girando)
         return;   // one spin at a time
-    runGuarded(this, [this] {
+    AtoDoOperador ato;
+    ato.corre([this, &ato] {
         if (!tabelaAberta(DM->TableRod))
             return;
         if (!PanelRod->isVisible()) {
@@ -739,9 +740,11 @@ void TFormSorteio::PanelRSClick()
         t->setFieldValue(campo::kSDig, giro.digito);
         t->setFieldValue(campo::kLote, giro.lote);
         t->setFieldValue(campo::kLan, giro.lan);
-        t->post();
+        // Kept when its file refuses it: the spin counts, and is written later.
+        ato.grava(QStringLiteral("o %1o. giro da sorte").arg(giro.premioRod), [t] { t->post(); });
         ButtonNo->setText(QString::number(giro.premioRod) + QChar(0x00B0));
     });
+    mostra(ato);
 }
 
 void TFormSorteio::MostraGiro()

@@ -320,7 +320,16 @@ void TFormVal::EditDelExit()
                                   val->fieldValue(campo::kLan).toInt()};
     LanAtual = setup::lanAposExclusao(removido, {LoteAtual, LanAtual});
     EditOrdem->setText(QString::number(LanAtual));
-    val->deleteRecord();
+    AtoDoOperador ato;
+    ato.grava(QStringLiteral("a exclusão da cartela %1").arg(NumeroAtual), [val] { val->deleteRecord(); });
+    mostra(ato);
+}
+
+void TFormVal::mostra(AtoDoOperador &ato)
+{
+    const QString texto = ato.encerra();
+    if (!texto.isEmpty())
+        kvr::showError(this, texto);
 }
 
 void TFormVal::ButtonDelLoteClick()
@@ -342,12 +351,14 @@ void TFormVal::EditDelLoteExit()
     ClientDataSet *val = DM->TableVal;
     if (!lote || !val->locate(campo::kLote, {*lote}))
         return;
+    AtoDoOperador ato;
     kvr::BatchScope lote_(val);
     // The batch's records follow one another in index order.
     while (!val->isEmpty() && val->fieldValue(campo::kLote).toInt() == *lote
            && !val->fieldValue(campo::kLote).isNull())
         val->deleteRecord();
-    lote_.finish();
+    ato.grava(QStringLiteral("a exclusão do lote %1").arg(*lote), [&lote_] { lote_.finish(); });
+    mostra(ato);
 }
 
 void TFormVal::ButtonDelMovClick()
@@ -375,16 +386,21 @@ void TFormVal::ButtonDescConfirmaClick()
         return;
     }
     ClientDataSet *val = DM->TableVal;
+    AtoDoOperador ato;
+    bool gravado = false;
     {
         kvr::BatchScope tudo(val);
         val->first();
         while (!val->isEmpty())
             val->deleteRecord();
-        tudo.finish();
+        gravado = ato.grava(QStringLiteral("o descarte do movimento"), [&tudo] { tudo.finish(); });
     }
-    val->close();
-    val->open();
+    if (gravado) {
+        val->close();
+        val->open();
+    }
     PanelDelMov->hide();
+    mostra(ato);
 }
 
 void TFormVal::ButtonZeraDesisteClick()

@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 
+class AtoDoOperador;
 class TFormVal final : public Form {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFormVal)
@@ -115,6 +116,8 @@ protected:
     void FormActivate() override;
 
 private:
+    // Shows the act's one box, if it has one to show.
+    void mostra(AtoDoOperador &ato);
     void criaControles();   // UnitValLayout.cpp
     void liga();
     void mostraContagem(const QString &prefixo = QStringLiteral("Validações salvas: "));

@@ -50,6 +50,7 @@ private slots:
     void premioSelecionadoInteiro();
     void lugarDosGuardadosTomado_data();
     void lugarDosGuardadosTomado();
+    void giroNaoGravadoConta();
 };
 
 void TestDiscoCheio::umaCaixaPorAto_data()
@@ -308,6 +309,34 @@ void TestDiscoCheio::lugarDosGuardadosTomado()
     }
     if (chance != Chance::Pedra)
         QVERIFY(QDir(f.folder->path()).entryList({QStringLiteral("ganha2-danificado-*")}).isEmpty());
+}
+
+// A lucky spin on a full disk counts: it is in the list, one box says it is kept,
+// and the next spin, with room on the disk, writes both.
+void TestDiscoCheio::giroNaoGravadoConta()
+{
+    DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}, {7, 1, 2}});
+    f.abre();
+    DrawFixture::clica(f.w->PanelRS);   // the panel
+    const QString giros = f.folder->filePath(arquivos::RodaSorte::kNome);
+    const QByteArray antes = fileBytes(giros);
+    f.dialogs->clearRequests();
+    {
+        LimiteDeArquivo discoCheio(1);
+        QVERIFY(discoCheio.baixado());
+        DrawFixture::clica(f.w->PanelRS);
+        QVERIFY(discoCheio.restaura());
+    }
+    QCOMPARE(f.w->DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(fileBytes(giros), antes);
+    QCOMPARE(f.dialogs->messages().size(), 1);
+    const QString texto = f.dialogs->lastMessage().text;
+    for (const QString &parte : {giros, QStringLiteral("o 1o. giro da sorte"), QStringLiteral("O que foi lançado continua valendo")})
+        QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+    QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
+
+    DrawFixture::clica(f.w->PanelRS);
+    QCOMPARE(kvr::DataSetFile::load(giros).records.size(), size_t(2));
 }
 
 QTEST_MAIN(TestDiscoCheio)

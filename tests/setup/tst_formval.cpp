@@ -15,7 +15,12 @@ QString atual()
     return QStringLiteral("%1/%2").arg(DM->TableVal->fieldValue("Lote").toInt()).arg(DM->TableVal->fieldValue("Lan").toInt());
 }
 
+// A removal from the movement.
+enum class Exclusao { Cartela, Lote, Descarte };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Exclusao)
 
 class TstFormVal : public QObject {
     Q_OBJECT
@@ -349,6 +354,73 @@ private slots:
                                 "789/" + CalculaDigito("789") + "/8/1", "1011/" + CalculaDigito("1011") + "/8/2"};
         QCOMPARE(movimento(), todas);
         QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), todas);
+    }
+
+    void exclusaoNaoGravadaConta_data()
+    {
+        QTest::addColumn<Exclusao>("exclusao");
+        QTest::addColumn<QStringList>("fica");
+        QTest::newRow("a card, EXCLUI") << Exclusao::Cartela << QStringList{"11/6/6/2", "12/4/7/1"};
+        QTest::newRow("a batch, EXCLUI") << Exclusao::Lote << QStringList{"12/4/7/1"};
+        QTest::newRow("the movement, DESCARTAR") << Exclusao::Descarte << QStringList{};
+    }
+    // A removal on a full disk counts as a typed card does: the movement shows it, one
+    // box says it is kept and written later (never to try again), and the next card,
+    // once there is room, writes the movement as it stands.
+    void exclusaoNaoGravadaConta()
+    {
+        QFETCH(Exclusao, exclusao);
+        QFETCH(QStringList, fica);
+        SetupWindows env;
+        poeNoMovimento(10, 8, 6, 1);
+        poeNoMovimento(11, 6, 6, 2);
+        poeNoMovimento(12, 4, 7, 1);
+        TFormVal *w = env.val();
+        digitaEnter(w->EditLoteAt, "8");
+        digitaEnter(w->EditOrdem, "1");
+        const QString arquivo = env.folder.filePath(arquivos::Movimento::kNome);
+        const QStringList antes = registrosDoArquivo(arquivos::Movimento::kNome);
+        env.dialogs.clearRequests();
+        {
+            LimiteDeArquivo discoCheio(1);   // no data file can be written
+            QVERIFY(discoCheio.baixado());
+            switch (exclusao) {
+            case Exclusao::Cartela:
+                digitaEnter(w->EditVal, QStringLiteral("108"));   // card 10, typed again
+                QVERIFY(w->PanelDel->isVisible());
+                QTest::keyClicks(w->EditDel, "EXCLUI");
+                QTest::keyClick(w->EditDel, Qt::Key_Return);
+                break;
+            case Exclusao::Lote:
+                clica(w->ButtonDelLote);
+                digitaEnter(w->EditNumLote, "6");
+                QTest::keyClicks(w->EditDelLote, "EXCLUI");
+                QTest::keyClick(w->EditDelLote, Qt::Key_Return);
+                break;
+            case Exclusao::Descarte:
+                env.dialogs.answerYes();
+                clica(w->ButtonDelMov);
+                digita(w->EditDesc, "DESCARTAR");
+                clica(w->ButtonDescConfirma);
+                break;
+            }
+            QVERIFY(discoCheio.restaura());
+        }
+        QCOMPARE(movimento(), fica);
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), antes);
+        QStringList caixas;
+        for (const kvr::MessageRequest &m : env.dialogs.messages())
+            if (m.buttons == kvr::MsgButtons::Ok)
+                caixas << m.text;
+        QCOMPARE(caixas.size(), 1);
+        for (const QString &parte : {arquivo, QStringLiteral("O que foi lançado continua valendo"),
+                                     QStringLiteral("na saída do sistema")})
+            QVERIFY2(caixas.first().contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + caixas.first()));
+        QVERIFY2(!caixas.first().contains(QStringLiteral("tente de novo")), qPrintable(caixas.first()));
+
+        digitaEnter(w->EditVal, QStringLiteral("1236"));
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), movimento());
+        QCOMPARE(movimento().size(), fica.size() + 1);
     }
 };
 
