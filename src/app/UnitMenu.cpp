@@ -346,13 +346,9 @@ void TFormMenu::FormClose(QCloseEvent *event)
 bool TFormMenu::saiSemGravar(const RecusasDeGravacao &recusas)
 {
     // One line per file, the remedy once, the question, and the system's texts last.
-    QString text = QStringLiteral("Os dados não foram gravados ao sair:\n%1\n\n"
-                                  "%2; depois saia de novo e responda \"Sim\".\n\n"
-                                  "Sair mesmo assim? O que não foi gravado será perdido.")
-                       .arg(recusas.linhas(), recusas.remedios());
-    const QString detalhes = recusas.detalhes();
-    if (!detalhes.isEmpty())
-        text += QStringLiteral("\n\n") + detalhes;
+    const QString text = recusas.texto(QStringLiteral("Os dados não foram gravados ao sair:"), QString(),
+                                       QStringLiteral("; depois saia de novo e responda \"Sim\""),
+                                       QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido."));
     return kvr::showMessage(this, {text, QStringLiteral("Sair do sistema de bingo."), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

@@ -120,6 +120,21 @@ QString RecusasDeGravacao::detalhes() const
     return QStringLiteral("Detalhe técnico:\n") + porArquivo.join(QLatin1Char('\n'));
 }
 
+QString RecusasDeGravacao::texto(const QString &inicio, const QString &meio, const QString &depois,
+                                 const QString &fim) const
+{
+    QString texto = inicio + QLatin1Char('\n') + linhas();
+    if (!meio.isEmpty())
+        texto += QLatin1Char('\n') + meio;
+    texto += QStringLiteral("\n\n") + remedios() + depois + QLatin1Char('.');
+    if (!fim.isEmpty())
+        texto += QStringLiteral("\n\n") + fim;
+    const QString tecnicos = detalhes();
+    if (!tecnicos.isEmpty())
+        texto += QStringLiteral("\n\n") + tecnicos;
+    return texto;
+}
+
 // ---------------------------------------------------------------------------
 // AtoDoOperador
 

@@ -43,6 +43,11 @@ public:
     // "Detalhe técnico: …" (one line per file when they differ); empty when no
     // system text came with the failures.
     QString detalhes() const;
+    // The whole text that tells them: `inicio` (what could not be done), one line per
+    // file, `meio` (a sentence; none when empty), the remedies once followed by
+    // `depois` ("; depois saia de novo…"), `fim` (the question; none when empty), and
+    // the system's texts last.
+    QString texto(const QString &inicio, const QString &meio, const QString &depois, const QString &fim) const;
 
 private:
     struct Arquivo {

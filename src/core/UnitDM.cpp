@@ -403,12 +403,10 @@ void TDM::reabreParaRelatorio()
     }
     if (recusas.vazia())
         return;
-    const QString detalhes = recusas.detalhes();
-    throw kvr::Error(QStringLiteral("O relatório não foi aberto: o que segue ainda não pôde ser gravado, e o relatório "
-                                    "sairia sem isso.\n%1\nTudo continua guardado no sistema.\n\n%2; depois escolha "
-                                    "\"Relatório\" de novo.%3")
-                         .arg(recusas.linhas(), recusas.remedios(),
-                              detalhes.isEmpty() ? QString() : QStringLiteral("\n\n") + detalhes));
+    throw kvr::Error(recusas.texto(QStringLiteral("O relatório não foi aberto: o que segue ainda não pôde ser gravado, "
+                                                  "e o relatório sairia sem isso."),
+                                   QStringLiteral("Tudo continua guardado no sistema."),
+                                   QStringLiteral("; depois escolha \"Relatório\" de novo"), QString()));
 }
 
 RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas)

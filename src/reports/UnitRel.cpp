@@ -225,13 +225,9 @@ bool TFormRel::FormClose()
 
 bool TFormRel::fechaSemGravar(const RecusasDeGravacao &recusa)
 {
-    QString texto = QStringLiteral("Os dados do ganhador não foram gravados:\n%1\n\n"
-                                   "%2; depois feche a janela de novo.\n\n"
-                                   "Fechar mesmo assim? Os dados digitados do ganhador serão perdidos.")
-                        .arg(recusa.linhas(), recusa.remedios());
-    const QString detalhes = recusa.detalhes();
-    if (!detalhes.isEmpty())
-        texto += QStringLiteral("\n\n") + detalhes;
+    const QString texto = recusa.texto(QStringLiteral("Os dados do ganhador não foram gravados:"), QString(),
+                                       QStringLiteral("; depois feche a janela de novo"),
+                                       QStringLiteral("Fechar mesmo assim? Os dados digitados do ganhador serão perdidos."));
     return kvr::showMessage(this, {texto, QStringLiteral("Relatório de sorteio"), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

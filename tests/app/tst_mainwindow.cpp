@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,9 +105,47 @@ private slots:
     void exitLeavesAnImportedFileAlone();
 
 private:
+    // Through "Sorteio": prizes 1 ("Uma moto") to `premio` ("Uma bicicleta" the second),
+    // card 1234 validated, prize `premio` enabled and 19 of the card's numbers called;
+    // then the disk fills up (`discoCheio`, a file-size limit) and the 20th number
+    // makes the winner; `depois` runs in the draw window before it closes.
+    void ganhadorComDiscoCheio(int premio, std::optional<LimiteDeArquivo> &discoCheio,
+                               const std::function<void(TFormSorteio *)> &depois = {});
+
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
+
+void TestMainWindow::ganhadorComDiscoCheio(int premio, std::optional<LimiteDeArquivo> &discoCheio,
+                                           const std::function<void(TFormSorteio *)> &depois)
+{
+    const QStringList nomes{QStringLiteral("Uma moto"), QStringLiteral("Uma bicicleta")};
+    for (int p = 1; p <= premio; ++p)
+        DrawWindows::inserePremio(p, nomes.value(p - 1, QStringLiteral("Prêmio %1").arg(p)));
+    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
+    DM->QueryVal->close();
+    DM->QueryVal->open();
+    QPointer<QObject> watch = onModal([&](QWidget *janela) {
+        auto *w = qobject_cast<TFormSorteio *>(janela);
+        QVERIFY(w);
+        selecionaPremio(w, premio);
+        click(w->PanelSel);
+        const QList<int> a = numerosDoCartao(1234, 0);
+        for (int i = 0; i < 19; ++i)
+            chamaPedra(w, a[i]);
+        discoCheio.emplace(64);
+        QVERIFY(discoCheio->baixado());
+        chamaPedra(w, a[19]);
+        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+        QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Encerrado"));
+        if (depois)
+            depois(w);
+        janela->close();
+    });
+    click(FormMenu->LabelSor);
+    delete watch.data();
+    QVERIFY(discoCheio.has_value());
+}
 
 void TestMainWindow::init()
 {
@@ -292,30 +331,12 @@ void TestMainWindow::reportEntryShowsTheDrawAsItStands()
 void TestMainWindow::reportRefusedForKeptWinnersSaysSo()
 {
     m_dialogs->setStrictOk(false);   // the draw's own box needs no answer
-    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
-    DrawWindows::inserePremio(2, QStringLiteral("Uma bicicleta"));
-    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
-    DM->QueryVal->close();
-    DM->QueryVal->open();
     const QString ganhadores = m_folder->filePath(arquivos::Ganha::nome(2));
     const QString estados = m_folder->filePath(arquivos::Sorteio::kNome);
     std::optional<LimiteDeArquivo> discoCheio;
-    QPointer<QObject> watch = onModal([&](QWidget *janela) {
-        auto *w = qobject_cast<TFormSorteio *>(janela);
-        QVERIFY(w);
-        selecionaPremio(w, 2);
-        click(w->PanelSel);
-        const QList<int> a = numerosDoCartao(1234, 0);
-        for (int i = 0; i < 19; ++i)
-            chamaPedra(w, a[i]);
-        discoCheio.emplace(64);
-        QVERIFY(discoCheio->baixado());
-        chamaPedra(w, a[19]);
-        janela->close();
-    });
-    click(FormMenu->LabelSor);
-    delete watch.data();
-    QVERIFY(discoCheio.has_value());
+    ganhadorComDiscoCheio(2, discoCheio);
+    if (QTest::currentTestFailed())
+        return;
 
     m_dialogs->clearRequests();
     m_dialogs->setStrictOk(true);
@@ -984,31 +1005,11 @@ void TestMainWindow::exitAfterBallsNotWrittenAsksAndKeepsThem()
 void TestMainWindow::exitNamesTheWinnersNotWrittenAndWritesThemLater()
 {
     m_dialogs->setStrictOk(false);   // the draw's own failure boxes need no answer
-    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
-    DrawWindows::inserePremio(2, QStringLiteral("Uma bicicleta"));
-    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
-    DM->QueryVal->close();
-    DM->QueryVal->open();
     const QString ganhadores = m_folder->filePath(arquivos::Ganha::nome(2));
     std::optional<LimiteDeArquivo> discoCheio;
-    QPointer<QObject> watch = onModal([&](QWidget *janela) {
-        auto *w = qobject_cast<TFormSorteio *>(janela);
-        QVERIFY(w);
-        selecionaPremio(w, 2);
-        click(w->PanelSel);
-        const QList<int> a = numerosDoCartao(1234, 0);
-        for (int i = 0; i < 19; ++i)
-            chamaPedra(w, a[i]);
-        discoCheio.emplace(64);
-        QVERIFY(discoCheio->baixado());
-        chamaPedra(w, a[19]);
-        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
-        QCOMPARE(w->PanelSituacao->text(), QStringLiteral("Encerrado"));
-        janela->close();
-    });
-    click(FormMenu->LabelSor);
-    delete watch.data();
-    QVERIFY(discoCheio.has_value());
+    ganhadorComDiscoCheio(2, discoCheio);
+    if (QTest::currentTestFailed())
+        return;
     // The draw opened again takes its table for nothing: the winners stay kept.
     QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
 
@@ -1037,7 +1038,7 @@ void TestMainWindow::exitNamesTheWinnersNotWrittenAndWritesThemLater()
         QVERIFY2(!texto.contains(QStringLiteral("Libere espaço")), qPrintable(texto));
         QCOMPARE(link.changed(), QString());
     }
-    watch = onModal([](QWidget *janela) {
+    QPointer<QObject> watch = onModal([](QWidget *janela) {
         click(static_cast<TFormRel *>(janela)->ButtonEmite);
         janela->close();
     });
@@ -1061,29 +1062,13 @@ void TestMainWindow::exitNamesTheWinnersNotWrittenAndWritesThemLater()
 void TestMainWindow::exitQuestionReadsOneLinePerFile()
 {
     m_dialogs->setStrictOk(false);   // the draw's own boxes need no answer
-    DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
-    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
-    DM->QueryVal->close();
-    DM->QueryVal->open();
     std::optional<LimiteDeArquivo> discoCheio;
-    QPointer<QObject> watch = onModal([&](QWidget *janela) {
-        auto *w = qobject_cast<TFormSorteio *>(janela);
-        QVERIFY(w);
-        selecionaPremio(w, 1);
-        click(w->PanelSel);
-        const QList<int> a = numerosDoCartao(1234, 0);
-        for (int i = 0; i < 19; ++i)
-            chamaPedra(w, a[i]);
-        discoCheio.emplace(64);
-        QVERIFY(discoCheio->baixado());
-        chamaPedra(w, a[19]);
+    ganhadorComDiscoCheio(1, discoCheio, [this](TFormSorteio *w) {
         m_dialogs->answerNo();   // selected again: the call order cannot be written either
         selecionaPremio(w, 1);
-        janela->close();
     });
-    click(FormMenu->LabelSor);
-    delete watch.data();
-    QVERIFY(discoCheio.has_value());
+    if (QTest::currentTestFailed())
+        return;
     // A new prize, kept: its file refused it.
     QVERIFY_THROWS_EXCEPTION(kvr::DataSetWriteError, DrawWindows::inserePremio(2, QStringLiteral("Uma bicicleta")));
 
