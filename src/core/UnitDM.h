@@ -66,9 +66,9 @@ public:
     // The end of a run: closes (and so writes) the windows' tables given, then the
     // validation movement, the draw settings, the prizes, the prize states and the
     // lucky spins, writes the winners not yet written, closes the call order (made again
-    // from the prize states whenever it is needed, so a write it is refused loses
-    // nothing and is not asked about) and the import set without writing (the run only
-    // reads it), then disconnects the local database. A table that stands in for a
+    // from the prize states whenever it is needed: a refused write of it loses nothing
+    // and is not asked about) and the import set without writing (the run only reads
+    // it), then disconnects the local database. A table that stands in for a
     // file refused at start (standInForFile) is written only for a change entered in
     // it. Every file is tried. Returns the files that could not be written, each with
     // what it holds; then the tables that could not be written stay open with their
@@ -113,8 +113,8 @@ public:
     void gravaTitulo(const QString &nome);
     // The full reset, all or nothing across a crash: writes its mark to the disk first
     // (when it cannot, or another file stands at the mark's name, nothing is done),
-    // then drops the saved validations (when the
-    // database refuses, no file is touched and the mark goes), then closes and deletes
+    // then drops the saved validations (when the database refuses, no file is touched
+    // and the mark goes), then closes and deletes
     // the movement, the prize states, the prizes, the lucky spins, the draw settings
     // and the winners files of prizes 1 to 20 (with any winners kept for them), builds
     // them again empty (today's date, "Única") with an empty table of saved

@@ -687,8 +687,7 @@ void TFormSorteio::PanelRSClick()
 {
     if (m_girando)
         return;   // one spin at a time
-    AtoDoOperador ato;
-    ato.corre([this, &ato] {
+    runGuarded(this, [this] {
         if (!tabelaAberta(DM->TableRod))
             return;
         if (!PanelRod->isVisible()) {
@@ -740,11 +739,13 @@ void TFormSorteio::PanelRSClick()
         t->setFieldValue(campo::kSDig, giro.digito);
         t->setFieldValue(campo::kLote, giro.lote);
         t->setFieldValue(campo::kLan, giro.lan);
-        // Kept when its file refuses it: the spin counts, and is written later.
+        // Kept when its file refuses it: the spin counts, and is written later. (The act
+        // begins after the turning, during which the operator may call a ball.)
+        AtoDoOperador ato;
         ato.grava(QStringLiteral("o %1o. giro da sorte").arg(giro.premioRod), [t] { t->post(); });
         ButtonNo->setText(QString::number(giro.premioRod) + QChar(0x00B0));
+        mostra(ato);
     });
-    mostra(ato);
 }
 
 void TFormSorteio::MostraGiro()
