@@ -192,6 +192,8 @@ extern TDM *DM;
 // the program.
 using PassoDeGravacao = std::function<void(const char *passo)>;
 void setPassoDeGravacao(PassoDeGravacao passo);
+// The data module's own steps tell the hook set, if any.
+void passoDeGravacao(const char *passo);
 
 // Statements and defaults of the local database.
 inline constexpr const char *kCreateValidadas =
