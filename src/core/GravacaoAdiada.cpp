@@ -27,44 +27,38 @@ QString paragrafos(const QStringList &textos)
 // ---------------------------------------------------------------------------
 // RecusasDeGravacao
 
+void RecusasDeGravacao::junta(Arquivo novo, const QStringList &oQue)
+{
+    Arquivo *mesmo = nullptr;
+    for (Arquivo &a : m_arquivos)
+        if (!novo.nome.isEmpty() && a.nome == novo.nome)
+            mesmo = &a;
+    if (!mesmo) {
+        m_arquivos.append(std::move(novo));
+        mesmo = &m_arquivos.last();
+    } else {
+        // The last failure of the file is the one that stands.
+        mesmo->tipo = novo.tipo;
+        mesmo->motivo = novo.motivo;
+        mesmo->tecnico = novo.tecnico;
+    }
+    for (const QString &o : oQue)
+        if (!o.isEmpty() && !mesmo->oQue.contains(o))
+            mesmo->oQue.append(o);
+}
+
 void RecusasDeGravacao::anota(const QString &oQue, const kvr::Error &falha)
 {
-    QList<Arquivo> novos;
-    if (falha.causes().isEmpty()) {
-        novos.append({QString(), {}, kvr::FailureKind::Other, falha.message(), QString()});
-    } else {
-        for (const kvr::FailureCause &causa : falha.causes())
-            novos.append({causa.file, {}, causa.kind, kvr::failureCause(causa.kind), causa.technical});
-    }
-    for (Arquivo &novo : novos) {
-        Arquivo *mesmo = nullptr;
-        for (Arquivo &a : m_arquivos)
-            if (!novo.nome.isEmpty() && a.nome == novo.nome)
-                mesmo = &a;
-        if (!mesmo) {
-            m_arquivos.append(std::move(novo));
-            mesmo = &m_arquivos.last();
-        } else {
-            // The last failure of the file is the one that stands.
-            mesmo->tipo = novo.tipo;
-            mesmo->motivo = novo.motivo;
-            mesmo->tecnico = novo.tecnico;
-        }
-        if (!oQue.isEmpty() && !mesmo->oQue.contains(oQue))
-            mesmo->oQue.append(oQue);
-    }
+    if (falha.causes().isEmpty())
+        junta({QString(), {}, kvr::FailureKind::Other, falha.message(), QString()}, {oQue});
+    for (const kvr::FailureCause &causa : falha.causes())
+        junta({causa.file, {}, causa.kind, kvr::failureCause(causa.kind), causa.technical}, {oQue});
 }
 
 void RecusasDeGravacao::anota(const RecusasDeGravacao &outras)
 {
-    for (const Arquivo &a : outras.m_arquivos) {
-        const QList<kvr::FailureCause> causa{{a.tipo, a.nome, a.tecnico}};
-        const kvr::Error falha(a.motivo, a.nome.isEmpty() ? QList<kvr::FailureCause>{} : causa);
-        if (a.oQue.isEmpty())
-            anota(QString(), falha);
-        for (const QString &oQue : a.oQue)
-            anota(oQue, falha);
-    }
+    for (const Arquivo &a : outras.m_arquivos)
+        junta(a, a.oQue);
 }
 
 QStringList RecusasDeGravacao::arquivos() const

@@ -57,6 +57,9 @@ private:
         QString motivo;         // what happened, as a clause; or the whole message
         QString tecnico;
     };
+    // Adds a file's entry, or takes it into the entry the file has already.
+    void junta(Arquivo novo, const QStringList &oQue);
+
     QList<Arquivo> m_arquivos;
 };
 

@@ -304,11 +304,7 @@ void TFormSorteio::selecionaPremio(AtoDoOperador &ato)
     mostraFigura(ImagePremio, kvr::loadPicture(figuraDoPremio(PremioAtual)));
     PanelInicio->clear();
 
-    // What the disk refused before gets its chance now.
     ClientDataSet *t = DM->TableSort;
-    ato.regrava(t, arquivos::conteudo(arquivos::Sorteio::kNome));
-    ato.guardados(DM->ganhadores().gravaPendentes());
-
     auto leChamadas = [t] { return chamadasEmOrdem(leRegistroChamadas(*t, t->currentRow())); };
     bool existe = t->locate(campo::kPremio, {PremioAtual});
     if (existe) {
@@ -318,6 +314,9 @@ void TFormSorteio::selecionaPremio(AtoDoOperador &ato)
             ato.grava(QStringLiteral("o reinício do %1o. prêmio").arg(PremioAtual), [t] { t->deleteRecord(); });
             existe = false;
         } else {
+            // Nothing of the prize states is posted: what the disk refused of them
+            // before gets its chance here.
+            ato.regrava(t, arquivos::conteudo(arquivos::Sorteio::kNome));
             // The start line is the time of the first call.
             const std::vector<Chamada> chamadas = leChamadas();
             PanelInicio->setText(QStringLiteral("Inicio do sorteio: ") + (chamadas.empty() ? QString() : chamadas.front().hora));
@@ -354,8 +353,11 @@ void TFormSorteio::selecionaPremio(AtoDoOperador &ato)
         ato.refeito(arquivos::conteudo(arquivos::Ordem::kNome), e);
     }
     mostraFila();
+    // The winners the disk refused before get their chance: in the check, or here.
     if (m_estado.quantidade() > 0)
         ato.corre([this] { ConfereCartelas(); });
+    else
+        ato.guardados(DM->ganhadores().gravaPendentes());
 
     PanelPedras->setEnabled(false);
     EditNumSort->setEnabled(false);
