@@ -71,6 +71,17 @@ Preenche comGanhadores(const QStringList &cartelas, DetalhesGuardados *recebidos
     };
 }
 
+// The check of `premio` whose winners are the cards given, on a disk where files may
+// not grow past `bytes`.
+void reescreveComDiscoCheio(ArquivosDeGanhadores &arquivos, int premio, const QStringList &cartelas,
+                            AtoDoOperador &ato, rlim_t bytes = 64)
+{
+    LimiteDeArquivo limite(bytes);
+    QVERIFY(limite.baixado());
+    arquivos.reescreve(premio, int(cartelas.size()), comGanhadores(cartelas), ato);
+    QVERIFY(limite.restaura());
+}
+
 QStringList cartelasNoArquivo(const QString &caminho)
 {
     QStringList l;
@@ -260,10 +271,7 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
     QVERIFY(!vazio.isEmpty());
     {
         AtoDoOperador cheio;
-        LimiteDeArquivo limite(64);
-        QVERIFY(limite.baixado());
-        arquivos.reescreve(2, 1, comGanhadores({ganhador}), cheio);
-        QVERIFY(limite.restaura());
+        reescreveComDiscoCheio(arquivos, 2, {ganhador}, cheio);
         QVERIFY(cheio.guardou());
         const QString texto = cheio.encerra();
         for (const QString &parte : {caminho, QStringLiteral("1 ganhador do 2o. prêmio"), QStringLiteral("guardado")})
@@ -385,10 +393,7 @@ void TestArquivoDeGanhadores::semGanhadorNadaMuda()
     for (bool esquecido : {false, true}) {   // known from the last write, or read again
         if (esquecido)
             arquivos.esquece();
-        LimiteDeArquivo limite(16);
-        QVERIFY(limite.baixado());
-        arquivos.reescreve(3, 0, comGanhadores({}), ato);
-        QVERIFY(limite.restaura());
+        reescreveComDiscoCheio(arquivos, 3, {}, ato, 16);
     }
     QVERIFY2(ato.encerra().isEmpty(), "a check without a winner told something");
     QVERIFY(!arquivos.haPendentes());
@@ -407,23 +412,13 @@ void TestArquivoDeGanhadores::detalhesDosGuardadosPassamAdiante()
     const QString ganhador = QStringLiteral("001234-3 ");
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Maria")})});
     AtoDoOperador ato;
-    {
-        LimiteDeArquivo limite(64);
-        QVERIFY(limite.baixado());
-        arquivos.reescreve(2, 1, comGanhadores({ganhador}), ato);   // carries "Maria", kept
-        QVERIFY(limite.restaura());
-    }
+    reescreveComDiscoCheio(arquivos, 2, {ganhador}, ato);   // carries "Maria", kept
     QVERIFY(arquivos.haPendentes());
     // Another prize takes the table: prize 2's winners stay kept by file.
     arquivos.reescreve(1, 0, comGanhadores({}), ato);
     QVERIFY(!arquivos.haPendentes());   // and written there, the disk being free
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Maria")})});
-    {
-        LimiteDeArquivo limite(64);
-        QVERIFY(limite.baixado());
-        arquivos.reescreve(2, 1, comGanhadores({ganhador}), ato);
-        QVERIFY(limite.restaura());
-    }
+    reescreveComDiscoCheio(arquivos, 2, {ganhador}, ato);
     QVERIFY(arquivos.haPendentes());
     // The file is changed behind the kept winners: the check takes the kept ones.
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Outra")})});

@@ -124,6 +124,10 @@ public:
         QCOMPARE(w->PanelSel->text(), QStringLiteral("Sorteio habilitado"));
     }
 
+    // Prize `premio` enabled and the first 19 numbers of card 1234's first card called:
+    // the 20th of those returned makes it win.
+    QList<int> quaseGanha(int premio);
+
     void digita(QLineEdit *edit, const QString &texto) { digitaEEntra(edit, texto); }
     void chama(int n) { chamaPedra(w, n); }
 
@@ -181,4 +185,13 @@ inline QList<int> numerosDoCartao(int cartela, int cartao)
     for (int k = 1; k <= 20; ++k)
         l.append(Cartela(cartela)->Dezena(20 * cartao + k));
     return l;
+}
+
+inline QList<int> DrawFixture::quaseGanha(int premio)
+{
+    habilita(premio);
+    const QList<int> a = numerosDoCartao(1234, 0);
+    for (int i = 0; i < 19; ++i)
+        chama(a[i]);
+    return a;
 }

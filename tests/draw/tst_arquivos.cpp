@@ -334,10 +334,7 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
     const QString ganhador = QStringLiteral("001234-3 ");
     DrawFixture f(QStringLiteral("Única"), 2, {{1234, 1, 1}});
     f.abre();
-    f.habilita(2);
-    const QList<int> a = numerosDoCartao(1234, 0);
-    for (int i = 0; i < 19; ++i)
-        f.chama(a[i]);
+    const QList<int> a = f.quaseGanha(2);
     const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(2));
     QVERIFY(DrawFixture::numerosGanhadores(2).isEmpty());
 
@@ -407,10 +404,7 @@ void TestArquivos::pedraNaoGravadaAindaEConferida()
 {
     DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
     f.abre();
-    f.habilita(1);
-    const QList<int> a = numerosDoCartao(1234, 0);
-    for (int i = 0; i < 19; ++i)
-        f.chama(a[i]);
+    const QList<int> a = f.quaseGanha(1);
     const QString estados = f.folder->filePath(arquivos::Sorteio::kNome);
     const QByteArray antes = fileBytes(estados);
     QVERIFY(antes.size() > 1000);

@@ -232,10 +232,7 @@ void TestDiscoCheio::lugarDosGuardadosTomado()
     const QString ganhador = QStringLiteral("001234-3 ");
     DrawFixture f(QStringLiteral("Única"), 2, {{1234, 1, 1}});
     f.abre();
-    f.habilita(2);
-    const QList<int> a = numerosDoCartao(1234, 0);
-    for (int i = 0; i < 19; ++i)
-        f.chama(a[i]);
+    const QList<int> a = f.quaseGanha(2);
     const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(2));
     {
         LimiteDeArquivo discoCheio(64);

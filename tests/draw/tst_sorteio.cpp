@@ -470,10 +470,7 @@ void TestSorteio::limpaSorteioDeixaOQueNaoLimpa()
 {
     DrawFixture f(QStringLiteral("Única"), 1, {{1234, 1, 1}});
     f.abre();
-    f.habilita(1);
-    const QList<int> a = numerosDoCartao(1234, 0);
-    for (int i = 0; i < 19; ++i)
-        f.chama(a[i]);
+    const QList<int> a = f.quaseGanha(1);
     QVERIFY(DM->TableGanha->active());
     const QString inicio = f.w->PanelInicio->text();
     f.w->LimpaSorteio(nullptr);
