@@ -27,6 +27,17 @@
 
 namespace {
 
+// The emission as "Emite" runs it; a refused write ends the benchmark with its message
+// rather than timing cards that never reached their file.
+bool emite(benchmark::State &state, kvr::ClientDataSet *tabela, int primeira, int ultima)
+{
+    const QString falha = EmiteCartelas(tabela, primeira, ultima);
+    if (falha.isEmpty())
+        return true;
+    state.SkipWithError(falha.toStdString().c_str());
+    return false;
+}
+
 // A figure of /proc/self/status in megabytes: "VmHWM:" (peak) or "VmRSS:" (now).
 double memoriaMB(const char *chave = "VmHWM:")
 {
@@ -72,7 +83,8 @@ void BM_Pdf1000(benchmark::State &state)
         kvr::ClientDataSet tabela;
         tabela.setFileName(arquivos::Cartelas::kNome);
         tabela.setIndexFieldNames(QStringLiteral("Numero"));
-        EmiteCartelas(&tabela, 1, 1000);
+        if (!emite(state, &tabela, 1, 1000))
+            break;
         const RelatorioCartelas relatorio(configCompleta(), fundo, &tabela);
         kvr::writePdf(relatorio, dir.filePath(QStringLiteral("cartelas.pdf")));
     }
@@ -93,7 +105,8 @@ void BM_Emissao(benchmark::State &state)
         tabela.setIndexFieldNames(QStringLiteral("Numero"));
         QElapsedTimer t;
         t.start();
-        EmiteCartelas(&tabela, 1, quantas);
+        if (!emite(state, &tabela, 1, quantas))
+            break;
         const RelatorioCartelas relatorio(configCompleta(), {}, &tabela);
         benchmark::DoNotOptimize(kvr::renderPage(relatorio, 0, 96));
         primeira = t.elapsed();
@@ -135,7 +148,8 @@ void BM_TabelaEmissao99999(benchmark::State &state)
         kvr::ClientDataSet tabela;
         tabela.setFileName(arquivos::Cartelas::kNome);
         tabela.setIndexFieldNames(QStringLiteral("Numero"));
-        EmiteCartelas(&tabela, 1, 99999);
+        if (!emite(state, &tabela, 1, 99999))
+            return;
         tabela.close();
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly))
@@ -153,7 +167,8 @@ void BM_TabelaEmissao99999(benchmark::State &state)
         kvr::ClientDataSet tabela;   // no file yet: the fill alone
         tabela.setIndexFieldNames(QStringLiteral("Numero"));
         relogio.restart();
-        EmiteCartelas(&tabela, 1, 99999);
+        if (!emite(state, &tabela, 1, 99999))
+            break;
         const double enchimento = double(relogio.nsecsElapsed()) / 1e6;
         tabela.setFileName(arquivos::Cartelas::kNome);
         relogio.restart();
