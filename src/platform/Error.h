@@ -29,14 +29,6 @@ public:
         : std::runtime_error(message.toStdString()), m_message(message), m_causes(std::move(causes)) {}
     QString message() const { return m_message; }
     const QList<FailureCause> &causes() const { return m_causes; }
-    // The kinds of the causes, in their order.
-    QList<FailureKind> kinds() const
-    {
-        QList<FailureKind> k;
-        for (const FailureCause &c : m_causes)
-            k.append(c.kind);
-        return k;
-    }
 
 private:
     QString m_message;
