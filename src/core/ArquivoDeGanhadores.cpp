@@ -368,3 +368,123 @@ void ArquivosDeGanhadores::ultimaTentativa()
     m_pendente = false;
     m_tabela->closeWithoutWriting();
 }
+
+// ---------------------------------------------------------------------------
+// The report window's writes
+
+namespace {
+
+bool mesmoNome(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The records of a report window's table in the winners file's own layout, its fields
+// matched by name without regard to case (a file from elsewhere may lack one or hold
+// them in another order): the winners kept are read by position, as the draw's
+// check builds them.
+kvr::DataSetTable noLayoutDosGanhadores(const kvr::DataSetTable &tabela)
+{
+    kvr::DataSetTable t;
+    t.fields = Ganha::campos();
+    t.indexFieldNames = Ganha::kIndice;
+    if (tabela.fields == t.fields) {
+        t.records = tabela.records;
+        return t;
+    }
+    const int campos = int(t.fields.size());
+    std::vector<int> origem(size_t(campos), -1);
+    for (int c = 0; c < campos; ++c)
+        for (int f = 0; f < int(tabela.fields.size()); ++f)
+            if (mesmoNome(t.fields[c].name, tabela.fields[f].name))
+                origem[size_t(c)] = f;
+    t.records.reserve(tabela.records.size());
+    for (const kvr::DataSetRecord &r : tabela.records) {
+        kvr::DataSetRecord novo(static_cast<size_t>(campos));
+        for (int c = 0; c < campos; ++c) {
+            const int f = origem[size_t(c)];
+            if (f < 0 || size_t(f) >= r.size() || r[size_t(f)].isNull())
+                continue;
+            const kvr::FieldDef &campo = t.fields[c];
+            const QVariant &v = r[size_t(f)];
+            if (campo.type == kvr::FieldType::Integer) {
+                bool ok = false;
+                const int n = v.toInt(&ok);
+                if (ok)
+                    novo[size_t(c)] = n;
+            } else {
+                novo[size_t(c)] = v.toString().left(campo.size);
+            }
+        }
+        t.records.push_back(std::move(novo));
+    }
+    return t;
+}
+
+QString dadosDigitados(int premio, int ganhadores)
+{
+    if (ganhadores == 1)
+        return QStringLiteral("os dados digitados do ganhador do %1o. prêmio").arg(premio);
+    return QStringLiteral("os dados digitados dos ganhadores do %1o. prêmio").arg(premio);
+}
+
+} // namespace
+
+bool ArquivosDeGanhadores::gravaDoRelatorio(int premio, const kvr::DataSetTable &tabela, AtoDoOperador &ato)
+{
+    const QString caminho = kvr::DataFolder::resolve(Ganha::nome(premio));
+    const QString arquivo = QFileInfo(caminho).fileName();
+    const QString oQue = dadosDigitados(premio, int(tabela.records.size()));
+    // These records take the place of any kept for the file: they are the newest.
+    m_guardados.erase(caminho);
+    if (m_tabela->active() && m_pendente && m_premio == premio)
+        m_pendente = false;
+    ato.guardados(gravaPendentes());
+
+    const auto guarda = [&] {
+        Guardados g;
+        g.premio = premio;
+        g.tabela = noLayoutDosGanhadores(tabela);
+        m_guardados[caminho] = std::move(g);
+    };
+    const kvr::FileKind lugar = kvr::fileKindAt(caminho);
+    if (lugar == kvr::FileKind::Regular) {
+        try {
+            const kvr::DataSetTable noDisco = kvr::DataSetFile::load(caminho);
+            if (noDisco.fields == tabela.fields && noDisco.records == tabela.records)
+                return true;   // on disk already: nothing to write
+        } catch (const kvr::NotRegularFileError &) {
+            // Replaced meanwhile: refused by name by the write.
+        } catch (const kvr::Error &dano) {
+            // Damaged: set aside, never written over.
+            try {
+                const QString guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
+                ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\".\n\n%3")
+                              .arg(arquivo, guardado, dano.message()));
+            } catch (const kvr::Error &e) {
+                guarda();
+                ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
+                                         "nome: ficou como estava, e nada foi gravado por cima dele.\n\n%2\n\n%3")
+                              .arg(arquivo, dano.message(), e.message()));
+                ato.guardado(oQue, kvr::Error(e.message(), {{kvr::FailureKind::Damaged, caminho, {}}}));
+                return false;
+            }
+        }
+    }
+    try {
+        kvr::DataSetFile::save(caminho, tabela);
+        return true;
+    } catch (const kvr::Error &e) {
+        guarda();
+        ato.guardado(oQue, e);
+        return false;
+    }
+}
+
+std::optional<kvr::DataSetTable> ArquivosDeGanhadores::guardadosDe(int premio) const
+{
+    const auto it = m_guardados.find(kvr::DataFolder::resolve(Ganha::nome(premio)));
+    if (it == m_guardados.end())
+        return std::nullopt;
+    return it->second.tabela;
+}

@@ -126,6 +126,20 @@ public:
     // and leaves the table closed without writing.
     void ultimaTentativa();
 
+    // The report window's winners of `premio`, as its own table holds them (the
+    // details typed into it included). The winners kept for other files get their
+    // chance first. Then, unless the prize's file holds these very records already,
+    // they are written to it, in the place of any kept for that file: a damaged file
+    // there is set aside first (and said so in the act); when it cannot be, or the
+    // write is refused (a full disk, a link, a pipe, a folder, a file that may only be
+    // read), they are kept for a later write (the next one of the report window, the
+    // prize's next check in the draw, the report, the exit) and noted in the act as
+    // kept. True when the file holds them.
+    bool gravaDoRelatorio(int premio, const kvr::DataSetTable &tabela, AtoDoOperador &ato);
+    // The winners kept for the file of `premio` (newer than the file, to be shown in
+    // its place); none when nothing is kept for it.
+    std::optional<kvr::DataSetTable> guardadosDe(int premio) const;
+
 private:
     struct Guardados {
         int premio = 0;

@@ -5,6 +5,7 @@
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataFolder.h"
+#include "platform/DataSetFile.h"
 #include "platform/DataSource.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ReportPreview.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+
+#include <optional>
 
 TFormRel *FormRel = nullptr;
 
@@ -30,34 +34,63 @@ QString texto(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// The winners of a prize as its file holds them; a file that cannot be read throws
-// (naming it) and is left as it is.
+// The records of a table as a file holds them: its fields and its rows in order.
+kvr::DataSetTable registrosDe(const kvr::ClientDataSet &tabela)
+{
+    kvr::DataSetTable t;
+    t.fields = tabela.fieldDefs();
+    t.indexFieldNames = tabela.indexFieldNames();
+    const int campos = int(t.fields.size());
+    const int total = tabela.recordCount();
+    t.records.reserve(size_t(total));
+    for (int r = 0; r < total; ++r) {
+        kvr::DataSetRecord registro;
+        registro.reserve(size_t(campos));
+        for (int c = 0; c < campos; ++c)
+            registro.push_back(tabela.valueAt(r, c));
+        t.records.push_back(std::move(registro));
+    }
+    return t;
+}
+
+// The winners of a prize: those kept for its file (newer than it), else the file's; a
+// file that cannot be read throws (naming it) and is left as it is.
 QList<relatorio::Ganhador> leGanhadores(int premio)
 {
     QList<relatorio::Ganhador> ganhadores;
-    const QString arquivo = Ganha::nome(premio);
-    if (!kvr::DataFolder::exists(arquivo))
-        return ganhadores;
-    kvr::ClientDataSet tabela;
-    tabela.setFileName(arquivo);
-    tabela.open();
+    std::optional<kvr::DataSetTable> tabela = DM->ganhadores().guardadosDe(premio);
+    if (!tabela) {
+        const QString arquivo = Ganha::nome(premio);
+        if (!kvr::DataFolder::exists(arquivo))
+            return ganhadores;
+        tabela = kvr::DataSetFile::load(kvr::DataFolder::resolve(arquivo));
+    }
     // By name: a file from elsewhere may lack a field or hold them in another order.
     const QList<kvr::FieldDef> campos = Ganha::campos();
-    const auto le = [&tabela](int r, const QString &campo) {
-        return tabela.hasField(campo) ? texto(tabela.valueAt(r, campo)) : QString();
+    const auto posicao = [&tabela](const QString &nome) {
+        for (int f = 0; f < int(tabela->fields.size()); ++f)
+            if (tabela->fields[f].name.compare(nome, Qt::CaseInsensitive) == 0)
+                return f;
+        return -1;
     };
-    const int total = tabela.recordCount();
-    for (int r = 0; r < total; ++r) {
+    std::array<int, Ganha::Campos> pos;
+    for (int c = 0; c < Ganha::Campos; ++c)
+        pos[size_t(c)] = posicao(campos[c].name);
+    for (const kvr::DataSetRecord &r : tabela->records) {
+        const auto le = [&](int campo) {
+            const int p = pos[size_t(campo)];
+            return p >= 0 && size_t(p) < r.size() ? texto(r[size_t(p)]) : QString();
+        };
         relatorio::Ganhador g;
-        g.numero = texto(tabela.valueAt(r, campos[Ganha::Numero].name));
+        g.numero = le(Ganha::Numero);
         for (int i = 0; i < 20; ++i)
-            g.dezenas[i] = le(r, campos[Ganha::N1 + i].name);
+            g.dezenas[i] = le(Ganha::N1 + i);
         QString *const dados[6] = {&g.nome, &g.fone, &g.endereco, &g.bairro, &g.cidade, &g.vendedor};
         for (int i = 0; i < 6; ++i)
-            *dados[i] = le(r, campos[TFormRel::kDetalhes[i]].name);
+            *dados[i] = le(TFormRel::kDetalhes[i]);
         ganhadores.append(g);
     }
-    return ganhadores;   // nothing changed: closing writes nothing
+    return ganhadores;
 }
 
 } // namespace
@@ -72,9 +105,9 @@ TFormRel::TFormRel(QWidget *parent)
     TableSort = new kvr::ClientDataSet(QStringLiteral("TableSort"), this);
     TableSort->setFileName(arquivos::Sorteio::kNome);
     TableSort->setIndexFieldNames(arquivos::Sorteio::kIndice);
+    // No file and no write-through: the winners unit writes what is typed.
     TableGanha = new kvr::ClientDataSet(QStringLiteral("TableGanha"), this);
     TableGanha->setIndexFieldNames(Ganha::kIndice);
-    TableGanha->setWriteThrough(true);   // every post reaches the file at once
     TableTodosG = new kvr::ClientDataSet(QStringLiteral("TableTodosG"), this);
     TableTodosG->setFileName(TodosG::kNome);
     TableTodosG->setIndexFieldNames(TodosG::kIndice);
@@ -94,26 +127,40 @@ TFormRel::~TFormRel()
 {
     TableSort->setAfterScrollHandler({});
     TableGanha->setAfterScrollHandler({});
+    // Only read here: nothing of them is written when the window goes.
+    TableSort->closeWithoutWriting();
+    TableGanha->closeWithoutWriting();
+}
+
+void TFormRel::mostra(AtoDoOperador &ato)
+{
+    const bool falhou = ato.falhou();
+    const QString texto = ato.encerra();
+    if (texto.isEmpty())
+        return;
+    if (falhou)
+        kvr::showError(this, texto);
+    else
+        kvr::showInfo(this, texto, QStringLiteral("Relatório de sorteio"));
 }
 
 void TFormRel::FormActivate()
 {
-    fechaGanha();
-    TableSort->close();
-    semGanhador();
-    if (!kvr::DataFolder::exists(arquivos::Sorteio::kNome))
-        return;   // no prize drawn yet: nothing to show
-    try {
+    AtoDoOperador ato;
+    ato.corre([this, &ato] {
+        fechaGanha(ato);
+        TableSort->closeWithoutWriting();   // only read here
+        semGanhador();
+        if (!kvr::DataFolder::exists(arquivos::Sorteio::kNome))
+            return;   // no prize drawn yet: nothing to show
         TableSort->open();
-    } catch (const kvr::Error &e) {
-        kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
-        return;
-    }
-    if (!TableSort->isEmpty())
-        TableSort->first();
+        if (!TableSort->isEmpty())
+            TableSort->first();
+    });
+    mostra(ato);
 }
 
-void TFormRel::gravaGanhador()
+void TFormRel::assentaEdicao()
 {
     const auto estado = TableGanha->state();
     if (estado == kvr::ClientDataSet::State::Edit || estado == kvr::ClientDataSet::State::Insert) {
@@ -122,33 +169,68 @@ void TFormRel::gravaGanhador()
         else
             TableGanha->cancel();
     }
-    if (TableGanha->hasUnwrittenChanges())
-        TableGanha->saveToFile();
 }
 
-bool TFormRel::postaGanhador()
+void TFormRel::gravaGanhadores(AtoDoOperador &ato)
 {
-    try {
-        gravaGanhador();
-        return true;
-    } catch (const kvr::Error &e) {
-        // Posted but not written: the data stay in the table and on screen, and the
-        // next "Salva" (or closing the file) writes them.
-        kvr::showInfo(this, QStringLiteral("Os dados do ganhador não foram salvos: %1").arg(e.message()),
-                      QStringLiteral("Salva"));
-        return false;
+    if (m_premio > 0 && TableGanha->active() && TableGanha->hasUnwrittenChanges()) {
+        // Written, or kept by the unit: a refused write leaves the table as it is, so
+        // the next chance hands it over again.
+        if (DM->ganhadores().gravaDoRelatorio(m_premio, registrosDe(*TableGanha), ato))
+            TableGanha->standInForFile();   // what it holds is its file's now: no change of its own
+    } else {
+        // Nothing typed here: what the disk refused before gets its chance.
+        ato.guardados(DM->ganhadores().gravaPendentes());
     }
 }
 
-// Closes the winners file shown, posting what was typed first. When that post fails
-// the file stays open and the typed data stay on screen.
-void TFormRel::fechaGanha()
+// The winners shown are posted and written (or kept by the winners unit), and the
+// table closed without writing: it has no file of its own.
+void TFormRel::fechaGanha(AtoDoOperador &ato)
 {
-    if (!TableGanha->active())
+    if (TableGanha->active())
+        assentaEdicao();
+    gravaGanhadores(ato);
+    TableGanha->closeWithoutWriting();
+    m_premio = 0;
+}
+
+void TFormRel::carregaGanhadores(int premio, AtoDoOperador &ato)
+{
+    const QScopedValueRollback<bool> abrindo(m_abrindo, true);
+    const std::optional<kvr::DataSetTable> guardados = DM->ganhadores().guardadosDe(premio);
+    if (guardados) {
+        // Kept for a later write: shown as typed, and handed over again at the next act.
+        arquivos::defineCampos(TableGanha, guardados->fields);
+        TableGanha->createDataSet();
+        m_premio = premio;
+        {
+            TableGanha->setAfterScrollHandler({});
+            auto handler = qScopeGuard([this] {
+                TableGanha->setAfterScrollHandler([this](kvr::ClientDataSet *) { TableGanhaAfterScroll(); });
+            });
+            kvr::BatchScope lote(TableGanha);
+            for (const kvr::DataSetRecord &r : guardados->records) {
+                TableGanha->append();
+                for (int c = 0; c < int(r.size()); ++c)
+                    if (!r[size_t(c)].isNull())
+                        TableGanha->setFieldValue(c, r[size_t(c)]);
+                TableGanha->post();
+            }
+            lote.finish();
+        }
+        if (!TableGanha->isEmpty())
+            TableGanha->first();
         return;
-    if (!postaGanhador())
-        throw kvr::Error(QStringLiteral("Os dados digitados continuam na tela; tente salvar de novo."));
-    TableGanha->close();
+    }
+    const QString arquivo = Ganha::nome(premio);
+    if (!kvr::DataFolder::exists(arquivo))
+        return;
+    TableGanha->setFileName(arquivo);
+    // Read, or not: from now on only what the winners unit writes reaches the file.
+    const auto semArquivo = qScopeGuard([this] { TableGanha->setFileName(QString()); });
+    if (ato.corre([this] { TableGanha->open(); }))
+        m_premio = premio;
 }
 
 void TFormRel::semGanhador()
@@ -165,17 +247,13 @@ void TFormRel::TableSortAfterScroll()
         return;
     const int n = TableSort->fieldValue(campo::kPremio).toInt();
     LabelG->setText(QStringLiteral("Ganhadores do %1o. prêmio").arg(n));
-    fechaGanha();
+    AtoDoOperador ato;
+    // The prize left: what was typed for it is written, or kept (and shown again
+    // when it is chosen again).
+    ato.corre([this, &ato] { fechaGanha(ato); });
     semGanhador();
-    const QString arquivo = Ganha::nome(n);
-    if (!kvr::DataFolder::exists(arquivo))
-        return;
-    TableGanha->setFileName(arquivo);
-    try {
-        TableGanha->open();
-    } catch (const kvr::Error &e) {
-        kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
-    }
+    ato.corre([this, n, &ato] { carregaGanhadores(n, ato); });
+    mostra(ato);
 }
 
 void TFormRel::TableGanhaAfterScroll()
@@ -183,6 +261,12 @@ void TFormRel::TableGanhaAfterScroll()
     if (!TableGanha->active() || TableGanha->isEmpty()) {
         semGanhador();
         return;
+    }
+    if (!m_abrindo && TableGanha->hasUnwrittenChanges()) {
+        // Another winner chosen: the one left was posted, and reaches its file now.
+        AtoDoOperador ato;
+        ato.corre([this, &ato] { gravaGanhadores(ato); });
+        mostra(ato);
     }
     if (TableGanha->state() != kvr::ClientDataSet::State::Edit)
         TableGanha->edit();
@@ -194,42 +278,32 @@ void TFormRel::TableGanhaAfterScroll()
 
 void TFormRel::BitBtn1Click()
 {
-    if (postaGanhador() && TableGanha->active() && !TableGanha->isEmpty())
+    AtoDoOperador ato;
+    ato.corre([this, &ato] {
+        if (TableGanha->active())
+            assentaEdicao();
+        gravaGanhadores(ato);
+    });
+    // Saved or kept, the data stay on screen, ready for more typing.
+    if (TableGanha->active() && !TableGanha->isEmpty() && TableGanha->state() != kvr::ClientDataSet::State::Edit)
         TableGanha->edit();
+    mostra(ato);
 }
 
 void TFormRel::closeEvent(QCloseEvent *event)
 {
-    if (!FormClose()) {
-        event->ignore();
-        return;
-    }
+    FormClose();
     Form::closeEvent(event);
 }
 
-bool TFormRel::FormClose()
+void TFormRel::FormClose()
 {
-    try {
-        gravaGanhador();
-        TableGanha->close();
-    } catch (const kvr::Error &e) {
-        RecusasDeGravacao recusa;
-        recusa.anota(QStringLiteral("os dados digitados do ganhador"), e);
-        if (!fechaSemGravar(recusa))
-            return false;
-        TableGanha->closeWithoutWriting();
-    }
+    AtoDoOperador ato;
+    ato.corre([this, &ato] { fechaGanha(ato); });
+    TableGanha->closeWithoutWriting();
+    m_premio = 0;
     TableSort->closeWithoutWriting();   // only read here: nothing of it is written
-    return true;
-}
-
-bool TFormRel::fechaSemGravar(const RecusasDeGravacao &recusa)
-{
-    const QString texto = recusa.texto(QStringLiteral("Os dados do ganhador não foram gravados:"), QString(),
-                                       QStringLiteral("; depois feche a janela de novo"),
-                                       QStringLiteral("Fechar mesmo assim? Os dados digitados do ganhador serão perdidos."));
-    return kvr::showMessage(this, {texto, QStringLiteral("Relatório de sorteio"), kvr::MsgIcon::Error,
-                                   kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
+    mostra(ato);
 }
 
 // Rebuilds the report's data from the prize states and the winners files: prizes
@@ -245,7 +319,7 @@ void TFormRel::montaTodosG()
     }
     const QList<relatorio::LinhaTodosG> linhas = relatorio::MontaTodosG(premios);
 
-    TableTodosG->close();
+    TableTodosG->closeWithoutWriting();
     arquivos::defineCampos(TableTodosG, TodosG::campos());
     TableTodosG->createDataSet();
     TableTodosG->setWriteThrough(true);
@@ -279,21 +353,34 @@ void TFormRel::ButtonEmiteClick()
 {
     if (kvr::previewOpen())
         return;
-    postaGanhador();
-    if (!TableSort->active() && kvr::DataFolder::exists(arquivos::Sorteio::kNome)) {
-        try {
+    AtoDoOperador ato;
+    // The winner being edited is part of the report: posted and written first (or
+    // kept, and then taken from where it is kept).
+    ato.corre([this, &ato] {
+        if (TableGanha->active())
+            assentaEdicao();
+        gravaGanhadores(ato);
+    });
+    if (TableGanha->active() && !TableGanha->isEmpty() && TableGanha->state() != kvr::ClientDataSet::State::Edit)
+        TableGanha->edit();
+    bool montado = false;
+    ato.corre([this, &ato, &montado] {
+        if (!TableSort->active() && kvr::DataFolder::exists(arquivos::Sorteio::kNome))
             TableSort->open();
-        } catch (const kvr::Error &e) {
-            kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
-            return;
+        try {
+            montaTodosG();
+            montado = true;
+        } catch (const kvr::DataSetWriteError &e) {
+            // Made again at every emission: nothing of it is kept.
+            ato.refeito(arquivos::conteudo(TodosG::kNome), e);
         }
-    }
-    try {
-        montaTodosG();
-    } catch (const kvr::Error &e) {
-        kvr::showInfo(this, e.message(), QStringLiteral("Relatório de sorteio"));
+    });
+    if (!montado) {
+        ato.aviso(QStringLiteral("O relatório não foi emitido. Resolva o que segue e emita o relatório de novo."));
+        mostra(ato);
         return;
     }
+    mostra(ato);
 
     DadosRelatorioSorteio dados;
     TableTodosG->open();
@@ -312,7 +399,7 @@ void TFormRel::ButtonEmiteClick()
         l.vendedor = texto(TableTodosG->valueAt(r, TodosG::Vendedor));
         dados.linhas.append(l);
     }
-    TableTodosG->close();
+    TableTodosG->closeWithoutWriting();   // only read back
 
     const int premios = TableSort->active() ? TableSort->recordCount() : 0;
     for (int r = 0; r < premios; ++r) {

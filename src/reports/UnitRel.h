@@ -17,7 +17,7 @@ class ClientDataSet;
 class DataSource;
 }
 
-class RecusasDeGravacao;
+class AtoDoOperador;
 class TFormRel final : public Form {
     Q_OBJECT
 public:
@@ -25,25 +25,25 @@ public:
     ~TFormRel() override;
 
     kvr::ClientDataSet *TableSort = nullptr;     // the prize states, read only
-    kvr::ClientDataSet *TableGanha = nullptr;    // the current prize's winners file
+    // The current prize's winners, read from its winners file (or from the winners
+    // kept for it) into memory, with no file of its own: what is typed into it reaches
+    // the file only through the data module's winners unit (DM->ganhadores()).
+    kvr::ClientDataSet *TableGanha = nullptr;
     kvr::ClientDataSet *TableTodosG = nullptr;   // the report's data
     kvr::DataSource *DataSort = nullptr;
     kvr::DataSource *DataGanha = nullptr;
 
-    // Handlers.
+    // Handlers. Each act of the operator (another prize, another winner, "Salva",
+    // "Emite o relatório", closing) writes the winners typed when they differ from
+    // their file; a write the disk refuses keeps them (on screen, and in the winners
+    // unit until a later chance writes them) and is told in the act's one box.
     void TableSortAfterScroll();
     void TableGanhaAfterScroll();
     void BitBtn1Click();
     void ButtonEmiteClick();
-    // Closing: the winner being edited is posted and the winners file written. When
-    // it cannot be written the operator chooses between staying, with the typed data
-    // on screen to be saved once the disk allows, and closing without them. False
-    // keeps the window open.
-    bool FormClose();
-    // Says why the typed data could not be written and what to do about its cause,
-    // and asks whether to close anyway; true when the operator chooses to close
-    // losing them.
-    bool fechaSemGravar(const RecusasDeGravacao &recusa);
+    // Closing: the winner being edited is posted and written; what cannot be written
+    // stays kept (the exit asks before it is lost), and the window closes.
+    void FormClose();
 
     QLabel *Label1 = nullptr;
     QTableView *GridPremios = nullptr;
@@ -66,15 +66,23 @@ protected:
 
 private:
     void criaLayout();
-    // Posts the winner being edited (an unchanged one just leaves edit mode) and
-    // writes what an earlier failure left unwritten. Throws kvr::Error when
-    // the file cannot be written: the data stay in the table and on screen.
-    void gravaGanhador();
-    // The same from "Salva" and the report: a failure is shown and the typed data stay.
-    bool postaGanhador();
-    void fechaGanha();
+    // Tells what the act has to tell, if anything: the error box for a failure, a
+    // notice otherwise.
+    void mostra(AtoDoOperador &ato);
+    // Posts the winner being edited; an unchanged one just leaves edit mode.
+    void assentaEdicao();
+    // Writes the winners of the table when they differ from their file, through the
+    // winners unit; the winners it keeps for other files get their chance too.
+    void gravaGanhadores(AtoDoOperador &ato);
+    // The winners shown are written (or kept) and the table closed without writing.
+    void fechaGanha(AtoDoOperador &ato);
+    // Shows the winners of `premio`: those kept for its file, else the file's.
+    void carregaGanhadores(int premio, AtoDoOperador &ato);
     void semGanhador();
     void montaTodosG();
+
+    int m_premio = 0;           // the prize whose winners TableGanha holds; 0: none
+    bool m_abrindo = false;     // TableGanha is being filled or opened
 };
 
 extern TFormRel *FormRel;

@@ -1,9 +1,11 @@
 // The report window driven as the operator drives it: the winners' data typed and
 // kept in each prize's winners file, and the draw report built from the files.
 #include "app/KVR4471.h"
+#include "app/UnitMenu.h"
 #include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
+#include "platform/FailureText.h"
 #include "platform/Fonts.h"
 #include "platform/Report.h"
 #include "reports/UnitRel.h"
@@ -24,6 +26,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -87,10 +90,20 @@ QMap<QString, QString> nomesNoArquivo(int premio)
     return nomes;
 }
 
+// The report window as the program shows it: the data module started (a damaged file
+// among its own leaves it with that table closed), the report window and the report
+// (and the main window, when asked for); `antes` runs before the window is shown.
 struct Janela {
-    Janela()
+    explicit Janela(const std::function<void()> &antes = {}, Aplicacao::Janelas outras = {})
     {
-        aplicacao.criaJanelas(Aplicacao::Rel | Aplicacao::RelSor);
+        try {
+            aplicacao.criaDados();
+        } catch (const kvr::Error &) {
+            // A file of the data module that does not load: the window reads its own.
+        }
+        aplicacao.criaJanelas(outras | Aplicacao::Rel | Aplicacao::RelSor);
+        if (antes)
+            antes();
         form = FormRel;
         QVERIFY(showActive(form));
     }
@@ -108,6 +121,8 @@ struct Janela {
         edit->selectAll();
         QTest::keyClicks(edit, nome);
     }
+    QString nome() const { return component<QLineEdit>(form, QStringLiteral("DBEdit1"))->text(); }
+    void clica(const char *botao) { QTest::mouseClick(component(form, QString::fromLatin1(botao)), Qt::LeftButton); }
     Aplicacao aplicacao;   // the report window and the report, as the program makes them
     TFormRel *form = nullptr;
 };
@@ -127,9 +142,13 @@ private slots:
     void outroPremioOuFechar_data();
     void outroPremioOuFechar();
     void limiteDoNome();
-    void falhaAoSalvar();
-    void fechaSemPoderGravar_data();
-    void fechaSemPoderGravar();
+    void salvaRecusada_data();
+    void salvaRecusada();
+    void umaCaixaPorAto_data();
+    void umaCaixaPorAto();
+    void saidaComDadosGuardados();
+    void danificadoNoLugar_data();
+    void danificadoNoLugar();
     void arquivoDanificado();
     void sorteioDanificado();
     void dadosDoRelatorioSemArquivo();
@@ -153,7 +172,8 @@ void TestReportWindow::semPremio()
     ScriptedDialogs dialogos;
     if (arquivo)
         gravaSorteio({});
-    Janela j;
+    // The data module makes an empty prize-state file: taken away again.
+    Janela j([&] { QVERIFY(arquivo || QFile::remove(pasta.filePath(arquivos::Sorteio::kNome))); });
     QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelG"))->text(), QStringLiteral("Ganhadores"));
     QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelPremio"))->text(), QStringLiteral("Ganhador do"));
     QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela "));
@@ -243,96 +263,346 @@ void TestReportWindow::limiteDoNome()
     QCOMPARE(cidade->text(), QString(30, u'c'));
 }
 
-void TestReportWindow::falhaAoSalvar()
+namespace {
+
+// What stands in the way of the winners file when the report window writes it.
+enum class Causa { DiscoCheio, LinkParaNada, LinkParaArquivo, Pipe, Pasta, SoLeitura, PastaSumiu };
+
+// Lays the cause at `arquivo` (a full disk: files may not grow past 64 bytes) and
+// takes it away again: while it lives, no write of the winners file goes through.
+class Obstaculo {
+public:
+    Obstaculo(Causa causa, const TempDataFolder &pasta, const QString &arquivo)
+        : m_causa(causa), m_pasta(pasta.path()), m_arquivo(arquivo), m_antes(fileBytes(arquivo))
+    {
+        switch (causa) {
+        case Causa::DiscoCheio:
+            m_limite.emplace(64);
+            m_posto = m_limite->baixado();
+            break;
+        case Causa::LinkParaNada:
+        case Causa::LinkParaArquivo:
+        case Causa::Pipe:
+            m_posto = QFile::remove(arquivo)
+                      && m_alvo.emplace(causa == Causa::Pipe             ? UnsafeTarget::Pipe
+                                        : causa == Causa::LinkParaNada ? UnsafeTarget::LinkToNothing
+                                                                        : UnsafeTarget::LinkToFile,
+                                        arquivo)
+                             .laid();
+            break;
+        case Causa::Pasta:
+            m_posto = QFile::remove(arquivo) && QDir().mkdir(arquivo);
+            break;
+        case Causa::SoLeitura:
+            // The mode is looked at by the program itself, so it stops root too.
+            m_posto = QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            break;
+        case Causa::PastaSumiu:
+            m_posto = QDir().rename(m_pasta, m_pasta + QStringLiteral("-longe"));
+            break;
+        }
+    }
+    ~Obstaculo() { tira(); }
+
+    bool posto() const { return m_posto; }
+    kvr::FailureKind tipo() const
+    {
+        switch (m_causa) {
+        case Causa::DiscoCheio: return kvr::FailureKind::FileTooLarge;
+        case Causa::LinkParaNada:
+        case Causa::LinkParaArquivo: return kvr::FailureKind::SymbolicLink;
+        case Causa::Pipe: return kvr::FailureKind::NotARegularFile;
+        case Causa::Pasta: return kvr::FailureKind::IsFolder;
+        case Causa::SoLeitura: return kvr::FailureKind::ReadOnly;
+        case Causa::PastaSumiu: return kvr::FailureKind::NotFound;
+        }
+        return kvr::FailureKind::Other;
+    }
+    // Empty while what was laid is as it was laid (nothing written over it).
+    QString mudou() const
+    {
+        if (m_alvo)
+            return m_alvo->changed();
+        if (m_causa == Causa::Pasta)
+            return QFileInfo(m_arquivo).isDir() ? QString() : QStringLiteral("the folder was replaced");
+        const QString arquivo = m_causa == Causa::PastaSumiu
+                                    ? m_pasta + QStringLiteral("-longe/") + QFileInfo(m_arquivo).fileName()
+                                    : m_arquivo;
+        return fileBytes(arquivo) == m_antes ? QString() : QStringLiteral("the winners file was written");
+    }
+    // Takes the cause away: the place is free (the file as it was, or none).
+    bool tira()
+    {
+        bool ok = true;
+        if (m_limite)
+            ok = m_limite->restaura();
+        m_alvo.reset();
+        if (m_causa == Causa::Pasta)
+            ok = QDir().rmdir(m_arquivo) && ok;
+        if (m_causa == Causa::SoLeitura)
+            ok = QFile::setPermissions(m_arquivo, QFile::ReadOwner | QFile::WriteOwner) && ok;
+        if (m_causa == Causa::PastaSumiu && !QFileInfo::exists(m_pasta))
+            ok = QDir().rename(m_pasta + QStringLiteral("-longe"), m_pasta) && ok;
+        return ok;
+    }
+
+private:
+    Causa m_causa;
+    QString m_pasta;
+    QString m_arquivo;
+    QByteArray m_antes;
+    std::optional<LimiteDeArquivo> m_limite;
+    std::optional<LaidTarget> m_alvo;
+    bool m_posto = false;
+};
+
+// The one box of an act whose write was refused: the error icon, the file named once
+// with what it keeps, the remedy once, no "tente de novo", the system's text last.
+void confereCaixa(const kvr::MessageRequest &caixa, const QString &arquivo, kvr::FailureKind tipo)
 {
+    const QString &t = caixa.text;
+    QCOMPARE(caixa.icon, kvr::MsgIcon::Error);
+    QVERIFY2(t.count(arquivo) == 1, qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("\"%1\" (os dados digitados do ganhador do 1o. prêmio)").arg(arquivo)),
+             qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("continua valendo")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("guardado no sistema e será gravado")), qPrintable(t));
+    QVERIFY2(t.count(kvr::failureRemedy(tipo)) == 1, qPrintable(t));
+    QVERIFY2(!t.contains(QStringLiteral("tente de novo")), qPrintable(t));
+    const qsizetype detalhe = t.indexOf(QStringLiteral("Detalhe técnico"));
+    QVERIFY2(detalhe < 0 || (detalhe > t.indexOf(kvr::failureRemedy(tipo)) && !t.mid(detalhe).contains(u"\n\n")),
+             qPrintable(t));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Causa)
+
+void TestReportWindow::salvaRecusada_data()
+{
+    QTest::addColumn<Causa>("causa");
+    QTest::newRow("disco cheio") << Causa::DiscoCheio;
+    QTest::newRow("link para nada") << Causa::LinkParaNada;
+    QTest::newRow("link para um arquivo") << Causa::LinkParaArquivo;
+    QTest::newRow("pipe") << Causa::Pipe;
+    QTest::newRow("pasta") << Causa::Pasta;
+    QTest::newRow("arquivo só para leitura") << Causa::SoLeitura;
+    QTest::newRow("pasta de dados sumiu") << Causa::PastaSumiu;
+}
+
+// "Salva" when the winners file cannot be written: one box, as the rule tells a
+// refusal; the name typed stays on screen and nothing is written over what stands
+// there; once the cause is gone the next "Salva" writes it.
+void TestReportWindow::salvaRecusada()
+{
+    QFETCH(Causa, causa);
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
     gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
     gravaGanhadores(1, {kNumA});
+    const QString arquivo = pasta.filePath(arquivos::Ganha::nome(1));
     Janela j;
     j.digitaNome(QStringLiteral("Dora"));
-    // The data folder is gone for a moment: the file cannot be written.
-    const QString longe = pasta.path() + QStringLiteral("-longe");
-    QVERIFY(QDir().rename(pasta.path(), longe));
-    QTest::mouseClick(component(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
-    QVERIFY(QDir().rename(longe, pasta.path()));
+    {
+        Obstaculo obstaculo(causa, pasta, arquivo);
+        QVERIFY(obstaculo.posto());
+        j.clica("BitBtn1");
+        QCOMPARE(obstaculo.mudou(), QString());
+        QVERIFY(obstaculo.tira());
+        QCOMPARE(dialogos.messages().size(), 1);
+        confereCaixa(dialogos.lastMessage(), arquivo, obstaculo.tipo());
+    }
+    QCOMPARE(j.nome(), QStringLiteral("Dora"));
+    j.clica("BitBtn1");
     QCOMPARE(dialogos.messages().size(), 1);
-    QVERIFY(dialogos.lastMessage().text.startsWith(QStringLiteral("Os dados do ganhador não foram salvos")));
-    QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Dora"));
-    // Saved again once the folder takes it.
-    QTest::mouseClick(component(j.form, QStringLiteral("BitBtn1")), Qt::LeftButton);
     QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
 }
 
-void TestReportWindow::fechaSemPoderGravar_data()
+namespace {
+
+enum class Ato { Salva, OutroPremio, Emite, Fecha };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ato)
+
+void TestReportWindow::umaCaixaPorAto_data()
 {
-    QTest::addColumn<bool>("discoCheio");   // else the data folder is gone
-    QTest::addColumn<bool>("fechaAssimMesmo");
-    QTest::newRow("full disk, stay and close again") << true << false;
-    QTest::newRow("full disk, close losing the data") << true << true;
-    QTest::newRow("folder gone, stay and close again") << false << false;
-    QTest::newRow("folder gone, close losing the data") << false << true;
+    QTest::addColumn<Ato>("ato");
+    QTest::addColumn<bool>("digita");
+    const std::pair<const char *, Ato> atos[] = {
+        {"Salva", Ato::Salva}, {"outro prêmio", Ato::OutroPremio}, {"Emite o relatório", Ato::Emite}, {"fechar", Ato::Fecha}};
+    for (const auto &[nome, ato] : atos) {
+        QTest::addRow("%s, nome digitado", nome) << ato << true;
+        QTest::addRow("%s, nada digitado", nome) << ato << false;
+    }
 }
 
-// A winner's details typed and the winners file unwritable: closing asks, naming the
-// file, the reason and what to do about it. Staying keeps the details on screen and the next close writes
-// them; closing anyway leaves the file as it was.
-void TestReportWindow::fechaSemPoderGravar()
+// Each act of the report window on a full disk: one box at most, naming the winners
+// file (and, for the report, the report's data) once, with what is kept, the remedy
+// once and the system's text last; nothing typed, nothing to write and nothing told
+// (but the report, which is not emitted). Once the disk has room, the next chance
+// writes what was typed.
+void TestReportWindow::umaCaixaPorAto()
 {
-    QFETCH(bool, discoCheio);
-    QFETCH(bool, fechaAssimMesmo);
+    QFETCH(Ato, ato);
+    QFETCH(bool, digita);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
+    gravaGanhadores(1, {kNumA});
+    gravaGanhadores(2, {QStringLiteral("000042-6 A")});
+    const QString arquivo = pasta.filePath(arquivos::Ganha::nome(1));
+    const QString todos = pasta.filePath(arquivos::TodosG::kNome);
+    const QByteArray antes = fileBytes(arquivo);
+    Janela j;
+    if (digita)
+        j.digitaNome(QStringLiteral("Dora"));
+    {
+        Obstaculo discoCheio(Causa::DiscoCheio, pasta, arquivo);
+        QVERIFY(discoCheio.posto());
+        switch (ato) {
+        case Ato::Salva:
+            j.clica("BitBtn1");
+            break;
+        case Ato::OutroPremio:
+            j.escolhe(QStringLiteral("GridPremios"), 1);
+            QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelG"))->text(),
+                     QStringLiteral("Ganhadores do 2o. prêmio"));
+            break;
+        case Ato::Emite:
+            j.clica("ButtonEmite");
+            break;
+        case Ato::Fecha:
+            QVERIFY(j.form->close());   // closing loses nothing: it is not refused
+            QVERIFY(!j.form->isVisible());
+            QVERIFY(!j.form->TableGanha->active());
+            break;
+        }
+        QVERIFY(discoCheio.tira());
+    }
+    QCOMPARE(fileBytes(arquivo), antes);
+    const bool caixa = digita || ato == Ato::Emite;
+    QCOMPARE(dialogos.messages().size(), caixa ? 1 : 0);
+    if (ato == Ato::Emite) {
+        QVERIFY(dialogos.previews().isEmpty());
+        const QString t = dialogos.lastMessage().text;
+        QVERIFY2(t.startsWith(QStringLiteral("O relatório não foi emitido")), qPrintable(t));
+        QVERIFY2(t.count(todos) == 1, qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("emita o relatório de novo")), qPrintable(t));
+        QCOMPARE(t.contains(arquivo), digita);
+        QCOMPARE(dialogos.lastMessage().icon, kvr::MsgIcon::Error);
+        QCOMPARE(t.count(QStringLiteral("Libere espaço")), 1);
+        QVERIFY2(!t.contains(QStringLiteral("tente de novo")), qPrintable(t));
+    }
+    if (digita)
+        confereCaixa(dialogos.lastMessage(), arquivo, kvr::FailureKind::FileTooLarge);
+    if (!digita)
+        return;
+
+    // What was typed is still there, and the next chance writes it.
+    switch (ato) {
+    case Ato::Salva:
+    case Ato::Emite:
+        QCOMPARE(j.nome(), QStringLiteral("Dora"));
+        j.clica("BitBtn1");
+        break;
+    case Ato::OutroPremio:
+        j.escolhe(QStringLiteral("GridPremios"), 0);
+        break;
+    case Ato::Fecha:
+        QVERIFY(showActive(j.form));
+        break;
+    }
+    QCOMPARE(dialogos.messages().size(), 1);
+    QCOMPARE(j.nome(), QStringLiteral("Dora"));
+    QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
+}
+
+// The window closed with a name the full disk refused: the exit asks before it is
+// lost, naming the winners file, and leaves it as it is; with room, it writes it.
+// The window's own table is never written behind the winners unit's back.
+void TestReportWindow::saidaComDadosGuardados()
+{
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
     gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
     gravaGanhadores(1, {kNumA});
     const QString arquivo = pasta.filePath(arquivos::Ganha::nome(1));
     const QByteArray antes = fileBytes(arquivo);
-    {
-        Janela j;
-        j.digitaNome(QStringLiteral("Dora"));
-        std::optional<LimiteDeArquivo> limite;
-        const QString longe = pasta.path() + QStringLiteral("-longe");
-        if (discoCheio) {
-            limite.emplace(antes.size());   // the file cannot grow
-            QVERIFY(limite->baixado());
-        } else {
-            QVERIFY(QDir().rename(pasta.path(), longe));
-        }
-        dialogos.answer(fechaAssimMesmo ? kvr::MsgResult::Yes : kvr::MsgResult::No);
-        QCOMPARE(j.form->close(), fechaAssimMesmo);
-        if (limite)
-            QVERIFY(limite->restaura());
-        else
-            QVERIFY(QDir().rename(longe, pasta.path()));
+    Janela j({}, Aplicacao::Menu);
+    j.digitaNome(QStringLiteral("Dora"));
+    Obstaculo discoCheio(Causa::DiscoCheio, pasta, arquivo);
+    QVERIFY(discoCheio.posto());
+    QVERIFY(j.form->close());
+    QCOMPARE(dialogos.messages().size(), 1);
 
-        QCOMPARE(dialogos.messages().size(), 1);
-        const kvr::MessageRequest pergunta = dialogos.lastMessage();
-        QCOMPARE(pergunta.caption, QStringLiteral("Relatório de sorteio"));
-        QCOMPARE(pergunta.icon, kvr::MsgIcon::Error);
-        QCOMPARE(pergunta.buttons, kvr::MsgButtons::YesNo);
-        QCOMPARE(pergunta.defaultButton, kvr::MsgResult::No);
-        // The remedy of the cause: space on a full disk, the folder back where it was.
-        const QString remedio = discoCheio ? QStringLiteral("Libere espaço no disco")
-                                           : QStringLiteral("se a pasta não foi movida, renomeada ou apagada; depois "
-                                                            "feche a janela de novo");
-        for (const QString &parte : {arquivo, remedio, QStringLiteral("feche a janela de novo"),
-                                     QStringLiteral("Fechar mesmo assim?")})
-            QVERIFY2(pergunta.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta.text));
+    dialogos.clearRequests();
+    dialogos.answerYes().answerNo();
+    QVERIFY(!FormMenu->close());
+    QCOMPARE(dialogos.messages().size(), 2);
+    const QString pergunta = dialogos.lastMessage().text;
+    for (const QString &parte : {arquivo, QStringLiteral("1 ganhador do 1o. prêmio"), QStringLiteral("Sair mesmo assim?")})
+        QVERIFY2(pergunta.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta));
+    QCOMPARE(fileBytes(arquivo), antes);
 
-        QCOMPARE(j.form->isVisible(), !fechaAssimMesmo);
-        if (!fechaAssimMesmo) {
-            QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QStringLiteral("Dora"));
-            QVERIFY(j.form->close());   // space freed: closes without a word
-            QCOMPARE(dialogos.messages().size(), 1);
-        }
+    QVERIFY(discoCheio.tira());
+    dialogos.clearRequests();
+    dialogos.answerYes();
+    FormMenu->close();
+    QCOMPARE(dialogos.messageTexts(), QStringList{QStringLiteral("Confirma a saida do sistema? ")});
+    for (kvr::ClientDataSet *t : conjuntosDasJanelas())
+        QVERIFY2(!t->active(), qPrintable(t->objectName()));
+    QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
+}
+
+void TestReportWindow::danificadoNoLugar_data()
+{
+    QTest::addColumn<Ato>("ato");
+    QTest::newRow("Salva") << Ato::Salva;
+    QTest::newRow("outro prêmio") << Ato::OutroPremio;
+    QTest::newRow("Emite o relatório") << Ato::Emite;
+    QTest::newRow("fechar") << Ato::Fecha;
+}
+
+// A damaged file put in the winners file's place while the window shows its prize:
+// the act that writes the name typed sets it aside under a name of its own, which the
+// box gives, and only then writes; the damaged bytes are never written over.
+void TestReportWindow::danificadoNoLugar()
+{
+    QFETCH(Ato, ato);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
+    gravaGanhadores(1, {kNumA});
+    gravaGanhadores(2, {QStringLiteral("000042-6 A")});
+    const QByteArray estragado("estragado");
+    Janela j;
+    j.digitaNome(QStringLiteral("Dora"));
+    QVERIFY(pasta.write(arquivos::Ganha::nome(1), estragado));
+    switch (ato) {
+    case Ato::Salva:
+        j.clica("BitBtn1");
+        break;
+    case Ato::OutroPremio:
+        j.escolhe(QStringLiteral("GridPremios"), 1);
+        break;
+    case Ato::Emite:
+        j.clica("ButtonEmite");
+        QCOMPARE(dialogos.previews().size(), 1);
+        break;
+    case Ato::Fecha:
+        QVERIFY(j.form->close());
+        break;
     }
-    if (fechaAssimMesmo) {
-        QCOMPARE(fileBytes(arquivo), antes);
-        Janela j;
-        QCOMPARE(component<QLineEdit>(j.form, QStringLiteral("DBEdit1"))->text(), QString());
-    } else {
-        QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
-    }
+    const QStringList copias = QDir(pasta.path()).entryList({QStringLiteral("ganha1-danificado-*")});
+    QCOMPARE(copias.size(), 1);
+    QCOMPARE(fileBytes(pasta.filePath(copias.first())), estragado);
+    QCOMPARE(dialogos.messages().size(), 1);
+    const QString t = dialogos.lastMessage().text;
+    QVERIFY2(t.contains(QStringLiteral("\"ganha1.cds\" estava danificado e foi guardado como \"%1\"").arg(copias.first())),
+             qPrintable(t));
+    QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
 }
 
 void TestReportWindow::arquivoDanificado()
