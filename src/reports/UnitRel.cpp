@@ -146,6 +146,9 @@ void TFormRel::mostra(AtoDoOperador &ato)
 
 void TFormRel::FormActivate()
 {
+    // Shown by "Relatório", or back from the report's preview: both have just given
+    // the winners kept their chance, so only what is typed here is written now.
+    const QScopedValueRollback<bool> ativando(m_ativando, true);
     AtoDoOperador ato;
     ato.corre([this, &ato] {
         fechaGanha(ato);
@@ -173,12 +176,16 @@ void TFormRel::assentaEdicao()
 
 void TFormRel::gravaGanhadores(AtoDoOperador &ato)
 {
-    if (m_premio > 0 && TableGanha->active() && TableGanha->hasUnwrittenChanges()) {
-        // Written, or kept by the unit: a refused write leaves the table as it is, so
-        // the next chance hands it over again.
-        if (DM->ganhadores().gravaDoRelatorio(m_premio, registrosDe(*TableGanha), ato))
-            TableGanha->standInForFile();   // what it holds is its file's now: no change of its own
-    } else {
+    const bool mostrados = m_premio > 0 && TableGanha->active();
+    // What was typed since the winners unit last had the table, or what it keeps of
+    // them still (not at an activation: that comes right after their chance).
+    if (mostrados
+        && (TableGanha->hasUnwrittenChanges() || (!m_ativando && DM->ganhadores().guardadosDe(m_premio)))) {
+        DM->ganhadores().gravaDoRelatorio(m_premio, registrosDe(*TableGanha), ato);
+        // Written, or kept by the unit until a later chance: either way the table has
+        // no change of its own to give it until something else is typed.
+        TableGanha->standInForFile();
+    } else if (!m_ativando) {
         // Nothing typed here: what the disk refused before gets its chance.
         ato.guardados(DM->ganhadores().gravaPendentes());
     }
@@ -200,7 +207,7 @@ void TFormRel::carregaGanhadores(int premio, AtoDoOperador &ato)
     const QScopedValueRollback<bool> abrindo(m_abrindo, true);
     const std::optional<kvr::DataSetTable> guardados = DM->ganhadores().guardadosDe(premio);
     if (guardados) {
-        // Kept for a later write: shown as typed, and handed over again at the next act.
+        // Kept for a later write: shown as typed; the next act gives them their chance.
         arquivos::defineCampos(TableGanha, guardados->fields);
         TableGanha->createDataSet();
         m_premio = premio;
@@ -219,6 +226,7 @@ void TFormRel::carregaGanhadores(int premio, AtoDoOperador &ato)
             }
             lote.finish();
         }
+        TableGanha->standInForFile();   // the unit has them: no change of the table's own
         if (!TableGanha->isEmpty())
             TableGanha->first();
         return;

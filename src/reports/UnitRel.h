@@ -72,7 +72,8 @@ private:
     // Posts the winner being edited; an unchanged one just leaves edit mode.
     void assentaEdicao();
     // Writes the winners of the table when they differ from their file, through the
-    // winners unit; the winners it keeps for other files get their chance too.
+    // winners unit; the winners it keeps for other files get their chance too (but
+    // at an activation, which comes right after such a chance).
     void gravaGanhadores(AtoDoOperador &ato);
     // The winners shown are written (or kept) and the table closed without writing.
     void fechaGanha(AtoDoOperador &ato);
@@ -83,6 +84,7 @@ private:
 
     int m_premio = 0;           // the prize whose winners TableGanha holds; 0: none
     bool m_abrindo = false;     // TableGanha is being filled or opened
+    bool m_ativando = false;    // FormActivate runs
 };
 
 extern TFormRel *FormRel;

@@ -147,6 +147,7 @@ private slots:
     void umaCaixaPorAto_data();
     void umaCaixaPorAto();
     void saidaComDadosGuardados();
+    void relatorioComDadosGuardados();
     void danificadoNoLugar_data();
     void danificadoNoLugar();
     void arquivoDanificado();
@@ -511,6 +512,7 @@ void TestReportWindow::umaCaixaPorAto()
         j.escolhe(QStringLiteral("GridPremios"), 0);
         break;
     case Ato::Fecha:
+        DM->reabreParaRelatorio();   // "Relatório", as the main window opens the window
         QVERIFY(showActive(j.form));
         break;
     }
@@ -554,6 +556,32 @@ void TestReportWindow::saidaComDadosGuardados()
     for (kvr::ClientDataSet *t : conjuntosDasJanelas())
         QVERIFY2(!t->active(), qPrintable(t->objectName()));
     QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
+}
+
+// A name the winners file refuses (a link in its place) on an otherwise sound disk:
+// "Emite o relatório" tells once that it is kept and prints it all the same; the
+// window's return from the preview tells nothing more.
+void TestReportWindow::relatorioComDadosGuardados()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
+    gravaGanhadores(1, {kNumA});
+    const QString arquivo = pasta.filePath(arquivos::Ganha::nome(1));
+    Janela j;
+    j.digitaNome(QStringLiteral("Dora"));
+    Obstaculo link(Causa::LinkParaNada, pasta, arquivo);
+    QVERIFY(link.posto());
+    j.clica("ButtonEmite");
+    QCOMPARE(dialogos.messages().size(), 1);
+    confereCaixa(dialogos.lastMessage(), arquivo, kvr::FailureKind::SymbolicLink);
+    QCOMPARE(dialogos.previews().size(), 1);
+    kvr::ClientDataSet todos;
+    todos.setFileName(arquivos::TodosG::kNome);
+    todos.open();
+    QCOMPARE(todos.fieldValue(campo::kNome).toString(), QStringLiteral("Dora"));
+    QCOMPARE(link.mudou(), QString());
+    QCOMPARE(j.nome(), QStringLiteral("Dora"));
 }
 
 void TestReportWindow::danificadoNoLugar_data()
