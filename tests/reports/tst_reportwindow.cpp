@@ -2,6 +2,7 @@
 // kept in each prize's winners file, and the draw report built from the files.
 #include "app/KVR4471.h"
 #include "app/UnitMenu.h"
+#include "core/ArquivoDeGanhadores.h"
 #include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
@@ -148,6 +149,7 @@ private slots:
     void umaCaixaPorAto();
     void saidaComDadosGuardados();
     void relatorioComDadosGuardados();
+    void conferenciaLevaOsDadosGuardados();
     void danificadoNoLugar_data();
     void danificadoNoLugar();
     void arquivoDanificado();
@@ -359,13 +361,13 @@ private:
 
 // The one box of an act whose write was refused: the error icon, the file named once
 // with what it keeps, the remedy once, no "tente de novo", the system's text last.
-void confereCaixa(const kvr::MessageRequest &caixa, const QString &arquivo, kvr::FailureKind tipo)
+void confereCaixa(const kvr::MessageRequest &caixa, const QString &arquivo, kvr::FailureKind tipo,
+                  const QString &oQue = QStringLiteral("os dados digitados do ganhador do 1o. prêmio"))
 {
     const QString &t = caixa.text;
     QCOMPARE(caixa.icon, kvr::MsgIcon::Error);
     QVERIFY2(t.count(arquivo) == 1, qPrintable(t));
-    QVERIFY2(t.contains(QStringLiteral("\"%1\" (os dados digitados do ganhador do 1o. prêmio)").arg(arquivo)),
-             qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("\"%1\" (%2)").arg(arquivo, oQue)), qPrintable(t));
     QVERIFY2(t.contains(QStringLiteral("continua valendo")), qPrintable(t));
     QVERIFY2(t.contains(QStringLiteral("guardado no sistema e será gravado")), qPrintable(t));
     QVERIFY2(t.count(kvr::failureRemedy(tipo)) == 1, qPrintable(t));
@@ -421,7 +423,7 @@ void TestReportWindow::salvaRecusada()
 
 namespace {
 
-enum class Ato { Salva, OutroPremio, Emite, Fecha };
+enum class Ato { Salva, OutroGanhador, OutroPremio, Emite, Fecha };
 
 } // namespace
 
@@ -432,7 +434,8 @@ void TestReportWindow::umaCaixaPorAto_data()
     QTest::addColumn<Ato>("ato");
     QTest::addColumn<bool>("digita");
     const std::pair<const char *, Ato> atos[] = {
-        {"Salva", Ato::Salva}, {"outro prêmio", Ato::OutroPremio}, {"Emite o relatório", Ato::Emite}, {"fechar", Ato::Fecha}};
+        {"Salva", Ato::Salva},          {"outro ganhador", Ato::OutroGanhador}, {"outro prêmio", Ato::OutroPremio},
+        {"Emite o relatório", Ato::Emite}, {"fechar", Ato::Fecha}};
     for (const auto &[nome, ato] : atos) {
         QTest::addRow("%s, nome digitado", nome) << ato << true;
         QTest::addRow("%s, nada digitado", nome) << ato << false;
@@ -451,7 +454,7 @@ void TestReportWindow::umaCaixaPorAto()
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
     gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
-    gravaGanhadores(1, {kNumA});
+    gravaGanhadores(1, {kNumA, kNumB});
     gravaGanhadores(2, {QStringLiteral("000042-6 A")});
     const QString arquivo = pasta.filePath(arquivos::Ganha::nome(1));
     const QString todos = pasta.filePath(arquivos::TodosG::kNome);
@@ -465,6 +468,10 @@ void TestReportWindow::umaCaixaPorAto()
         switch (ato) {
         case Ato::Salva:
             j.clica("BitBtn1");
+            break;
+        case Ato::OutroGanhador:
+            j.escolhe(QStringLiteral("GridGanha"), 1);
+            QCOMPARE(component<QLabel>(j.form, QStringLiteral("LabelCartela"))->text(), QStringLiteral("Cartela ") + kNumB);
             break;
         case Ato::OutroPremio:
             j.escolhe(QStringLiteral("GridPremios"), 1);
@@ -497,7 +504,8 @@ void TestReportWindow::umaCaixaPorAto()
         QVERIFY2(!t.contains(QStringLiteral("tente de novo")), qPrintable(t));
     }
     if (digita)
-        confereCaixa(dialogos.lastMessage(), arquivo, kvr::FailureKind::FileTooLarge);
+        confereCaixa(dialogos.lastMessage(), arquivo, kvr::FailureKind::FileTooLarge,
+                     QStringLiteral("os dados digitados dos ganhadores do 1o. prêmio"));
     if (!digita)
         return;
 
@@ -506,6 +514,12 @@ void TestReportWindow::umaCaixaPorAto()
     case Ato::Salva:
     case Ato::Emite:
         QCOMPARE(j.nome(), QStringLiteral("Dora"));
+        j.clica("BitBtn1");
+        break;
+    case Ato::OutroGanhador:
+        j.escolhe(QStringLiteral("GridGanha"), 0);   // nothing new to write
+        QCOMPARE(j.nome(), QStringLiteral("Dora"));
+        QCOMPARE(nomesNoArquivo(1).value(kNumA), QString());
         j.clica("BitBtn1");
         break;
     case Ato::OutroPremio:
@@ -584,10 +598,52 @@ void TestReportWindow::relatorioComDadosGuardados()
     QCOMPARE(j.nome(), QStringLiteral("Dora"));
 }
 
+// The window closed with a name the full disk refused, then the draw's next check of
+// that prize (the winners it rebuilds): the check carries the name kept into the
+// winners it writes.
+void TestReportWindow::conferenciaLevaOsDadosGuardados()
+{
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    gravaSorteio({{1, QStringLiteral("Moto"), {5}}});
+    gravaGanhadores(1, {kNumA});
+    const QString arquivo = pasta.filePath(arquivos::Ganha::nome(1));
+    Janela j;
+    j.digitaNome(QStringLiteral("Dora"));
+    {
+        Obstaculo discoCheio(Causa::DiscoCheio, pasta, arquivo);
+        QVERIFY(discoCheio.posto());
+        QVERIFY(j.form->close());
+    }
+    QCOMPARE(dialogos.messages().size(), 1);
+
+    ganhadores::DetalhesGuardados recebidos;
+    AtoDoOperador ato(QuandoSeGrava::NoSorteio);
+    DM->ganhadores().reescreve(
+        1, 1,
+        [&recebidos](const ganhadores::DetalhesGuardados &detalhes, const ganhadores::Guarda &guarda) {
+            recebidos = detalhes;
+            std::array<QString, arquivos::Ganha::Campos> textos;
+            textos[arquivos::Ganha::Numero] = kNumA;
+            textos[arquivos::Ganha::Nome] = detalhes.value(kNumA)[0];
+            std::array<QStringView, arquivos::Ganha::Campos> vistas;
+            for (size_t i = 0; i < vistas.size(); ++i)
+                vistas[i] = textos[i];
+            guarda(vistas);
+            return detalhes;
+        },
+        ato);
+    QCOMPARE(ato.encerra(), QString());
+    QCOMPARE(recebidos.value(kNumA)[0], QStringLiteral("Dora"));
+    QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
+    QVERIFY(!DM->ganhadores().haPendentes());
+}
+
 void TestReportWindow::danificadoNoLugar_data()
 {
     QTest::addColumn<Ato>("ato");
     QTest::newRow("Salva") << Ato::Salva;
+    QTest::newRow("outro ganhador") << Ato::OutroGanhador;
     QTest::newRow("outro prêmio") << Ato::OutroPremio;
     QTest::newRow("Emite o relatório") << Ato::Emite;
     QTest::newRow("fechar") << Ato::Fecha;
@@ -602,7 +658,7 @@ void TestReportWindow::danificadoNoLugar()
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
     gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
-    gravaGanhadores(1, {kNumA});
+    gravaGanhadores(1, {kNumA, kNumB});
     gravaGanhadores(2, {QStringLiteral("000042-6 A")});
     const QByteArray estragado("estragado");
     Janela j;
@@ -611,6 +667,9 @@ void TestReportWindow::danificadoNoLugar()
     switch (ato) {
     case Ato::Salva:
         j.clica("BitBtn1");
+        break;
+    case Ato::OutroGanhador:
+        j.escolhe(QStringLiteral("GridGanha"), 1);
         break;
     case Ato::OutroPremio:
         j.escolhe(QStringLiteral("GridPremios"), 1);
