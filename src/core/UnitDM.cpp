@@ -466,13 +466,15 @@ std::vector<bool> TDM::gravaValidadas(const std::vector<RegistroASalvar> &regist
     return sai;
 }
 
-QString TDM::salvaMovimento(const std::vector<RegistroASalvar> &registros)
+MovimentoSalvo TDM::salvaMovimento(const std::vector<RegistroASalvar> &registros)
 {
     confereRegistros(TableVal, registros);
     const std::vector<bool> sai = gravaValidadas(registros, {});
 
-    // Saved: now the records leave the movement, and its file is written once.
-    QString falhaArquivo;
+    // Saved: now the records leave the movement, and its file is written once, with
+    // what an earlier save could not write of it.
+    MovimentoSalvo salvo;
+    salvo.saidas = int(std::count(sai.cbegin(), sai.cend(), true));
     try {
         kvr::BatchScope lote(TableVal);
         for (int row = int(registros.size()) - 1; row >= 0; --row) {
@@ -482,23 +484,30 @@ QString TDM::salvaMovimento(const std::vector<RegistroASalvar> &registros)
             TableVal->deleteRecord();
         }
         lote.finish();
+        if (TableVal->hasUnwrittenChanges())
+            TableVal->saveToFile();
         passoDeGravacao("arquivo gravado");
-    } catch (const kvr::Error &e) {
-        falhaArquivo = e.message();
+    } catch (const kvr::DataSetWriteError &e) {
+        // Kept in the movement, written at its next change or at the exit.
+        salvo.naoGravado.anota(QStringLiteral("a retirada das cartelas salvas do movimento"), e);
+    } catch (...) {
+        refazConsulta(QueryVal);   // the cards are saved: the list shows them
+        throw;
     }
     refazConsulta(QueryVal);
-    return falhaArquivo;
+    return salvo;
 }
 
-QString TDM::importaMovimento(const std::vector<RegistroASalvar> &registros,
-                              const std::function<void(int)> &progresso)
+MovimentoSalvo TDM::importaMovimento(const std::vector<RegistroASalvar> &registros,
+                                     const std::function<void(int)> &progresso)
 {
     confereRegistros(TableImp, registros);
     const std::vector<bool> sai = gravaValidadas(registros, progresso);
 
     // Saved: the file keeps only what did not go, written once.
-    QString falhaArquivo;
-    if (std::find(sai.cbegin(), sai.cend(), true) != sai.cend()) {
+    MovimentoSalvo salvo;
+    salvo.saidas = int(std::count(sai.cbegin(), sai.cend(), true));
+    if (salvo.saidas > 0) {
         ClientDataSet sobras;
         try {
             sobras.setFileName(TableImp->fileName());
@@ -520,11 +529,11 @@ QString TDM::importaMovimento(const std::vector<RegistroASalvar> &registros,
         } catch (const kvr::Error &e) {
             // Given up once: the file keeps every record (said to the operator).
             sobras.closeWithoutWriting();
-            falhaArquivo = e.message();
+            salvo.naoGravado.anota(QString(), e);
         }
     }
     refazConsulta(QueryVal);
-    return falhaArquivo;
+    return salvo;
 }
 
 void TDM::removeValidada(int numero)

@@ -27,6 +27,14 @@ struct RegistroASalvar {
     int lan = 0;
 };
 
+// What saving a movement (typed or imported) did: how many of its records left it
+// (their cards are in the saved validations), and the write of its file that was
+// refused (empty when the file was written, or had nothing to write).
+struct MovimentoSalvo {
+    int saidas = 0;
+    RecusasDeGravacao naoGravado;
+};
+
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -93,17 +101,19 @@ public:
     // one transaction; a card the database holds already stays in the movement. Any
     // other refusal of the database throws kvr::Error and changes nothing. Then the
     // records saved, and those that leave as saved before, leave the movement, whose
-    // file is written once; QueryVal is fetched again. Returns why the movement file
-    // could not be written (empty when it was): the cards are saved all the same, and
-    // saving again takes them out of the movement.
-    QString salvaMovimento(const std::vector<RegistroASalvar> &registros);
+    // file is written once, with whatever it kept unwritten before (a save that takes
+    // nothing out still writes that); QueryVal is fetched again. When the file refuses
+    // the write, the cards are saved all the same and their removal stays kept in the
+    // movement, written at its next change or at the exit: `naoGravado` says so.
+    MovimentoSalvo salvaMovimento(const std::vector<RegistroASalvar> &registros);
     // The same for the import set (TableImp, open on another installation's movement
     // file): the file then keeps only the records that stay, written once. It is not
     // written when nothing left it. progresso(n) runs as the n-th record is done.
-    // Returns why the file could not be written back (it then keeps every record;
-    // importing it again does not repeat the cards).
-    QString importaMovimento(const std::vector<RegistroASalvar> &registros,
-                             const std::function<void(int feitos)> &progresso = {});
+    // When the file cannot be written back, `naoGravado` names it: nothing of it is
+    // kept (the file is another installation's), the file keeps every record, and
+    // importing it again does not repeat the cards.
+    MovimentoSalvo importaMovimento(const std::vector<RegistroASalvar> &registros,
+                                    const std::function<void(int feitos)> &progresso = {});
     // Removes the saved validation of the card, in a transaction; QueryVal is fetched
     // again. Throws kvr::Error when the database refuses: nothing changes.
     void removeValidada(int numero);

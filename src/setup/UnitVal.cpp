@@ -414,14 +414,26 @@ void TFormVal::ButtonSalvaClick()
 {
     const std::vector<setup::RegistroMovimento> regs = registros(DM->TableVal);
     const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas(regs));
-    const QString falhaArquivo = DM->salvaMovimento(paraSalvar(regs, destinos));
+    AtoDoOperador ato;
+    const MovimentoSalvo salvo = DM->salvaMovimento(paraSalvar(regs, destinos));
     mostraContagem();
-    if (!falhaArquivo.isEmpty())
-        kvr::showError(this, QStringLiteral("As cartelas foram salvas, mas o movimento não pôde ser gravado: ")
-                                 + falhaArquivo);
     const QString recusados = setup::mensagemRecusados(setup::conta(destinos), QStringLiteral("no movimento"));
+    if (salvo.naoGravado.vazia()) {
+        if (!recusados.isEmpty())
+            kvr::showInfo(this, recusados, QStringLiteral("Salvar o movimento"));
+        return;
+    }
+    // The cards are saved; their removal from the movement file is kept. One box says
+    // both, and what stays in the movement.
+    if (salvo.saidas > 0)
+        ato.aviso(salvo.saidas == 1
+                      ? QStringLiteral("A cartela foi salva nas validações e já vale para o sorteio.")
+                      : QStringLiteral("As %1 cartelas foram salvas nas validações e já valem para o sorteio.")
+                            .arg(salvo.saidas));
     if (!recusados.isEmpty())
-        kvr::showInfo(this, recusados, QStringLiteral("Salvar o movimento"));
+        ato.aviso(recusados);
+    ato.guardados(salvo.naoGravado);
+    mostra(ato);
 }
 
 void TFormVal::BottonVFClick()
@@ -642,21 +654,33 @@ void TFormVal::PanelImportarClick()
     const int total = imp->recordCount();   // a closed set refuses here
     const std::vector<setup::RegistroMovimento> regs = registros(imp);
     const std::vector<setup::Destino> destinos = setup::classifica(regs, salvas(regs));
-    QString falhaArquivo;
+    MovimentoSalvo salvo;
     {
         BarraEspacada barra(PBImp);
-        falhaArquivo = DM->importaMovimento(paraSalvar(regs, destinos), [&barra, total](int feitos) {
+        salvo = DM->importaMovimento(paraSalvar(regs, destinos), [&barra, total](int feitos) {
             barra.mostra(int(qint64(feitos) * 100 / total));
         });
     }
     mostraContagem(QStringLiteral("Cartelas validadas: "));
-    if (!falhaArquivo.isEmpty())
-        kvr::showError(this, QStringLiteral("As cartelas foram salvas, mas o arquivo importado não pôde ser regravado "
-                                            "e ainda tem todas elas (importá-lo de novo não as repete): ")
-                                 + falhaArquivo);
     const QString recusados = setup::mensagemRecusados(setup::conta(destinos), QStringLiteral("no arquivo"));
-    if (!recusados.isEmpty())
-        kvr::showInfo(this, recusados, QStringLiteral("Importar validação externa"));
+    if (salvo.naoGravado.vazia()) {
+        if (!recusados.isEmpty())
+            kvr::showInfo(this, recusados, QStringLiteral("Importar validação externa"));
+        return;
+    }
+    // The file is another installation's: nothing of it is kept for a later write. It
+    // stays as it was, and the next import of it leaves out the cards saved now.
+    const QString salvas =
+        salvo.saidas == 1
+            ? QStringLiteral("A cartela importada foi salva nas validações e já vale para o sorteio, mas o arquivo "
+                             "importado não pôde ser regravado sem ela:")
+            : QStringLiteral("As %1 cartelas importadas foram salvas nas validações e já valem para o sorteio, mas o "
+                             "arquivo importado não pôde ser regravado sem elas:")
+                  .arg(salvo.saidas);
+    kvr::showError(this, salvo.naoGravado.texto(salvas,
+                                                QStringLiteral("O arquivo continua com todas as cartelas que tinha; "
+                                                               "importá-lo de novo não repete as que já foram salvas."),
+                                                QString(), recusados));
 }
 
 void TFormVal::ButtonSaiImpClick()

@@ -697,9 +697,9 @@ void TestDataModule::movementSave()
     auto noSteps = qScopeGuard([] { setPassoDeGravacao({}); });
 
     const std::vector<RegistroASalvar> registros{{RegistroASalvar::Destino(destino), 12, 1, 3, 4}, {}};
-    const QString failure = import ? dm->importaMovimento(registros) : dm->salvaMovimento(registros);
+    const MovimentoSalvo salvo = import ? dm->importaMovimento(registros) : dm->salvaMovimento(registros);
 
-    QCOMPARE(failure, QString());
+    QVERIFY(salvo.naoGravado.vazia());
     QCOMPARE(savedRow(dm.get(), 12), saved);   // the saved list is fetched again
     QVERIFY(savedRow(dm.get(), 50).isEmpty());
     const QList<int> left = leaves ? QList<int>{50} : QList<int>{12, 50};

@@ -1,6 +1,8 @@
 // Import of another installation's movement file.
 #include "platform/DataFolder.h"
+#include "platform/FailureText.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/PaintCounter.h"
 #include "support/SetupWindows.h"
 #include "support/NonRegularFiles.h"
@@ -8,6 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
+
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -54,7 +59,13 @@ void escolhe(SetupWindows &env, TFormVal *w, const QString &path)
     clica(w->ButtonSelImp);
 }
 
+// What keeps the import file from being written back.
+enum class Regravacao { DiscoCheio, SomenteLeitura, PastaSumiu };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Regravacao)
+Q_DECLARE_METATYPE(kvr::FailureKind)
 
 class TstImporta : public QObject {
     Q_OBJECT
@@ -351,6 +362,85 @@ private slots:
         QCOMPARE(registrosDoArquivo(arquivo), QStringList{"100000/4/1/3"});
         clica(w->ButtonImp);
         QVERIFY(!DM->TableImp->active());
+    }
+
+    void arquivoNaoRegravadoDizOQueHouve_data()
+    {
+        QTest::addColumn<Regravacao>("causa");
+        QTest::addColumn<kvr::FailureKind>("tipo");
+        QTest::newRow("full disk") << Regravacao::DiscoCheio << kvr::FailureKind::FileTooLarge;
+        QTest::newRow("read-only file") << Regravacao::SomenteLeitura << kvr::FailureKind::ReadOnly;
+        QTest::newRow("folder taken out") << Regravacao::PastaSumiu << kvr::FailureKind::NotFound;
+    }
+    // The cards are saved but the file cannot be written back without them: one box
+    // says what is saved, names the file once with what happened, that it keeps every
+    // record and that importing it again does not repeat them, the remedy once and the
+    // system's text last; a record refused on the way is told in the same box. The
+    // file is another installation's: nothing of it waits for the exit.
+    void arquivoNaoRegravadoDizOQueHouve()
+    {
+        QFETCH(Regravacao, causa);
+        QFETCH(kvr::FailureKind, tipo);
+        SetupWindows env;
+        QTemporaryDir outro;
+        QVERIFY(QDir(outro.path()).mkpath("pendrive"));
+        const QString arquivo =
+            gravaMovimento(outro.filePath("pendrive/m.cds"), {{1, 9, 1, 1}, {2, 7, 1, 2}, {100000, 4, 1, 3}});
+        const QByteArray antes = fileBytes(arquivo);
+        TFormVal *w = env.val();
+        escolhe(env, w, arquivo);
+        std::optional<LimiteDeArquivo> discoCheio;
+        switch (causa) {
+        case Regravacao::DiscoCheio:
+            setPassoDeGravacao([&discoCheio](const char *passo) {
+                if (std::strcmp(passo, "depois do commit") == 0)
+                    discoCheio.emplace(1);   // the cards are in: no file can grow past one byte now
+            });
+            break;
+        case Regravacao::SomenteLeitura:
+            QCOMPARE(::chmod(QFile::encodeName(arquivo).constData(), 0444), 0);
+            break;
+        case Regravacao::PastaSumiu:
+            QVERIFY(QDir(outro.path()).rename("pendrive", "longe"));
+            QVERIFY(QFile(outro.filePath("pendrive")).open(QIODevice::WriteOnly));
+            break;
+        }
+        env.dialogs.clearRequests();
+        clica(w->PanelImportar);
+        setPassoDeGravacao({});
+        if (discoCheio)
+            QVERIFY(discoCheio->restaura());
+
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const kvr::MessageRequest caixa = env.dialogs.lastMessage();
+        QCOMPARE(caixa.icon, kvr::MsgIcon::Error);
+        const QString texto = caixa.text;
+        QVERIFY2(texto.startsWith(QStringLiteral("As 2 cartelas importadas foram salvas nas validações e já valem para "
+                                                 "o sorteio, mas o arquivo importado não pôde ser regravado sem elas:\n")),
+                 qPrintable(texto));
+        for (const QString &parte :
+             {QStringLiteral("- \"%1\": %2.").arg(arquivo, kvr::failureCause(tipo)),
+              QStringLiteral("O arquivo continua com todas as cartelas que tinha; importá-lo de novo não repete as que "
+                             "já foram salvas."),
+              QStringLiteral("1 cartela não foi salva e continua no arquivo")})
+            QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+        QCOMPARE(texto.count(arquivo), 1);
+        QCOMPARE(texto.count(kvr::failureRemedy(tipo)), 1);
+        QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
+        if (texto.contains(QStringLiteral("Detalhe técnico")))
+            QVERIFY2(texto.lastIndexOf(QStringLiteral("\n\n")) == texto.indexOf(QStringLiteral("\n\nDetalhe técnico")),
+                     qPrintable(texto));
+        QCOMPARE(salvasNoBanco(), (QStringList{"1/9/1/1", "2/7/1/2"}));
+
+        // Nothing of the file is kept: the exit has nothing to write or ask about it.
+        if (causa == Regravacao::PastaSumiu) {
+            QVERIFY(QFile::remove(outro.filePath("pendrive")));
+            QVERIFY(QDir(outro.path()).rename("longe", "pendrive"));
+        }
+        QCOMPARE(fileBytes(arquivo), antes);
+        QVERIFY(DM->fechaParaSair().vazia());
+        QCOMPARE(fileBytes(arquivo), antes);
+        ::chmod(QFile::encodeName(arquivo).constData(), 0644);
     }
 };
 

@@ -1,8 +1,15 @@
 // Saving the movement, validation by range, look-up, removal of a saved card and the
 // check-digit calculator.
+#include "platform/FailureText.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/SetupWindows.h"
 
 #include <QTableView>
+
+#include <cstring>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +37,78 @@ void faixa(TFormVal *w, const QString &de, const QString &ate)
     clica(w->ButtonFaixaConfirma);
 }
 
+// What refuses the movement file once the cards are in the database.
+enum class Recusa { DiscoCheio, SomenteLeitura, Link };
+
+// Lays the refusal when the first save has committed its cards (the step the data
+// module tells), until desfaz() makes room, gives the write permission back or takes
+// the link away.
+class MovimentoRecusado {
+public:
+    MovimentoRecusado(Recusa recusa, const QString &arquivo) : m_recusa(recusa), m_arquivo(arquivo)
+    {
+        setPassoDeGravacao([this](const char *passo) {
+            if (std::strcmp(passo, "depois do commit") == 0 && !m_usada) {
+                m_usada = true;
+                poe();
+            }
+        });
+    }
+    ~MovimentoRecusado()
+    {
+        setPassoDeGravacao({});
+        desfaz();
+    }
+    MovimentoRecusado(const MovimentoRecusado &) = delete;
+    MovimentoRecusado &operator=(const MovimentoRecusado &) = delete;
+
+    bool posta() const { return m_posta; }
+    void desfaz()
+    {
+        if (!m_posta)
+            return;
+        m_posta = false;
+        switch (m_recusa) {
+        case Recusa::DiscoCheio:
+            m_limite.reset();
+            break;
+        case Recusa::SomenteLeitura:
+            ::chmod(QFile::encodeName(m_arquivo).constData(), 0644);
+            break;
+        case Recusa::Link:
+            QFile::remove(m_arquivo);
+            break;
+        }
+    }
+
+private:
+    void poe()
+    {
+        switch (m_recusa) {
+        case Recusa::DiscoCheio:
+            m_limite.emplace(1);   // no file can grow past one byte
+            m_posta = m_limite->baixado();
+            break;
+        case Recusa::SomenteLeitura:
+            m_posta = ::chmod(QFile::encodeName(m_arquivo).constData(), 0444) == 0;
+            break;
+        case Recusa::Link:
+            m_posta = QFile::remove(m_arquivo) && QFile::link(m_alheio.filePath("outro.cds"), m_arquivo);
+            break;
+        }
+    }
+
+    Recusa m_recusa;
+    QString m_arquivo;
+    std::optional<LimiteDeArquivo> m_limite;
+    QTemporaryDir m_alheio;
+    bool m_posta = false;
+    bool m_usada = false;   // laid once, at the first save
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Recusa)
 
 class TstSalvas : public QObject {
     Q_OBJECT
@@ -61,6 +139,83 @@ private slots:
         salvaNoBanco(40, 0, 0, 0);
         clica(w->ButtonSalva);
         QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 5"));
+    }
+
+    void movimentoRecusadoAoSalvar_data()
+    {
+        QTest::addColumn<Recusa>("recusa");
+        QTest::addColumn<QString>("remedio");
+        QTest::addColumn<bool>("digitando");   // what writes the kept removal: a card typed, or "Salvar"
+        QTest::newRow("full disk, Salvar again") << Recusa::DiscoCheio << "Libere espaço no disco" << false;
+        QTest::newRow("full disk, a card typed") << Recusa::DiscoCheio << "Libere espaço no disco" << true;
+        QTest::newRow("read-only file, Salvar again")
+            << Recusa::SomenteLeitura << kvr::failureRemedy(kvr::FailureKind::ReadOnly) << false;
+        QTest::newRow("symbolic link, Salvar again")
+            << Recusa::Link << kvr::failureRemedy(kvr::FailureKind::SymbolicLink) << false;
+    }
+    // The cards reach the database but the movement file refuses their removal: one
+    // box says they are saved, that their removal is kept and when it is written, and
+    // what to do; "Salvar" while the file still refuses says that again, and once the
+    // cause is gone "Salvar" (or any change of the movement) writes it.
+    void movimentoRecusadoAoSalvar()
+    {
+        QFETCH(Recusa, recusa);
+        QFETCH(QString, remedio);
+        QFETCH(bool, digitando);
+        SetupWindows env;
+        salvaNoBanco(30, 7, 9, 9);   // saved with another batch: stays in the movement
+        DM->QueryVal->close();
+        DM->QueryVal->open();
+        poeNoMovimento(10, 8, 1, 1);
+        poeNoMovimento(30, 7, 1, 2);
+        poeNoMovimento(1234, 3, 1, 3);
+        const QStringList antes = registrosDoArquivo(arquivos::Movimento::kNome);
+        const QString arquivo = env.folder.filePath(arquivos::Movimento::kNome);
+        TFormVal *w = env.val();
+        MovimentoRecusado recusado(recusa, arquivo);
+
+        clica(w->ButtonSalva);
+        QVERIFY(recusado.posta());
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const kvr::MessageRequest caixa = env.dialogs.lastMessage();
+        QCOMPARE(caixa.icon, kvr::MsgIcon::Error);
+        const QString texto = caixa.text;
+        QVERIFY2(texto.startsWith(QStringLiteral("As 2 cartelas foram salvas nas validações e já valem para o sorteio.")),
+                 qPrintable(texto));
+        for (const QString &parte :
+             {QStringLiteral("\"%1\" (a retirada das cartelas salvas do movimento)").arg(arquivo),
+              QStringLiteral("será gravado na próxima alteração ou, no mais tardar, na saída do sistema")})
+            QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+        QCOMPARE(texto.count(arquivo), 1);
+        QCOMPARE(texto.count(remedio), 1);
+        QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
+        if (texto.contains(QStringLiteral("Detalhe técnico")))
+            QVERIFY2(texto.lastIndexOf(QStringLiteral("\n\n")) == texto.indexOf(QStringLiteral("\n\nDetalhe técnico")),
+                     qPrintable(texto));
+        QCOMPARE(salvasNoBanco(), (QStringList{"10/8/1/1", "30/7/9/9", "1234/3/1/3"}));
+        QCOMPARE(movimento(), QStringList{"30/7/1/2"});
+        QCOMPARE(w->PanelCV->text(), QStringLiteral("Validações salvas: 3"));
+
+        // Still refused: said again, without claiming new cards.
+        env.dialogs.clearRequests();
+        clica(w->ButtonSalva);
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const QString denovo = env.dialogs.lastMessage().text;
+        QVERIFY2(denovo.contains(QStringLiteral("\"%1\" (a retirada das cartelas salvas do movimento)").arg(arquivo))
+                     && !denovo.contains(QStringLiteral("foram salvas")),
+                 qPrintable(denovo));
+
+        recusado.desfaz();
+        if (recusa != Recusa::Link)
+            QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), antes);
+        env.dialogs.clearRequests();
+        if (digitando)
+            digitaEnter(w->EditVal, QStringLiteral("1236"));
+        else
+            clica(w->ButtonSalva);
+        QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messageTexts().join('|')));
+        QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), movimento());
+        QCOMPARE(movimento().size(), digitando ? 2 : 1);
     }
 
     // A card saved by another route since the list was fetched stays in the movement.
