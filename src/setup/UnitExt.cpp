@@ -157,15 +157,10 @@ void TFormExt::mostra(AtoDoOperador &ato)
 
 void TFormExt::EditDataExit()
 {
-    // A change whose file cannot be written now still counts: it stays in the table
-    // and on screen, and the file is written at the next change or at the exit. Left
-    // during another act (a click whose handler moves the focus), the act tells it.
-    AtoDoOperador ato;
-    kvr::ClientDataSet *dados = DM->TableDados;
-    dados->edit();
-    dados->setFieldValue(campo::kData, EditData->date());
-    ato.grava(QStringLiteral("a data do sorteio"), [dados] { dados->post(); });
-    mostra(ato);
+    // A date left as it is stored is no change: nothing to write, nothing to tell.
+    const QDate data = EditData->date();
+    if (DM->TableDados->fieldValue(campo::kData).toDate() != data)
+        gravaDados(CampoDosDados::Data, data);
 }
 
 void TFormExt::ComboChancesExit()
@@ -177,11 +172,27 @@ void TFormExt::ComboChancesExit()
                       QStringLiteral("Número de chances"));
         return;
     }
-    AtoDoOperador ato;
+    if (DM->TableDados->fieldValue(campo::kChances).toString() != chances)
+        gravaDados(CampoDosDados::Chances, chances);
+}
+
+void TFormExt::gravaDados(CampoDosDados qual, const QVariant &valor)
+{
     kvr::ClientDataSet *dados = DM->TableDados;
+    // A change whose file cannot be written now still counts: it stays in the table
+    // and on screen, and the file is written at the next change or at the exit. The
+    // box names what the file keeps unwritten: this change and any before it. Left
+    // during another act (a click whose handler moves the focus), the act tells it.
+    if (!dados->hasUnwrittenChanges())
+        m_dataNaoGravada = m_chancesNaoGravadas = false;
+    (qual == CampoDosDados::Data ? m_dataNaoGravada : m_chancesNaoGravadas) = true;
+    const QString oQue = m_dataNaoGravada && m_chancesNaoGravadas ? QStringLiteral("a data e as chances do sorteio")
+                         : m_dataNaoGravada                       ? QStringLiteral("a data do sorteio")
+                                                                  : QStringLiteral("as chances do sorteio");
+    AtoDoOperador ato;
     dados->edit();
-    dados->setFieldValue(campo::kChances, chances);
-    ato.grava(QStringLiteral("as chances do sorteio"), [dados] { dados->post(); });
+    dados->setFieldValue(qual == CampoDosDados::Data ? campo::kData : campo::kChances, valor);
+    ato.grava(oQue, [dados] { dados->post(); });
     mostra(ato);
 }
 

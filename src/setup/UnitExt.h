@@ -81,7 +81,14 @@ private:
     void limitaDescricao(const QString &mostrada = {});
     void carregaDados();
     void mostraPremioAtual();
-    // The reset's steps; returns what could not be done, one line each.
+    // Posts a changed field of the draw settings in the operator's act.
+    enum class CampoDosDados { Data, Chances };
+    void gravaDados(CampoDosDados campo, const QVariant &valor);
+
+    // What of the draw settings was changed since dados.cds was last written: what a
+    // refused write of the file keeps.
+    bool m_dataNaoGravada = false;
+    bool m_chancesNaoGravadas = false;
 };
 
 extern TFormExt *FormExt;

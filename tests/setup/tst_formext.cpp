@@ -45,6 +45,26 @@ void caixaReal(ScriptedDialogs &dialogs, QWidget *janela, kvr::MsgResult respost
     });
 }
 
+// The text of the date picker, where the operator clicks into it (a click on the
+// picker's own frame would reach its step buttons).
+QLineEdit *textoDaData(QDateEdit *edit)
+{
+    return edit->findChild<QLineEdit *>();
+}
+
+// Moves the date in the picker a day, as the operator does: a click into its text, the
+// day chosen with Home and stepped with an arrow key (down on the last day of a month).
+// Returns the new date.
+QDate mudaODia(QDateEdit *edit)
+{
+    const QDate antes = edit->date();
+    const bool sobe = antes.day() < antes.daysInMonth();
+    QTest::mouseClick(textoDaData(edit), Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, sobe ? Qt::Key_Up : Qt::Key_Down);
+    return antes.addDays(sobe ? 1 : -1);
+}
+
 } // namespace
 
 class TstFormExt : public QObject {
@@ -410,6 +430,114 @@ private slots:
             QCOMPARE(w->PanelHint->text(), QStringLiteral("Prêmio excluído, sem gravar no arquivo"));
         }
         QVERIFY((arquivo == arquivos::Dados::kNome ? DM->TableDados : DM->TablePre)->hasUnwrittenChanges());
+    }
+
+    void campoDeixadoComoEstaNadaGrava_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("comTab");   // the focus leaves with Tab, else with a click elsewhere
+        QTest::newRow("date, Tab") << "data" << true;
+        QTest::newRow("date, a click elsewhere") << "data" << false;
+        QTest::newRow("chances, Tab") << "chances" << true;
+        QTest::newRow("chances, a click elsewhere") << "chances" << false;
+    }
+    // On a full disk, the date or the chances left as they are stored: nothing to write
+    // and nothing to tell, and the exit has nothing to ask about them.
+    void campoDeixadoComoEstaNadaGrava()
+    {
+        QFETCH(QString, campo);
+        QFETCH(bool, comTab);
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        QWidget *editor = campo == QLatin1String("data") ? static_cast<QWidget *>(textoDaData(w->EditData))
+                                                         : w->ComboChances->lineEdit();
+        QWidget *const campoAntes = campo == QLatin1String("data") ? static_cast<QWidget *>(w->EditData)
+                                                                   : w->ComboChances;
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QCOMPARE(w->focusWidget(), campoAntes);
+        LimiteDeArquivo discoCheio(1);   // no data file can be written
+        QVERIFY(discoCheio.baixado());
+        if (comTab)
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        else
+            QTest::mouseClick(w->EditNomePremio, Qt::LeftButton);
+        QVERIFY(w->focusWidget() != campoAntes);
+        QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messageTexts().join('|')));
+        QVERIFY(!DM->TableDados->hasUnwrittenChanges());
+
+        // Nothing for the exit to write or to ask about.
+        QVERIFY(DM->fechaParaSair(conjuntosDasJanelas()).vazia());
+        QVERIFY(discoCheio.restaura());
+    }
+
+    // On a full disk, with the date as it is stored: "Zera tudo", "Sim", a click into
+    // the confirmation and ZERA TUDO typed. No box comes between, and the edit holds
+    // what was typed.
+    void zeraTudoDigitadoComDiscoCheio()
+    {
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        QCOMPARE(w->focusWidget(), w->EditData);
+        LimiteDeArquivo discoCheio(1);   // no data file can be written
+        QVERIFY(discoCheio.baixado());
+        env.dialogs.answerYes();
+        clica(w->PanelZT);
+        QVERIFY(w->PanelZera->isVisible());
+        QTest::mouseClick(w->EditZera, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "zera tudo");
+        QVERIFY(discoCheio.restaura());
+        QCOMPARE(env.dialogs.messageTexts(),
+                 QStringList{"Zerar os dados significa apagar todos os arquivos. Confirma?"});
+        QCOMPARE(QApplication::focusWidget(), w->EditZera);
+        QCOMPARE(w->EditZera->text(), QStringLiteral("ZERA TUDO"));
+        QVERIFY(!DM->TableDados->hasUnwrittenChanges());
+    }
+
+    void dadosGuardadosDizemOQueMudou_data()
+    {
+        // Each step changes a field and leaves it with Tab; "!" on a full disk.
+        QTest::addColumn<QStringList>("passos");
+        QTest::addColumn<QString>("guardado");   // what the last box says dados.cds keeps
+        QTest::newRow("date") << QStringList{"data!"} << "a data do sorteio";
+        QTest::newRow("chances") << QStringList{"chances!"} << "as chances do sorteio";
+        QTest::newRow("date, then chances") << QStringList{"data!", "chances!"} << "a data e as chances do sorteio";
+        QTest::newRow("chances, then date") << QStringList{"chances!", "data!"} << "a data e as chances do sorteio";
+        QTest::newRow("date, chances written with it, date again")
+            << QStringList{"data!", "chances", "data!"} << "a data do sorteio";
+    }
+    // A changed field on a full disk: one box, naming dados.cds once with what of it
+    // is kept: the date, the chances, or both when both wait to be written.
+    void dadosGuardadosDizemOQueMudou()
+    {
+        QFETCH(QStringList, passos);
+        QFETCH(QString, guardado);
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        const QString arquivo = env.folder.filePath(arquivos::Dados::kNome);
+        QDate data = QDate::currentDate();
+        int chances = 0;
+        for (const QString &passo : passos) {
+            env.dialogs.clearRequests();
+            std::optional<LimiteDeArquivo> discoCheio;
+            if (passo.endsWith(QLatin1Char('!')))
+                discoCheio.emplace(1);   // no data file can be written
+            if (passo.startsWith(QLatin1String("data"))) {
+                data = mudaODia(w->EditData);
+                QCOMPARE(w->EditData->date(), data);
+                QTest::keyClick(w->EditData, Qt::Key_Tab);
+            } else {
+                const QStringList outras{"Dupla chance", "Tripla chance", "Única"};   // each another than the last
+                digita(w->ComboChances->lineEdit(), outras.at(chances++ % outras.size()));
+                QTest::keyClick(w->ComboChances, Qt::Key_Tab);
+            }
+            QCOMPARE(env.dialogs.messages().size(), discoCheio ? 1 : 0);
+        }
+        const kvr::MessageRequest caixa = env.dialogs.lastMessage();
+        QCOMPARE(caixa.icon, kvr::MsgIcon::Error);
+        const QString linha = QStringLiteral("- \"%1\" (%2): ").arg(arquivo, guardado);
+        QVERIFY2(caixa.text.contains(linha), qPrintable(linha + QStringLiteral(" not in: ") + caixa.text));
+        QCOMPARE(caixa.text.count(arquivo), 1);
+        QCOMPARE(DM->TableDados->fieldValue("Data").toDate(), data);
     }
 
     void numeroDoPremioLegivel()
