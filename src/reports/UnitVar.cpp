@@ -4,6 +4,7 @@
 #include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "core/FaixaCartelas.h"
+#include "core/GravacaoAdiada.h"
 #include "core/UnitProc.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DamagedFile.h"
@@ -260,17 +261,26 @@ void TFormVar::FormClose()
         if (!naHora.contains(nome) && TableVar->hasField(nome)
             && TableVar->fieldValue(nome).toString() != valor.toString())
             mudados.append({nome, valor});
+    const bool mudou = !mudados.isEmpty() || m_postadoAoEscolher;
+    m_postadoAoEscolher = false;
+    // Defaults that stand in for a refused file stay in memory for the next opening
+    // of the window: never written, and the file is not read again. What an earlier
+    // closing could not write stays kept, without a word, until a change or the exit.
+    if (!mudou && (TableVar->standsInForFile() || TableVar->hasUnwrittenChanges()))
+        return;
+    AtoDoOperador ato;
     if (!mudados.isEmpty()) {
         TableVar->edit();
         for (const auto &[nome, valor] : std::as_const(mudados))
             TableVar->setFieldValue(nome, valor);
         TableVar->post();
     }
-    // Defaults that stand in for a refused file stay in memory for the next opening
-    // of the window: never written, and the file is not read again.
-    if (TableVar->standsInForFile() && !TableVar->hasUnwrittenChanges())
-        return;
-    TableVar->close();
+    // Closing writes the file when something changed (or it is missing). Refused, the
+    // settings stay in the open table, written at the next closing with a change or at
+    // the exit, and one box says so.
+    ato.grava(arquivos::conteudo(arquivos::Variantes::kNome), [this] { TableVar->close(); });
+    if (const QString texto = ato.encerra(); !texto.isEmpty())
+        kvr::showError(this, texto);
 }
 
 void TFormVar::postaCampo(const QString &campo, const QVariant &valor)
@@ -279,7 +289,8 @@ void TFormVar::postaCampo(const QString &campo, const QVariant &valor)
         TableVar->open();
     TableVar->edit();
     TableVar->setFieldValue(campo, valor);
-    TableVar->post();
+    TableVar->post();   // in memory: the closing writes it
+    m_postadoAoEscolher = true;
 }
 
 void TFormVar::EditNPExit()

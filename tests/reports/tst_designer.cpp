@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -124,6 +125,19 @@ QString guardadosDaConfiguracao()
     return nome.completeBaseName() + QStringLiteral("-danificado-*.") + nome.suffix();
 }
 
+// Leaves the program as the operator does, answering "Sim"; the run's end code, 99
+// when it did not end.
+int saiDoPrograma(ScriptedDialogs &dialogos)
+{
+    dialogos.answerYes();
+    QTimer vigia;
+    vigia.setSingleShot(true);
+    QObject::connect(&vigia, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    vigia.start(5000);
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(LugarDasCartelas)
@@ -144,6 +158,8 @@ private slots:
     void configuracaoRecusadaNuncaGravada();
     void recusas_data();
     void recusas();
+    void fechadoComDiscoCheio_data();
+    void fechadoComDiscoCheio();
     void emissao();
     void emissaoSemArquivo_data();
     void emissaoSemArquivo();
@@ -531,6 +547,89 @@ void TestDesigner::recusas()
     QCOMPARE(dialogos.lastMessage().caption, QStringLiteral("Nada a emitir"));
     QVERIFY(dialogos.previews().isEmpty());
     QCOMPARE(fileBytes(pasta.filePath(arquivos::Cartelas::kNome)), QByteArray("earlier cards"));
+}
+
+void TestDesigner::fechadoComDiscoCheio_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("campo");   // the field that holds it, and its value once written
+    QTest::addColumn<QVariant>("valor");
+    QTest::newRow("chances per frame, posted at the closing") << "chances" << "Chances" << QVariant(2);
+    QTest::newRow("number colour, posted at once") << "cor" << "CorDezena" << QVariant(16711680);
+    QTest::newRow("background picture, posted at once") << "imagem" << "CFundo" << QVariant();
+    QTest::newRow("nothing changed") << "" << "" << QVariant();
+}
+
+// The designer closed on a full disk after a change: one box says the settings are
+// kept and when they are written, with the remedy and without "tente de novo"; closing
+// it again without a change tells nothing; the exit asks about them while the disk is
+// full and writes them once there is room. Closed without a change, nothing is
+// written or told, and the exit has nothing to ask.
+void TestDesigner::fechadoComDiscoCheio()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, campo);
+    QFETCH(QVariant, valor);
+    TempDataFolder pasta;
+    ScriptedDialogs dialogos;
+    const QString caminho = pasta.filePath(arquivos::Variantes::kNome);
+    const QString jpeg = salvaImagem(pasta, QStringLiteral("fundo.jpg"), "jpeg");
+    if (mudanca == QLatin1String("imagem"))
+        valor = jpeg;
+    Designer d(true);
+    const QByteArray antes = fileBytes(caminho);
+    if (mudanca == QLatin1String("chances")) {
+        clica(component(d.form, QStringLiteral("ButtonDupla")));
+    } else if (mudanca == QLatin1String("cor")) {
+        dialogos.pickColor(QColor(0, 0, 255));
+        clica(component(d.form, QStringLiteral("ButtonCorDezena")));
+    } else if (mudanca == QLatin1String("imagem")) {
+        clica(component(d.form, QStringLiteral("ButtonFundo")));
+        dialogos.chooseFile(jpeg);
+        clica(component(d.form, QStringLiteral("ButtonFilesFundo")));
+        clica(component(d.form, QStringLiteral("ButtonSaiFundo")));
+    }
+    QVERIFY(dialogos.messages().isEmpty());
+
+    LimiteDeArquivo discoCheio(1);   // no file can grow past one byte
+    QVERIFY(discoCheio.baixado());
+    d.form->close();
+    if (mudanca.isEmpty()) {
+        QVERIFY2(dialogos.messages().isEmpty(), qPrintable(dialogos.messageTexts().join('|')));
+        QCOMPARE(saiDoPrograma(dialogos), 0);
+        QCOMPARE(dialogos.messageTexts(), QStringList{"Confirma a saida do sistema? "});
+        QCOMPARE(fileBytes(caminho), antes);
+        return;
+    }
+    QCOMPARE(dialogos.messages().size(), 1);
+    const kvr::MessageRequest caixa = dialogos.lastMessage();
+    QCOMPARE(caixa.icon, kvr::MsgIcon::Error);
+    for (const QString &parte : {QStringLiteral("\"%1\" (as opções da folha de cartelas)").arg(caminho),
+                                 QStringLiteral("será gravado na próxima alteração ou, no mais tardar, na saída do "
+                                                "sistema"),
+                                 QStringLiteral("Libere espaço")})
+        QVERIFY2(caixa.text.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + caixa.text));
+    QCOMPARE(caixa.text.count(caminho), 1);
+    QVERIFY2(!caixa.text.contains(QStringLiteral("tente de novo")), qPrintable(caixa.text));
+    QCOMPARE(fileBytes(caminho), antes);
+
+    // Opened and closed again without a change: kept, not told again.
+    QVERIFY(showActive(d.form));
+    d.form->close();
+    QCOMPARE(dialogos.messages().size(), 1);
+
+    // Leaving while the disk is full asks about them; with room, leaving writes them.
+    dialogos.answerYes().answerNo();
+    FormMenu->close();
+    QCOMPARE(dialogos.messages().size(), 3);
+    const QString pergunta = dialogos.lastMessage().text;
+    for (const QString &parte : {caminho, QStringLiteral("Sair mesmo assim?")})
+        QVERIFY2(pergunta.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta));
+    QCOMPARE(fileBytes(caminho), antes);
+    QVERIFY(discoCheio.restaura());
+    QCOMPARE(saiDoPrograma(dialogos), 0);
+    QCOMPARE(dialogos.messages().size(), 4);
+    QCOMPARE(variantesNoArquivo().value(campo), valor);
 }
 
 void TestDesigner::emissao()
