@@ -97,8 +97,8 @@ private:
 
     int m_numPremios = 4;
     int m_chancesPorQuadro = 0;
-    bool m_postadoAoEscolher = false;   // a colour or the picture posted since the last closing
     int m_cartelasPorFolha = 1;
+    bool m_postadoAoEscolher = false;   // a colour or the picture posted since the last closing
 
 public:
     // Components, by their names.

@@ -83,7 +83,7 @@ private:
     void mostraPremioAtual();
     // Posts a changed field of the draw settings in the operator's act.
     enum class CampoDosDados { Data, Chances };
-    void gravaDados(CampoDosDados campo, const QVariant &valor);
+    void gravaDados(CampoDosDados qual, const QVariant &valor);
 
     // What of the draw settings was changed since dados.cds was last written: what a
     // refused write of the file keeps.
