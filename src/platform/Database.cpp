@@ -17,6 +17,10 @@
 // SQLCipher's header: sqlite3_key() is declared only there (with SQLITE_HAS_CODEC).
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kvr {
 
 QString databaseKey()
@@ -38,12 +42,33 @@ QString engineMessage(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// The kind of a failure of the engine on the database at `path`. Writing makes files
+// beside the database (its journal), so a folder this user may not write makes the
+// engine fail to open one; what it reports then (it cannot open a file, often with
+// the errno of a later look for the journal: "no such file") is told as what it is.
+FailureKind engineFailureKind(const QString &path, int rc, int systemErrno)
+{
+    const FailureKind kind = failureKindOfEngine(rc, systemErrno);
+    const int primary = rc & 0xFF;
+    if (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR && primary != SQLITE_READONLY)
+        return kind;
+    const QString folder = QFileInfo(path).absolutePath();
+    // As this process may (its effective user and capabilities), not its real user.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0)
+        return kind;
+    if (errno == EROFS)
+        return FailureKind::ReadOnly;
+    if (errno == EACCES || errno == EPERM)
+        return FailureKind::FolderNotWritable;
+    return kind;
+}
+
 // The operator's text for a failure the engine has just reported on db (result code rc).
 QString refusal(sqlite3 *db, int rc, const QString &consequence = {})
 {
-    const QString file = QFileInfo(QFile::decodeName(sqlite3_db_filename(db, "main"))).fileName();
-    return engineFailureText(QStringLiteral("O banco de dados %1 recusou a operação").arg(file), rc,
-                             sqlite3_system_errno(db), engineMessage(db), consequence);
+    const QString path = QFile::decodeName(sqlite3_db_filename(db, "main"));
+    return failureText(QStringLiteral("O banco de dados %1 recusou a operação").arg(QFileInfo(path).fileName()),
+                       engineFailureKind(path, rc, sqlite3_system_errno(db)), engineMessage(db), consequence);
 }
 
 // A prepared statement that finalizes itself.
@@ -164,11 +189,12 @@ private:
 // held past the wait, a key that does not open it (or a file that is no database),
 // a folder without permission, ... Start-up goes on without the database: trying
 // again means starting the program again.
-QString openRefusal(const QString &file, int rc, int systemErrno, const QString &engineText)
+QString openRefusal(const QString &path, int rc, int systemErrno, const QString &engineText)
 {
-    return engineFailureText(QStringLiteral("Não foi possível abrir o banco de dados %1").arg(file), rc, systemErrno,
-                             engineText, QStringLiteral("O programa segue sem o banco de dados: depois de resolver, "
-                                            "saia do programa e abra-o outra vez."));
+    return failureText(QStringLiteral("Não foi possível abrir o banco de dados %1").arg(QFileInfo(path).fileName()),
+                       engineFailureKind(path, rc, systemErrno), engineText,
+                       QStringLiteral("O programa segue sem o banco de dados: depois de resolver, saia do programa e "
+                                      "abra-o outra vez."));
 }
 
 const QString &undoneMessage()
@@ -318,7 +344,7 @@ void Connection::connect()
         const QString why = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
         const int systemErrno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw Error(openRefusal(shownName, rc, systemErrno, why));
+        throw Error(openRefusal(path, rc, systemErrno, why));
     }
     // Another process may hold the file for a moment (normal locking mode): every
     // statement waits for it, the first one (the key check) included.
@@ -334,7 +360,7 @@ void Connection::connect()
         const QString why = engineMessage(db);
         const int systemErrno = sqlite3_system_errno(db);
         sqlite3_close_v2(db);
-        throw Error(openRefusal(shownName, check, systemErrno, why));
+        throw Error(openRefusal(path, check, systemErrno, why));
     }
     d->db = db;
 }
@@ -522,6 +548,7 @@ struct Query::Impl {
     QVariantList params;
 
     bool active = false;
+    QString heldClosed;   // why the query is kept closed; empty while it may open
     QStringList columns;
     QHash<QString, int> columnIndex;   // lower-case name -> column
     std::vector<QVariantList> rows;
@@ -532,6 +559,14 @@ struct Query::Impl {
     QString label(const QObject *q) const
     {
         return q->objectName().isEmpty() ? QStringLiteral("consulta") : q->objectName();
+    }
+    void requireActive(const QObject *q) const
+    {
+        if (active)
+            return;
+        if (!heldClosed.isEmpty())
+            throw Error(heldClosed);
+        throw Error(closedQueryText(label(q)));
     }
 };
 
@@ -591,6 +626,8 @@ void Query::open()
 {
     if (d->active)
         return;
+    if (!d->heldClosed.isEmpty())
+        throw Error(d->heldClosed);
     Connection::Impl &c = *requireConnection(d->connection)->d;
     Prepared statement(c.forRun(), sql());
     statement.bind(d->params);
@@ -642,6 +679,17 @@ void Query::close()
     emit dataChanged();
 }
 
+void Query::holdClosed(const QString &reason)
+{
+    close();
+    d->heldClosed = reason;
+}
+
+void Query::releaseHold()
+{
+    d->heldClosed.clear();
+}
+
 void Query::setActive(bool on)
 {
     if (on)
@@ -655,19 +703,9 @@ bool Query::active() const
     return d->active;
 }
 
-namespace {
-
-void requireActive(bool active, const QString &label)
-{
-    if (!active)
-        throw Error(closedQueryText(label));
-}
-
-} // namespace
-
 void Query::mergeRows(std::vector<QVariantList> rows, const RowOrder &before)
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     for (const QVariantList &row : rows)
         if (row.size() != d->columns.size())
             throw Error(QStringLiteral("%1: registro com %2 valor(es) para %3 coluna(s).")
@@ -686,13 +724,13 @@ void Query::mergeRows(std::vector<QVariantList> rows, const RowOrder &before)
 
 int Query::recordCount() const
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     return int(d->rows.size());
 }
 
 void Query::first()
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     d->eof = d->rows.empty();
     if (d->rows.empty())
         return;
@@ -702,7 +740,7 @@ void Query::first()
 
 void Query::next()
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     if (d->current + 1 < int(d->rows.size())) {
         ++d->current;
         emit afterScroll();
@@ -713,7 +751,7 @@ void Query::next()
 
 bool Query::eof() const
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     return d->eof;
 }
 
@@ -803,7 +841,7 @@ ColumnIndex buildIndex(const std::vector<QVariantList> &rows, int column)
 
 bool Query::locate(const QString &field, const QVariant &value)
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     const auto column = d->columnIndex.constFind(field.toLower());
     if (column == d->columnIndex.constEnd())
         throw Error(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
@@ -844,7 +882,7 @@ bool Query::locate(const QString &field, const QVariant &value)
 
 QVariant Query::fieldValue(const QString &field) const
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     if (d->current < 0)
         throw Error(QStringLiteral("%1: não há registro atual.").arg(d->label(this)));
     return valueAt(d->current, field);
@@ -857,7 +895,7 @@ QStringList Query::fieldNames() const
 
 QVariant Query::valueAt(int row, const QString &field) const
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     const auto column = d->columnIndex.constFind(field.toLower());
     if (column == d->columnIndex.constEnd())
         throw Error(QStringLiteral("%1: campo '%2' não encontrado.").arg(d->label(this), field));
@@ -873,7 +911,7 @@ int Query::fieldIndex(const QString &field) const
 
 QVariant Query::valueAt(int row, int column) const
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columns.size())
         throw Error(QStringLiteral("%1: registro %2, coluna %3 inexistente.").arg(d->label(this)).arg(row + 1).arg(column + 1));
     return d->rows[row].at(column);
@@ -886,7 +924,7 @@ int Query::currentRow() const
 
 void Query::moveToRow(int row)
 {
-    requireActive(d->active, d->label(this));
+    d->requireActive(this);
     if (row < 0 || row >= int(d->rows.size()))
         return;
     d->current = row;

@@ -143,6 +143,12 @@ public:
     void close();
     void setActive(bool on);
     bool active() const override;
+    // Closes the query and keeps it closed until releaseHold(): meanwhile open() runs
+    // nothing, and it and every operation that needs the query open throw
+    // Error(reason), the operator's text of why it is closed and how that ends, in
+    // place of the general one.
+    void holdClosed(const QString &reason);
+    void releaseHold();
 
     int recordCount() const override;
     void first();

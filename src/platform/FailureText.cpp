@@ -111,6 +111,9 @@ Row row(FailureKind kind)
                 "Verifique se o disco (ou pendrive) não está protegido contra gravação e devolva a permissão de "
                 "gravação ao arquivo e à sua pasta",
                 kRetry};
+    case FailureKind::FolderNotWritable:
+        return {"a pasta do arquivo não permite gravação, e o programa precisa criar arquivos nela para gravar",
+                "Dê ao seu usuário a permissão de gravação na pasta do arquivo", kRetry};
     case FailureKind::NoPermission:
         return {"o sistema negou a permissão de acesso",
                 "Verifique as permissões da pasta e do arquivo (o seu usuário deve poder ler e gravar neles)", kRetry};
@@ -201,6 +204,36 @@ QString withTechnical(const QString &sentences, const QString &technical)
 }
 
 } // namespace
+
+QString technicalDetailsLast(const QString &text)
+{
+    static const QString mark = QStringLiteral("\n\nDetalhe técnico: ");
+    QString rest;
+    QStringList details;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(mark, from);
+        if (at < 0) {
+            rest += text.mid(from);
+            break;
+        }
+        rest += text.mid(from, at - from);
+        const qsizetype start = at + mark.size();
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        const QString detail = text.mid(start, end - start).trimmed();
+        if (!detail.isEmpty() && !details.contains(detail))
+            details.append(detail);
+        from = end;
+    }
+    if (details.isEmpty())
+        return text;
+    rest = rest.trimmed();
+    if (details.size() == 1)
+        return rest + mark + details.first();
+    return rest + QStringLiteral("\n\nDetalhe técnico:\n") + details.join(QLatin1Char('\n'));
+}
 
 QString failureText(const QString &what, FailureKind kind, const QString &technical, const QString &consequence)
 {

@@ -24,6 +24,7 @@ enum class FailureKind {
     DiskFull,       // no space left on the disk
     FileTooLarge,   // the file would pass the largest size the system allows
     ReadOnly,       // the disk, the folder or the file may only be read
+    FolderNotWritable,   // the folder does not let this user make files in it
     NoPermission,   // the system denied access
     InUse,          // another program holds the file (a lock, a busy database)
     NotADatabase,   // not a database, or the key does not open it
@@ -74,6 +75,12 @@ QString systemFailureText(const QString &what, int errnoValue, const QString &co
 // the system call behind it), the technical text being the engine's message.
 QString engineFailureText(const QString &what, int resultCode, int systemErrno, const QString &engineMessage,
                           const QString &consequence = {});
+
+// The text with every "Detalhe técnico: …" line that follows a failure told in it
+// (as failureText makes them) moved to its end, each text once, in the order met: one
+// as "Detalhe técnico: <text>", several as "Detalhe técnico:" and one per line. For a
+// message that tells several failures, or adds sentences after one.
+QString technicalDetailsLast(const QString &text);
 
 // A failure caught where nothing told what it was: out of memory, or an unexpected
 // failure, with the exception's own text as the technical one.

@@ -29,6 +29,7 @@ QString whatToDo(FailureKind kind)
     case FailureKind::DiskFull: return QStringLiteral("Libere espaço no disco");
     case FailureKind::FileTooLarge: return QStringLiteral("limite de tamanho de arquivos");
     case FailureKind::ReadOnly: return QStringLiteral("protegido contra gravação");
+    case FailureKind::FolderNotWritable: return QStringLiteral("permissão de gravação na pasta do arquivo");
     case FailureKind::NoPermission: return QStringLiteral("Verifique as permissões da pasta");
     case FailureKind::InUse: return QStringLiteral("Feche o outro programa");
     case FailureKind::NotADatabase: return QStringLiteral("Confira a chave do banco de dados");
@@ -165,6 +166,36 @@ private slots:
             expected[i][0] = expected[i][0].toLower();
         QCOMPARE(failureRemedies(kinds), expected.join(QStringLiteral("; ")));
         QVERIFY(!failureRemedies(kinds).contains(QStringLiteral("tente de novo")));
+    }
+
+    // A message that tells several failures, or goes on after one, gives every
+    // system's text last, each once.
+    void technicalDetailsGoLast_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString one = failureText(kWhat, FailureKind::DiskFull, QStringLiteral("No space left on device"));
+        const QString other = failureText(QStringLiteral("O banco de dados Reg4471.db recusou a operação"),
+                                          FailureKind::InUse, QStringLiteral("database is locked"));
+        const QString sentences = kWhat + QStringLiteral(": ") + failureAdvice(FailureKind::DiskFull);
+        QTest::newRow("none") << QStringLiteral("Nada.\nNada mais.") << QStringLiteral("Nada.\nNada mais.");
+        QTest::newRow("one, last already") << one << one;
+        QTest::newRow("one, a sentence after it")
+            << QStringLiteral("Os dados não foram apagados:\n") + one + QStringLiteral("\nNenhum arquivo foi apagado.")
+            << QStringLiteral("Os dados não foram apagados:\n") + sentences
+                   + QStringLiteral("\nNenhum arquivo foi apagado.\n\nDetalhe técnico: No space left on device");
+        QTest::newRow("the same twice") << one + QLatin1Char('\n') + one
+                                        << sentences + QLatin1Char('\n') + sentences
+                                               + QStringLiteral("\n\nDetalhe técnico: No space left on device");
+        QTest::newRow("two") << one + QLatin1Char('\n') + other
+                             << sentences + QLatin1Char('\n') + other.section(QStringLiteral("\n\n"), 0, 0)
+                                    + QStringLiteral("\n\nDetalhe técnico:\nNo space left on device\ndatabase is locked");
+    }
+    void technicalDetailsGoLast()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(technicalDetailsLast(text), expected);
     }
 
     // The codes the engine really gives for a file that is no database and for a
