@@ -6,6 +6,7 @@
 #include "core/NumeroInteiro.h"
 #include "core/UnitDM.h"
 #include "core/UnitProc.h"
+#include "platform/FailureText.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Dialogs.h"
 #include "setup/PainelBarra.h"
@@ -316,10 +317,12 @@ void TFormExt::ButtonZeraConfirmaClick()
     EditNP->clear();
     EditNomePremio->clear();
 
+    // Each failure's technical text goes last, after every sentence.
     if (!falhas.isEmpty())
-        kvr::showMessage(this, {(nadaApagado ? QStringLiteral("Os dados não foram apagados:\n")
-                                             : QStringLiteral("Os dados não foram todos apagados:\n"))
-                                    + falhas.join(QLatin1Char('\n')),
+        kvr::showMessage(this, {kvr::technicalDetailsLast((nadaApagado ? QStringLiteral("Os dados não foram apagados:\n")
+                                                                        : QStringLiteral("Os dados não foram todos "
+                                                                                         "apagados:\n"))
+                                                           + falhas.join(QLatin1Char('\n'))),
                                 QStringLiteral("Zerar todos os dados do sistema."), kvr::MsgIcon::Warning,
                                 kvr::MsgButtons::Ok, kvr::MsgResult::Ok});
 }

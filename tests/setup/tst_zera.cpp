@@ -1,6 +1,7 @@
 // The full reset of the set-up window: the two confirmations, what goes, what stays,
 // and what the operator is told when a step fails.
 #include "platform/DataFolder.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/SetupWindows.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -33,7 +35,36 @@ void abrePainel(SetupWindows &env, TFormExt *w, QWidget *onde = nullptr)
     clica(onde ? onde : w->PanelZT);
 }
 
+// Another program holds the database's write lock while it lives.
+class BancoTravado {
+public:
+    explicit BancoTravado(const QString &caminho)
+    {
+        sqlite3_busy_timeout(DM->DBRegLoc->handle(), 0);
+        m_ok = sqlite3_open(qPrintable(caminho), &m_outro) == SQLITE_OK;
+        const QByteArray key = "PRAGMA key = '" + kvr::databaseKey().toUtf8() + "';";
+        m_ok = m_ok && sqlite3_exec(m_outro, key.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+               && sqlite3_exec(m_outro, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~BancoTravado()
+    {
+        sqlite3_exec(m_outro, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(m_outro);
+    }
+    BancoTravado(const BancoTravado &) = delete;
+    BancoTravado &operator=(const BancoTravado &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    sqlite3 *m_outro = nullptr;
+    bool m_ok = false;
+};
+
+enum class Recusa { DiscoCheio, BancoTravado, ArquivoAlheio };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Recusa)
 
 class TstZera : public QObject {
     Q_OBJECT
@@ -199,6 +230,54 @@ private slots:
         // The windows go on working.
         clica(w->PanelNP);
         QCOMPARE(DM->TablePre->recordCount(), 1);
+    }
+
+    // ZERA TUDO refused before anything goes (its mark cannot be written, the database
+    // refuses the drop, another program's file stands at the mark's name): the box
+    // says what failed and that no file was deleted, and the system's own text comes
+    // last, after every sentence.
+    void detalheTecnicoPorUltimo_data()
+    {
+        QTest::addColumn<Recusa>("recusa");
+        QTest::newRow("the mark cannot be written (full disk)") << Recusa::DiscoCheio;
+        QTest::newRow("the database refuses the drop (locked)") << Recusa::BancoTravado;
+        QTest::newRow("another program's file at the mark's name") << Recusa::ArquivoAlheio;
+    }
+    void detalheTecnicoPorUltimo()
+    {
+        QFETCH(Recusa, recusa);
+        SetupWindows env;
+        DM->TablePre->insert();
+        DM->TablePre->setFieldValue("Premio", 1);
+        DM->TablePre->post();
+        if (recusa == Recusa::ArquivoAlheio)
+            QVERIFY(env.folder.write(arquivos::ZeraTudo::kMarca, "anotações\n"));
+        TFormExt *w = env.ext();
+        abrePainel(env, w);
+        digita(w->EditZera, "ZERA TUDO");
+        {
+            std::optional<BancoTravado> travado;
+            if (recusa == Recusa::BancoTravado)
+                QVERIFY(travado.emplace(env.folder.filePath(banco::nome())).ok());
+            LimiteDeArquivo discoCheio(recusa == Recusa::DiscoCheio ? 16 : 0);
+            clica(w->ButtonZeraConfirma);
+        }
+
+        const QString text = env.dialogs.lastMessage().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Os dados não foram apagados:\n")), qPrintable(text));
+        const qsizetype nenhum = text.indexOf(QStringLiteral("\nNenhum arquivo foi apagado."));
+        QVERIFY2(nenhum > 0, qPrintable(text));
+        const qsizetype detalhe = text.indexOf(QStringLiteral("Detalhe técnico"));
+        if (recusa == Recusa::ArquivoAlheio) {
+            QCOMPARE(detalhe, qsizetype(-1));
+            QVERIFY(text.endsWith(QStringLiteral("\nNenhum arquivo foi apagado.")));
+        } else {
+            QVERIFY2(detalhe > nenhum, qPrintable(text));
+            QCOMPARE(text.mid(detalhe - 2, 2), QStringLiteral("\n\n"));
+            QVERIFY2(!text.mid(detalhe).contains(QLatin1Char('\n')), qPrintable(text));   // one line, the last
+        }
+        QCOMPARE(DM->TablePre->recordCount(), 1);
+        QVERIFY(kvr::DataFolder::exists(arquivos::Premios::kNome));
     }
 
     // The saved validations cannot be dropped (the database is locked by another

@@ -8,12 +8,14 @@
 #include "support/AnsweringDialogs.h"
 #include "support/HeldDatabaseLock.h"
 #include "support/LimiteDeArquivo.h"
+#include "support/PastaSomenteLeitura.h"
 #include "support/SetupWindows.h"
 
 #include <QDir>
 #include <QProcess>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -148,6 +150,8 @@ QByteArray marcaDoPrograma()
 
 } // namespace
 
+Q_DECLARE_METATYPE(kvr::FailureKind)
+
 class TstZeraQueda : public QObject {
     Q_OBJECT
 private slots:
@@ -240,23 +244,21 @@ private slots:
         QVERIFY(kvr::DataFolder::exists(arquivos::Ganha::nome(1)));
     }
 
-    // The mark cannot be written (a full disk, a folder in its place): the reset does
-    // not start and says so, naming the file; a folder there is no reset under way
-    // for the next start either.
+    // The mark cannot be written (a full disk, a folder that takes no new file): the
+    // reset does not start and says so, naming the file, that nothing was deleted and,
+    // last, the system's text.
     void marcaQueNaoSeGrava_data()
     {
-        QTest::addColumn<bool>("pasta");
-        QTest::addColumn<QString>("porque");
-        QTest::newRow("full disk") << false << QStringLiteral("Detalhe técnico: ");
-        QTest::newRow("folder in its place") << true << QStringLiteral("existe uma pasta com o nome do arquivo");
+        QTest::addColumn<bool>("somenteLeitura");
+        QTest::addColumn<kvr::FailureKind>("porque");
+        QTest::newRow("full disk") << false << kvr::FailureKind::FileTooLarge;
+        QTest::newRow("read-only folder") << true << kvr::FailureKind::NoPermission;
     }
     void marcaQueNaoSeGrava()
     {
-        QFETCH(bool, pasta);
-        QFETCH(QString, porque);
+        QFETCH(bool, somenteLeitura);
+        QFETCH(kvr::FailureKind, porque);
         SetupWindows env;
-        if (pasta)
-            QVERIFY(QDir(env.folder.path()).mkpath(arquivos::naPasta(marca()) + "/dentro"));
         TFormExt *w = env.ext();
         DM->TablePre->insert();
         DM->TablePre->setFieldValue(campo::kPremio, 1);
@@ -270,17 +272,21 @@ private slots:
         clica(w->PanelZT);
         digita(w->EditZera, "ZERA TUDO");
         {
-            LimiteDeArquivo discoCheio(pasta ? 0 : 16);
+            std::optional<PastaSomenteLeitura> pasta;
+            if (somenteLeitura && !pasta.emplace(env.folder.path()).feita())
+                QSKIP("a folder that refuses a new file could not be made here");
+            LimiteDeArquivo discoCheio(somenteLeitura ? 0 : 16);
             clica(w->ButtonZeraConfirma);
         }
         const QString text = env.dialogs.lastMessage().text;
         QVERIFY2(text.startsWith(QStringLiteral("Os dados não foram apagados:\nO arquivo %1, que marca o zerar em "
-                                                "andamento, não pôde ser gravado")
-                                     .arg(env.folder.filePath(marca()))),
+                                                "andamento, não pôde ser gravado: %2")
+                                     .arg(env.folder.filePath(marca()), kvr::failureCause(porque))),
                  qPrintable(text));
-        QVERIFY2(text.contains(porque), qPrintable(text));
-        QVERIFY(text.endsWith(QStringLiteral("\nNenhum arquivo foi apagado.")));
-        QCOMPARE(kvr::DataFolder::exists(marca()), pasta);
+        const qsizetype detalhe = text.indexOf(QStringLiteral("\nNenhum arquivo foi apagado.\n\nDetalhe técnico: "));
+        QVERIFY2(detalhe > 0, qPrintable(text));
+        QVERIFY2(!text.mid(detalhe + 30).contains(QLatin1Char('\n')), qPrintable(text));   // one line, the last
+        QVERIFY(!kvr::DataFolder::exists(marca()));
         QCOMPARE(QDir(env.folder.path()).entryList({".*.tmp*"}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(bytes(env.folder.filePath(arquivos::Premios::kNome)), premios);
         QCOMPARE(bytes(env.folder.filePath(arquivos::Ganha::nome(1))), QByteArray("ganhadores velhos"));
