@@ -6,14 +6,18 @@
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
 #include "platform/FailureText.h"
+#include "platform/RegularFile.h"
 
 #include <QDate>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using kvr::ClientDataSet;
 using kvr::FieldType;
@@ -172,8 +176,16 @@ void TDM::inicia()
 {
     // Why the saved validations stay unread is kept for the windows that need them.
     m_falhaInicio.clear();
+    if (m_paradaNoInicio) {
+        // What the last start could not open is tried again now.
+        for (ClientDataSet *tabela : {TableDados, TablePre, TableSort, TableVal, TableRod})
+            tabela->releaseHold();
+        QueryVal->releaseHold();
+        QueryMST->releaseHold();
+        m_paradaNoInicio = false;
+    }
     kvr::DataSetFile::removeStaleTemporaries(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
-    bool nosArquivos = false;
+    ClientDataSet *emAbertura = nullptr;
     try {
         // A reset under way (a crash cut it short, or it runs now) is finished before
         // any table opens; until it is, every table stays closed.
@@ -191,18 +203,71 @@ void TDM::inicia()
             m_zeraTerminado = true;
         } else {
             m_marcaAlheia = alheia;   // left where it is, and told
-            nosArquivos = true;
-            abreArquivos();
-            nosArquivos = false;
+            abreArquivos(&emAbertura);
         }
         iniciaBancoLocal();
     } catch (const kvr::Error &e) {
+        if (emAbertura) {
+            paraNoInicio(e, emAbertura);
+            throw kvr::Error(m_falhaInicio, e.causes());
+        }
         m_falhaInicio = e.message();
-        if (nosArquivos)
-            m_falhaInicio.prepend(QStringLiteral("O banco de dados não foi aberto: a abertura parou antes dele, "
-                                                 "num arquivo de dados.\n"));
         throw;
     }
+}
+
+void TDM::paraNoInicio(const kvr::Error &falha, ClientDataSet *tabela)
+{
+    const QString caminho = kvr::DataFolder::resolve(tabela->fileName());
+    // Why, as the failure tells it (a write), or else as the file shows it now: not a
+    // regular file, not readable, or read and refused for its contents.
+    kvr::FailureKind tipo = kvr::FailureKind::Other;
+    QString tecnico;
+    if (!falha.causes().isEmpty()) {
+        tipo = falha.causes().first().kind;
+        tecnico = falha.causes().first().technical;
+    } else {
+        const kvr::OpenedForReading aberto = kvr::openForReading(caminho, kvr::Links::Refuse);
+        if (aberto.fd >= 0) {
+            ::close(aberto.fd);
+            tipo = kvr::FailureKind::Damaged;
+            tecnico = falha.message();
+        } else if (aberto.kind == kvr::FileKind::Missing || aberto.kind == kvr::FileKind::Unknown) {
+            tipo = kvr::failureKindOfErrno(aberto.error);
+            tecnico = QString::fromLocal8Bit(std::strerror(aberto.error));
+        } else {
+            tipo = kvr::refusedKind(aberto.kind);
+        }
+    }
+
+    QStringList fechados;
+    for (ClientDataSet *t : {TableDados, TablePre, TableSort, TableVal, TableRod})
+        if (!t->active())
+            fechados << arquivos::conteudo(t->fileName());
+    fechados << QStringLiteral("o banco de dados %1 (as cartelas salvas e os dados da instalação)").arg(banco::nome());
+    const QString lista = QStringList(fechados.mid(0, fechados.size() - 1)).join(QStringLiteral(", "))
+                          + QStringLiteral(" e ") + fechados.last();
+
+    QString texto =
+        QStringLiteral("O programa não terminou de iniciar: o arquivo de dados \"%1\" (%2) não pôde ser %3: %4.\n"
+                       "Por isso ficam fechados até o programa ser iniciado de novo: %5.\n\n"
+                       "%6; depois saia do programa e inicie-o de novo.")
+            .arg(caminho, arquivos::conteudo(tabela->fileName()),
+                 tabela->standsInForFile() ? QStringLiteral("criado") : QStringLiteral("aberto"),
+                 kvr::failureCause(tipo), lista, kvr::failureRemedy(tipo));
+    if (!tecnico.trimmed().isEmpty())
+        texto += QStringLiteral("\n\nDetalhe técnico: ") + tecnico.trimmed();
+    m_falhaInicio = texto;
+
+    // What was not opened stays so, saying the same when used: a file refused at start
+    // is never written afterwards (a table that stands in for a file it could not
+    // build stays open, as that says).
+    for (ClientDataSet *t : {TableDados, TablePre, TableSort, TableVal, TableRod})
+        if (!t->active())
+            t->holdClosed(m_falhaInicio);
+    QueryVal->holdClosed(m_falhaInicio);
+    QueryMST->holdClosed(m_falhaInicio);
+    m_paradaNoInicio = true;
 }
 
 QString TDM::falhaValidadas() const
@@ -214,7 +279,7 @@ QString TDM::falhaValidadas() const
     return m_falhaInicio;
 }
 
-void TDM::abreArquivos()
+void TDM::abreArquivos(ClientDataSet **emAbertura)
 {
     // What writes cut short by a crash or a power cut left in the folder goes first
     // (the tables clean their own again when they open; this reaches the files no
@@ -222,16 +287,22 @@ void TDM::abreArquivos()
     kvr::DataSetFile::removeStaleTemporariesIn(kvr::DataFolder::dir());
 
     using namespace arquivos;
-    abreOuCria(TableDados, Dados::campos(), [](ClientDataSet *t) {
+    const auto em = [emAbertura](ClientDataSet *tabela) {
+        if (emAbertura)
+            *emAbertura = tabela;
+        return tabela;
+    };
+    abreOuCria(em(TableDados), Dados::campos(), [](ClientDataSet *t) {
         t->insert();
         t->setFieldValue(campo::kData, QDate::currentDate());
         t->setFieldValue(campo::kChances, kChances.first());
         t->post();
     });
-    abreOuCria(TablePre, Premios::campos());
-    abreOuCria(TableSort, Sorteio::campos());
-    abreOuCria(TableVal, Movimento::campos());
-    abreOuCria(TableRod, RodaSorte::campos());
+    abreOuCria(em(TablePre), Premios::campos());
+    abreOuCria(em(TableSort), Sorteio::campos());
+    abreOuCria(em(TableVal), Movimento::campos());
+    abreOuCria(em(TableRod), RodaSorte::campos());
+    em(nullptr);
 }
 
 void TDM::executa(const QString &sql, const QVariantList &params)
@@ -299,6 +370,9 @@ void TDM::reabreParaRelatorio()
     // A reset not finished keeps the tables closed: the old files are not read back.
     if (!m_zeraPorTerminar.isEmpty())
         throw kvr::Error(QStringLiteral("O relatório não foi aberto. ") + m_zeraPorTerminar);
+    // Nor is a file a stopped start did not open (it may be one that was refused).
+    if (m_paradaNoInicio)
+        throw kvr::Error(QStringLiteral("O relatório não foi aberto. ") + m_falhaInicio);
     // The report reads the winners files: winners kept from a check are written first.
     RecusasDeGravacao recusas = m_ganhadores->gravaPendentes();
     for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {

@@ -46,8 +46,13 @@ public:
     // Runs at start-up and again after the full reset. A full reset a crash cut short
     // (its mark, arquivos::ZeraTudo, is in the folder) is finished first, as zeraTudo
     // finishes one; when that fails every table stays closed, the mark stays for the
-    // next start, and the kvr::Error says what failed and what to do. Throws
-    // kvr::Error; the steps after a failure are not done.
+    // next start, and the kvr::Error says what failed and what to do. A data file that
+    // cannot be built or read stops it there: the kvr::Error says that the start
+    // stopped, at which file and why, what stays closed, what to do and to start the
+    // program again; the tables not opened and the two queries stay closed until the
+    // next start, each saying the same when used (a table that stands in for a file it
+    // could not build stays open, as standInForFile says). Throws kvr::Error; the steps
+    // after a failure are not done.
     void DataModuleCreate(QObject *sender);
     // What the operator is told when the last DataModuleCreate finished a full reset
     // a crash had cut short, or found at the mark's name a file that is not the mark
@@ -62,8 +67,9 @@ public:
     // database, or a data file opened before it), else that the query is closed.
     QString falhaValidadas() const;
 
-    // Before the report (refused while a reset is not finished: the tables stay closed
-    // and the old files are not read back): writes the winners not yet written, then
+    // Before the report (refused while a reset is not finished, or after a start that
+    // stopped at a data file: the tables stay closed and the old files are not read
+    // back; the kvr::Error says why, as the start did): writes the winners not yet written, then
     // closes and reopens the draw settings, the prizes and the prize states: closing
     // writes what the draw changed, so the report reads the files as they stand (a
     // table standing in for a file refused at start, without a change, stays as it
@@ -167,7 +173,9 @@ signals:
     void prizeShown(const QVariant &premio, const QVariant &nomePremio);
 
 private:
-    void abreArquivos();
+    // Builds the missing data files and opens them, in their order; *emAbertura (when
+    // given) names the table being built or opened while it is, null once all are open.
+    void abreArquivos(kvr::ClientDataSet **emAbertura = nullptr);
     // DataModuleCreate's work, which the reset runs too.
     void inicia();
     // Whether the folder holds the mark of a reset under way: a regular file at the
@@ -178,6 +186,9 @@ private:
     // The reset from the drop on, as a start finishes it; what failed, one line each
     // (then the tables are closed and the mark stays).
     QStringList terminaZera();
+    // A start stopped at the table's data file by `falha`: the operator's text of it
+    // (m_falhaInicio), and the tables not open and the queries held closed with it.
+    void paraNoInicio(const kvr::Error &falha, kvr::ClientDataSet *tabela);
     void iniciaBancoLocal();
     void executa(const QString &sql, const QVariantList &params = {});
     void refazConsulta(kvr::Query *consulta);
@@ -187,6 +198,7 @@ private:
                                      const std::function<void(int)> &progresso);
 
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
+    bool m_paradaNoInicio = false;  // the last start stopped at a data file: tables and queries held
     bool m_zeraTerminado = false;   // the last start finished a reset cut short
     QString m_zeraPorTerminar;      // why the tables stay closed: a reset not finished
     QString m_marcaAlheia;          // a file the last start found at the mark's name, not the mark

@@ -1,15 +1,26 @@
 // The real program started twice in one data folder: the second start ends at once,
 // silently, with exit code 0, and changes no file; what other users leave in the
 // shared temporary folder does not stop it, and a lock it cannot read as its own is
-// said.
+// said. A start stopped by a data file it cannot build or read says so, and the
+// windows say the same afterwards.
+#include "app/KVR4471.h"
+#include "app/UnitMenu.h"
 #include "core/ArquivosDeDados.h"
+#include "core/UnitDM.h"
+#include "platform/ClientDataSet.h"
 #include "platform/SingleInstance.h"
+#include "support/LimiteDeArquivo.h"
+#include "support/Modal.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDataFolder.h"
+#include "ui/Widgets.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +90,12 @@ QString lockName()
     return kvr::SingleInstance::lockFileName(kvr::SingleInstance::currentUser(), ownDisplay());
 }
 
+void click(QWidget *widget)
+{
+    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
 } // namespace
 
 class TestStartUp : public QObject {
@@ -88,6 +105,8 @@ private slots:
     void secondInstanceEndsAtOnce_data();
     void secondInstanceEndsAtOnce();
     void lockThatCannotBeReadAsOursIsSaid();
+    void startStoppedByADataFile_data();
+    void startStoppedByADataFile();
 };
 
 void TestStartUp::secondInstanceEndsAtOnce_data()
@@ -171,5 +190,98 @@ void TestStartUp::lockThatCannotBeReadAsOursIsSaid()
     QCOMPARE(QFileInfo(lock).size(), qint64(0));
 }
 
-QTEST_GUILESS_MAIN(TestStartUp)
+void TestStartUp::startStoppedByADataFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fullDisk");   // while the file is built; else the file is damaged
+    using namespace arquivos;
+    for (const QString &file : {Dados::kNome, Premios::kNome, Sorteio::kNome}) {
+        QTest::newRow(qPrintable(naPasta(file) + QStringLiteral(", full disk while building"))) << file << true;
+        QTest::newRow(qPrintable(naPasta(file) + QStringLiteral(", damaged"))) << file << false;
+    }
+}
+
+// A start stopped by a data file it cannot build (a full disk) or read (a damaged
+// file) says that it stopped and what stays closed, at which file and why, what to do
+// and to start the program again, the system's text last. The windows used afterwards
+// say the same, never that a dataset is closed; the file refused is not written, nor
+// the one that could not be built made behind the operator's back.
+void TestStartUp::startStoppedByADataFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, fullDisk);
+    TempDataFolder folder;
+    ScriptedDialogs dialogs;
+    {
+        Aplicacao earlier;   // a folder with every file, as a run leaves it
+        earlier.criaDados();
+    }
+    const QString path = folder.filePath(file);
+    const QByteArray damaged("não é um arquivo de dados");
+    if (fullDisk)
+        QVERIFY(QFile::remove(path));
+    else
+        QVERIFY(folder.write(file, damaged));
+
+    Aplicacao app;
+    {
+        LimiteDeArquivo disk(fullDisk ? 16 : 0);
+        QVERIFY(!app.iniciaDados());
+    }
+    QCOMPARE(dialogs.messages().size(), 1);
+    const kvr::MessageRequest box = dialogs.lastMessage();
+    QCOMPARE(box.icon, kvr::MsgIcon::Error);
+    QCOMPARE(box.caption, QString::fromLatin1(kvr::kApplicationTitle));
+    const QString said = box.text;
+    const kvr::FailureKind kind = fullDisk ? kvr::FailureKind::FileTooLarge : kvr::FailureKind::Damaged;
+    QVERIFY2(said.startsWith(QStringLiteral("O programa não terminou de iniciar: o arquivo de dados \"%1\" (%2) não pôde "
+                                            "ser %3: %4.\nPor isso ficam fechados até o programa ser iniciado de "
+                                            "novo: ")
+                                 .arg(path, arquivos::conteudo(file), fullDisk ? "criado" : "aberto",
+                                      kvr::failureCause(kind))),
+             qPrintable(said));
+    // What stays closed: the files after it (and it, when it could not be read) and the database.
+    QStringList closed;
+    for (const kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod})
+        if (!t->active())
+            closed << arquivos::conteudo(t->fileName());
+    QCOMPARE(closed.contains(arquivos::conteudo(file)), !fullDisk);
+    closed << banco::nome();
+    for (const QString &c : std::as_const(closed))
+        QVERIFY2(said.contains(c), qPrintable(c + QStringLiteral(" not in: ") + said));
+    QVERIFY2(said.contains(QStringLiteral("\n\n") + kvr::failureRemedy(kind)
+                           + QStringLiteral("; depois saia do programa e inicie-o de novo.\n\nDetalhe técnico: ")),
+             qPrintable(said));
+    QVERIFY2(!said.section(QStringLiteral("\n\n"), -1).contains(QLatin1Char('\n')), qPrintable(said));
+    QVERIFY(!said.contains(QStringLiteral("tente de novo")));
+
+    // The windows afterwards: the report, the validation window (its count of saved
+    // cards), the set-up window (a new prize, when the prizes are closed).
+    app.criaJanelas();
+    FormMenu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
+    dialogs.clearRequests();
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QString());
+    QVERIFY(inModalOpenedBy(FormMenu->LabelGes, QStringLiteral("FormVal"),
+                            [](QWidget *w) { click(w->findChild<QWidget *>(QStringLiteral("PanelCV"))); }));
+    const bool prizesClosed = !DM->TablePre->active();
+    QVERIFY(inModalOpenedBy(FormMenu->LabelCad, QStringLiteral("FormExt"), [prizesClosed](QWidget *w) {
+        if (prizesClosed)
+            click(w->findChild<QWidget *>(QStringLiteral("PanelNP")));
+    }));
+    const QStringList windows = dialogs.messageTexts();
+    QVERIFY2(windows.size() >= (prizesClosed ? 4 : 3), qPrintable(windows.join(QStringLiteral("\n----\n"))));
+    for (const QString &text : windows) {
+        QVERIFY2(text.contains(said), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("conjunto de dados")), qPrintable(text));
+    }
+
+    app.encerra();
+    if (fullDisk)
+        QVERIFY(!QFile::exists(path));
+    else
+        QCOMPARE(QFile(path).open(QIODevice::ReadOnly) ? QFile(path).size() : -1, qint64(damaged.size()));
+}
+
+QTEST_MAIN(TestStartUp)
 #include "tst_startup.moc"

@@ -127,7 +127,8 @@ void TestArquivos::validadasIlegiveisNadaSeGrava_data()
         << "bloqueio longo" << QStringList{QStringLiteral("em uso por outro programa")};
     QTest::newRow("senha errada") << "senha" << QStringList{QStringLiteral("a chave do banco de dados não o abre")};
     const QString movimento = arquivos::naPasta(arquivos::Movimento::kNome);
-    QTest::newRow("movimento danificado") << movimento << QStringList{QStringLiteral("parou antes dele"), movimento};
+    QTest::newRow("movimento danificado")
+        << movimento << QStringList{QStringLiteral("O programa não terminou de iniciar"), movimento};
 }
 
 // The saved validations could not be read at start: opening the draw window says so,
@@ -216,12 +217,19 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
     QCOMPARE(dialogs.lastMessage().text, aviso.text);
     QCOMPARE(w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
     QVERIFY(!w->PanelCC->isEnabled());
-    // The lucky spin opens its list, and refuses to spin.
+    // The lucky spin opens its list, and refuses to spin. After a start stopped at a
+    // data file, the files it did not open stay closed: the list says why, as the start did.
     DrawFixture::clica(w->PanelRS);
-    QVERIFY(w->PanelRod->isVisible());
-    DrawFixture::clica(w->PanelRS);
-    QCOMPARE(dialogs.messages().size(), 3);
-    QCOMPARE(dialogs.lastMessage().text, aviso.text);
+    if (falha == arquivos::naPasta(arquivos::Movimento::kNome)) {
+        QVERIFY(!w->PanelRod->isVisible());
+        QCOMPARE(dialogs.messages().size(), 3);
+        QVERIFY2(dialogs.lastMessage().text.contains(DM->falhaValidadas()), qPrintable(dialogs.lastMessage().text));
+    } else {
+        QVERIFY(w->PanelRod->isVisible());
+        DrawFixture::clica(w->PanelRS);
+        QCOMPARE(dialogs.messages().size(), 3);
+        QCOMPARE(dialogs.lastMessage().text, aviso.text);
+    }
     QCOMPARE(w->ButtonNo->text(), QString());
 
     w->close();
