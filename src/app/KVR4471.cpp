@@ -94,8 +94,15 @@ bool Aplicacao::iniciaDados(const std::function<void(TDM &)> &antes)
     const bool aberto = runGuarded(nullptr, [this, &antes] { criaDados(antes); });
     if (DM) {
         const QString zerado = DM->zeraTerminadoNoInicio();
-        if (!zerado.isEmpty())
-            kvr::showInfo(nullptr, zerado, QStringLiteral("Zerar todos os dados do sistema."));
+        if (!zerado.isEmpty()) {
+            const QString titulo = QStringLiteral("Zerar todos os dados do sistema.");
+            kvr::showInfo(nullptr, zerado, titulo);
+            // Told: the note that kept it for a start after a crash goes.
+            const QString falha = DM->zeraAvisado();
+            if (!falha.isEmpty())
+                kvr::showMessage(nullptr, {falha, titulo, kvr::MsgIcon::Warning, kvr::MsgButtons::Ok,
+                                           kvr::MsgResult::Ok});
+        }
     }
     return aberto;
 }

@@ -47,8 +47,10 @@ public:
     // reaches the caller, and DM stays until the scope ends.
     void criaDados(const std::function<void(TDM &)> &antes = {});
     // The same as the program starts: a failure of the start-up is shown in the
-    // standard error box and the start goes on; false when that happened. A full
-    // reset that a crash had cut short and that the start-up finished is told.
+    // standard error box and the start goes on; false when that happened. What the
+    // start-up found of the full reset's mark is told (a reset it finished, or one
+    // finished before and not told yet; something at the mark's name that is not the
+    // mark), and once told, the mark of a finished reset goes.
     bool iniciaDados(const std::function<void(TDM &)> &antes = {});
     // Makes the windows wanted that do not exist yet, all hidden, in the start-up's
     // order: each a child of the main window when it exists, and its creation

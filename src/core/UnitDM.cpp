@@ -167,12 +167,12 @@ TDM::~TDM()
 
 void TDM::DataModuleCreate(QObject *)
 {
-    m_zeraTerminado = false;
-    m_marcaAlheia.clear();
-    inicia();
+    m_avisoDoInicio.clear();
+    m_marcaPorApagar = false;
+    inicia(true);
 }
 
-void TDM::inicia()
+void TDM::inicia(bool noInicio)
 {
     // Why the saved validations stay unread is kept for the windows that need them.
     m_falhaInicio.clear();
@@ -187,24 +187,8 @@ void TDM::inicia()
     kvr::DataSetFile::removeStaleTemporaries(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
     ClientDataSet *emAbertura = nullptr;
     try {
-        // A reset under way (a crash cut it short, or it runs now) is finished before
-        // any table opens; until it is, every table stays closed.
-        QString alheia;
-        if (zeraPendente(&alheia)) {
-            const QStringList falhas = terminaZera();
-            if (!falhas.isEmpty())
-                throw kvr::Error(
-                    QStringLiteral("O zerar de todos os dados não terminou:\n%1\nOs arquivos de dados ficam fechados "
-                                   "até ele terminar, para que nada seja digitado sobre dados zerados pela metade. "
-                                   "Resolva o que está acima e inicie o programa de novo (ou confirme ZERA TUDO de "
-                                   "novo em \"Cadastro da extração\"): o zerar é terminado enquanto existir o "
-                                   "arquivo %2.")
-                        .arg(falhas.join(QLatin1Char('\n')), kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca)));
-            m_zeraTerminado = true;
-        } else {
-            m_marcaAlheia = alheia;   // left where it is, and told
+        if (!cuidaDaMarca(noInicio))
             abreArquivos(&emAbertura);
-        }
         iniciaBancoLocal();
     } catch (const kvr::Error &e) {
         if (emAbertura) {

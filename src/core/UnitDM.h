@@ -54,10 +54,15 @@ public:
     // could not build stays open, as standInForFile says). Throws kvr::Error; the steps
     // after a failure are not done.
     void DataModuleCreate(QObject *sender);
-    // What the operator is told when the last DataModuleCreate finished a full reset
-    // a crash had cut short, or found at the mark's name a file that is not the mark
-    // (left as it is, nothing wiped); empty otherwise.
+    // What the operator is told of the reset's mark by the last DataModuleCreate: that
+    // it finished a full reset a crash or a failure had cut short, or found one a start
+    // had finished and not told yet; or that something at the mark's name is not the
+    // mark (left as it is, nothing wiped). Empty otherwise.
     QString zeraTerminadoNoInicio() const;
+    // Once what zeraTerminadoNoInicio() gave has been shown: the mark of a finished
+    // reset, kept until then so that a crash before it has the next start tell it
+    // again, goes. Returns why it could not (the next start tells it again), else empty.
+    QString zeraAvisado();
     // Hands the current prize to whoever shows it (prizeShown), unless the prizes
     // are at their end or empty. A field that cannot be read goes as a null value.
     void TablePreAfterScroll(kvr::DataSet *dataSet);
@@ -128,7 +133,8 @@ public:
     // when the database refuses: nothing changes.
     void gravaTitulo(const QString &nome);
     // The full reset, all or nothing across a crash: writes its mark to the disk first
-    // (when it cannot, or another file stands at the mark's name, nothing is done),
+    // (when it cannot, or anything but the mark stands at its name, a file, a folder,
+    // a link or a pipe, nothing is done),
     // then drops the saved validations (when the database refuses, no file is touched
     // and the mark goes), then closes and deletes
     // the movement, the prize states, the prizes, the lucky spins, the draw settings
@@ -138,7 +144,8 @@ public:
     // The installation row, the call order, the report's data, the card sheet
     // settings, the emitted cards and the winners of later prizes stay. When a step
     // after the drop fails, every step is still tried, the tables stay closed and the
-    // mark stays: the next start, or the next reset, finishes it. Returns what failed,
+    // mark stays, noting the failure: the next start, or the next reset, finishes it
+    // (and the start says that the last attempt failed). Returns what failed,
     // one line each; *nadaApagado (when given) tells whether the reset stopped before
     // it deleted anything.
     QStringList zeraTudo(bool *nadaApagado = nullptr);
@@ -176,16 +183,18 @@ private:
     // Builds the missing data files and opens them, in their order; *emAbertura (when
     // given) names the table being built or opened while it is, null once all are open.
     void abreArquivos(kvr::ClientDataSet **emAbertura = nullptr);
-    // DataModuleCreate's work, which the reset runs too.
-    void inicia();
-    // Whether the folder holds the mark of a reset under way: a regular file at the
-    // mark's name that holds what the reset writes. Any other regular file there is
-    // not the mark; *alheia (when given) gets its path, else is emptied.
-    static bool zeraPendente(QString *alheia = nullptr);
+    // DataModuleCreate's work, which the reset runs too; noInicio: run by a start, which
+    // tells what it found of the reset's mark.
+    void inicia(bool noInicio);
+    // What the reset's mark asks of a start (UnitDMZera.cpp): a reset under way is
+    // finished (true; a kvr::Error when it cannot, the tables held closed); otherwise
+    // what a start tells of the mark is noted, and the files open as usual (false).
+    bool cuidaDaMarca(bool noInicio);
     void dropValidadas();
-    // The reset from the drop on, as a start finishes it; what failed, one line each
-    // (then the tables are closed and the mark stays).
-    QStringList terminaZera();
+    // The reset from the drop on, as a start finishes it (the reset began at
+    // `comeco`, as its mark says); what failed, one line each (then the tables are
+    // closed and the mark stays, noting the failure).
+    QStringList terminaZera(const QString &comeco, bool noInicio);
     // A start stopped at the table's data file by `falha`: the operator's text of it
     // (m_falhaInicio), and the tables not open and the queries held closed with it.
     void paraNoInicio(const kvr::Error &falha, kvr::ClientDataSet *tabela);
@@ -199,9 +208,9 @@ private:
 
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
     bool m_paradaNoInicio = false;  // the last start stopped at a data file: tables and queries held
-    bool m_zeraTerminado = false;   // the last start finished a reset cut short
+    QString m_avisoDoInicio;        // what the last start tells of the reset's mark
+    bool m_marcaPorApagar = false;  // the mark of a finished reset waits for that to be told
     QString m_zeraPorTerminar;      // why the tables stay closed: a reset not finished
-    QString m_marcaAlheia;          // a file the last start found at the mark's name, not the mark
     std::unique_ptr<ArquivosDeGanhadores> m_ganhadores;
 };
 
@@ -210,8 +219,9 @@ extern TDM *DM;
 // Steps of a save or an import that a crash test stops at: "antes do commit",
 // "depois do commit" (saved, the movement or import file not yet written) and
 // "arquivo gravado"; and of the full reset: "marca gravada", "validadas apagadas",
-// "apagado " and "recriado " followed by each file's name, "marca apagada". Empty in
-// the program.
+// "apagado " and "recriado " followed by each file's name, then "marca apagada" (or,
+// at a start that finishes it, "marca terminada", and "marca apagada" once it is
+// told). Empty in the program.
 using PassoDeGravacao = std::function<void(const char *passo)>;
 void setPassoDeGravacao(PassoDeGravacao passo);
 // The data module's own steps tell the hook set, if any.

@@ -1,13 +1,16 @@
 // The full reset killed at each of its steps (and the start that finishes it killed
-// too): the next start leaves the folder as a finished reset leaves it and says so;
-// a reset that cannot start changes nothing; a start that cannot finish it keeps
-// every table closed and tries again the next time; a file at the mark's name that
-// the reset did not write is not the mark, and wipes nothing.
+// too): the next start leaves the folder as a finished reset leaves it and says so,
+// at least once whatever the moment of the kill; a reset that cannot start changes
+// nothing; a start that cannot finish it keeps every table closed, tries again the
+// next time and then says that the last attempt failed, not that it was cut short;
+// anything at the mark's name that the reset did not write (a file, a folder, a link,
+// a pipe) is not the mark, is told, and wipes nothing.
 #include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "support/AnsweringDialogs.h"
 #include "support/HeldDatabaseLock.h"
 #include "support/LimiteDeArquivo.h"
+#include "support/NonRegularFiles.h"
 #include "support/PastaSomenteLeitura.h"
 #include "support/SetupWindows.h"
 
@@ -15,6 +18,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -25,16 +29,28 @@ const QString &marca()
 }
 
 // The child: runs the reset from the set-up window ("zera") or only starts ("inicia"),
-// and dies at the step named.
+// and dies at the step named; "<step>+<n>" dies at the n-th step after it. Each box
+// shown is written to its standard output ("aviso: <caption>").
 int filho(const QStringList &args)
 {
     const QString pasta = args.value(2), operacao = args.value(3), morreEm = args.value(4);
     kvr::DataFolder::init(pasta);
     QDir::setCurrent(pasta);
-    AnsweringDialogs silencio;   // no one to click
+    AnsweringDialogs silencio([](const kvr::MessageRequest &pedido) {   // no one to click
+        std::printf("aviso: %s\n", qPrintable(pedido.caption));
+        std::fflush(stdout);
+        return AnsweringDialogs::yesAndOk(pedido);
+    });
     kvr::installDialogProvider(&silencio);
-    setPassoDeGravacao([morreEm](const char *passo) {
-        if (morreEm == QLatin1String(passo))
+    const qsizetype mais = morreEm.lastIndexOf(QLatin1Char('+'));
+    const QString passoNomeado = mais < 0 ? morreEm : morreEm.left(mais);
+    const int depois = mais < 0 ? 0 : morreEm.mid(mais + 1).toInt();
+    setPassoDeGravacao([passoNomeado, depois, contados = -1](const char *passo) mutable {
+        if (contados < 0 && passoNomeado == QLatin1String(passo))
+            contados = 0;
+        else if (contados >= 0)
+            ++contados;
+        if (contados == depois)
             std::raise(SIGKILL);
     });
     auto *aplicacao = new Aplicacao;   // never ended: the process dies at the step
@@ -47,11 +63,15 @@ int filho(const QStringList &args)
     return 0;
 }
 
-bool morre(const QString &pasta, const QString &operacao, const QString &passo)
+// Runs the child; true when it died at the step. *saida (when given) gets what it wrote.
+bool morre(const QString &pasta, const QString &operacao, const QString &passo, QByteArray *saida = nullptr)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {"filho", pasta, operacao, passo});
-    return child.waitForFinished(60000) && child.exitStatus() == QProcess::CrashExit;
+    const bool morreu = child.waitForFinished(60000) && child.exitStatus() == QProcess::CrashExit;
+    if (saida)
+        *saida = child.readAllStandardOutput();
+    return morreu;
 }
 
 QByteArray bytes(const QString &path)
@@ -130,12 +150,29 @@ QMap<QString, QByteArray> sobreviventes(const SetupWindows &env)
     return m;
 }
 
-QString textoTerminado(const SetupWindows &env)
+// What a start that finished a reset says, after when it began and what it knows of
+// why it had not ended: that it was finished now, and which file told it.
+QString terminadoAgora(const SetupWindows &env)
 {
-    return QStringLiteral("O zerar de todos os dados foi interrompido da última vez que o programa rodou, e foi "
-                          "terminado agora (o arquivo %1 o indicava)")
+    return QStringLiteral(", e foi terminado agora (o arquivo %1 o indicava): as cartelas salvas, o movimento, os "
+                          "prêmios, a situação dos prêmios, a roda da sorte, os dados do sorteio e os ganhadores dos "
+                          "prêmios 1 a 20 estão zerados. Confira a data e as chances em \"Cadastro da extração\" e "
+                          "cadastre os prêmios de novo.")
         .arg(env.folder.filePath(marca()));
 }
+
+// The start's notice of a reset it finished: when it began, then `porque` (what is
+// known of why it had not ended), then that it ended now. It never says that a run
+// was cut short: it cannot tell that from a run that failed without noting it.
+void confereTerminado(const SetupWindows &env, const QString &texto, const QString &porque)
+{
+    const QString inicio = QStringLiteral("O zerar de todos os dados começado em ");
+    QVERIFY2(texto.startsWith(inicio), qPrintable(texto));
+    QVERIFY2(texto.mid(inicio.size() + 22).startsWith(porque + terminadoAgora(env)), qPrintable(texto));
+    QVERIFY2(!texto.contains(QStringLiteral("interrompido")), qPrintable(texto));
+}
+
+const QString kNaoTinhaTerminado = QStringLiteral(" não tinha terminado");
 
 // The mark as the reset writes it: taken from a reset killed once it is written.
 QByteArray marcaDoPrograma()
@@ -195,9 +232,7 @@ private slots:
         QCOMPARE(env.dialogs.messages().size(), interrompido ? 1 : 0);
         if (interrompido) {
             const kvr::MessageRequest aviso = env.dialogs.lastMessage();
-            QVERIFY2(aviso.text.startsWith(textoTerminado(env)), qPrintable(aviso.text));
-            QVERIFY(aviso.text.contains(QStringLiteral("Confira a data e as chances em \"Cadastro da extração\" e "
-                                                       "cadastre os prêmios de novo.")));
+            confereTerminado(env, aviso.text, kNaoTinhaTerminado);
             QCOMPARE(aviso.caption, QStringLiteral("Zerar todos os dados do sistema."));
         }
         // Told once: the start after it is a plain one.
@@ -223,7 +258,7 @@ private slots:
         QVERIFY(env.aplicacao.iniciaDados());
         confereZerado(env, antes);
         QCOMPARE(env.dialogs.messages().size(), 1);
-        QVERIFY2(env.dialogs.lastMessage().text.startsWith(textoTerminado(env)), qPrintable(env.dialogs.lastMessage().text));
+        confereTerminado(env, env.dialogs.lastMessage().text, kNaoTinhaTerminado);
     }
 
     // Killed while the mark was being written: only its temporary file is there. The
@@ -384,6 +419,185 @@ private slots:
         QCOMPARE(bytes(env.folder.filePath("guardado.txt")), conteudo);
     }
 
+    // A folder, a link or a pipe at the mark's name is not the mark either: the start
+    // wipes nothing, leaves it as it is and says so, in words that fit it; ZERA TUDO
+    // neither deletes it nor writes through it, and goes once it is moved away.
+    void naoArquivoNaMarca_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("sujeito");   // how the boxes name it; %1 is its path
+        QTest::addColumn<bool>("feminino");
+        QTest::newRow("folder") << "pasta" << "A pasta %1" << true;
+        QTest::newRow("link to a mark of the program") << "link" << "O link simbólico %1" << false;
+        QTest::newRow("link to nothing") << "link vazio" << "O link simbólico %1" << false;
+        QTest::newRow("named pipe") << "pipe" << "O pipe nomeado %1" << false;
+    }
+    void naoArquivoNaMarca()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, sujeito);
+        QFETCH(bool, feminino);
+        const QByteArray nossa = marcaDoPrograma();   // before this test's own folder
+        SetupWindows env;
+        preparaSorteio(env);
+        const QString caminho = env.folder.filePath(marca());
+        QTemporaryDir outra;
+        const QString alvo = outra.filePath(QStringLiteral("ZerandoTudo.txt"));
+        std::optional<NamedPipe> pipe;
+        if (tipo == QLatin1String("pasta")) {
+            QVERIFY(QDir().mkpath(caminho + QStringLiteral("/dentro")));
+        } else if (tipo == QLatin1String("pipe")) {
+            QVERIFY(pipe.emplace(caminho).made());
+        } else {
+            if (tipo == QLatin1String("link")) {
+                QFile f(alvo);
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(nossa) == nossa.size());
+            }
+            QVERIFY(QFile::link(alvo, caminho));
+        }
+        const auto intacto = [&] {
+            if (tipo == QLatin1String("pasta")) {
+                QVERIFY(QFileInfo(caminho + QStringLiteral("/dentro")).isDir());
+            } else if (pipe) {
+                QVERIFY(pipe->stillAPipe());
+                QVERIFY(!pipe->readerWaited());
+            } else {
+                QCOMPARE(QFileInfo(caminho).symLinkTarget(), alvo);
+                QCOMPARE(bytes(alvo), tipo == QLatin1String("link") ? nossa : QByteArray("<missing>"));
+            }
+        };
+        const auto nadaMudou = [&] {
+            QCOMPARE(DM->TablePre->recordCount(), 3);
+            QCOMPARE(DM->TableDados->fieldValue(campo::kChances).toString(), QStringLiteral("Tripla chance"));
+            QCOMPARE(movimento(), QStringList{"1/9/1/1"});
+            QCOMPARE(salvasNoBanco(), QStringList{"123/6/2/3"});
+            QCOMPARE(bytes(env.folder.filePath(arquivos::Ganha::nome(1))), QByteArray("ganhadores velhos"));
+        };
+        const QString nome = sujeito.arg(caminho);
+
+        QVERIFY(env.aplicacao.iniciaDados());
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const kvr::MessageRequest aviso = env.dialogs.lastMessage();
+        QVERIFY2(aviso.text.startsWith(nome + QStringLiteral(" tem o nome da marca do zerar de todos os dados, mas não "
+                                                             "é uma marca gravada por este programa: nada foi "
+                                                             "apagado, e os dados do sorteio continuam como estavam. "
+                                                             "Se não precisar ")),
+                 qPrintable(aviso.text));
+        QVERIFY2(aviso.text.endsWith(QStringLiteral("Enquanto %1 estiver na pasta de dados com esse nome, o ZERA TUDO "
+                                                    "não é feito.")
+                                         .arg(feminino ? "ela" : "ele")),
+                 qPrintable(aviso.text));
+        QCOMPARE(aviso.caption, QStringLiteral("Zerar todos os dados do sistema."));
+        nadaMudou();
+        intacto();
+        if (QTest::currentTestFailed())
+            return;
+
+        env.dialogs.clearRequests();
+        TFormExt *w = env.ext();
+        env.dialogs.answerYes();
+        clica(w->PanelZT);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        const QString recusa = env.dialogs.lastMessage().text;
+        QVERIFY2(recusa.startsWith(QStringLiteral("Os dados não foram apagados:\n") + nome
+                                   + QStringLiteral(" tem o nome da marca do zerar de todos os dados, mas não é uma "
+                                                    "marca gravada por este programa, e não foi apagad")),
+                 qPrintable(recusa));
+        QVERIFY2(recusa.endsWith(QStringLiteral(" e confirme ZERA TUDO de novo.\nNenhum arquivo foi apagado.")),
+                 qPrintable(recusa));
+        nadaMudou();
+        intacto();
+        QVERIFY(!env.dialogs.hadUnexpected());
+        if (QTest::currentTestFailed())
+            return;
+
+        if (tipo == QLatin1String("pasta"))
+            QVERIFY(QDir(caminho).removeRecursively());
+        else if (pipe)
+            pipe.reset();
+        else
+            QVERIFY(QFile::remove(caminho));
+        env.dialogs.clearRequests();
+        env.dialogs.answerYes();
+        clica(w->PanelZT);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        QCOMPARE(env.dialogs.messages().size(), 1);   // the question only
+        QCOMPARE(DM->TablePre->recordCount(), 0);
+        QCOMPARE(salvasNoBanco(), QStringList());
+    }
+
+    // A start that finishes a reset, killed at any step from its last rebuild on (the
+    // data wiped, the operator not told yet): the operator is told at least once, by
+    // that start before it died or by the next one, and the folder is as a finished
+    // reset leaves it.
+    void avisadoAoMenosUmaVez()
+    {
+        const QString ultimo = QStringLiteral("recriado ") + arquivos::RodaSorte::kNome;
+        for (int depois = 0;; ++depois) {
+            SetupWindows env;
+            preparaSorteio(env);
+            const QMap<QString, QByteArray> antes = sobreviventes(env);
+            QVERIFY(morre(env.folder.path(), "zera", "marca gravada"));
+            QByteArray saida;
+            const bool morreu =
+                morre(env.folder.path(), "inicia", ultimo + QLatin1Char('+') + QString::number(depois), &saida);
+            const bool avisado = saida.contains("aviso: Zerar todos os dados do sistema.");
+
+            QVERIFY(env.aplicacao.iniciaDados());
+            confereZerado(env, antes);
+            const QStringList textos = env.dialogs.messageTexts();
+            QVERIFY2(avisado || !textos.isEmpty(),
+                     qPrintable(QStringLiteral("killed %1 step(s) after \"%2\": never told").arg(depois).arg(ultimo)));
+            for (const QString &texto : textos) {
+                QVERIFY2(texto.startsWith(QStringLiteral("O zerar de todos os dados começado em ")), qPrintable(texto));
+                QVERIFY2(texto.contains(QStringLiteral(" estão zerados.")), qPrintable(texto));
+            }
+            if (QTest::currentTestFailed() || !morreu)
+                break;   // not killed: the start went through
+            QVERIFY2(depois < 10, "the start never went through");
+        }
+    }
+
+    // The folder takes no new file (its mode, with no privilege past it): a start that
+    // finds a reset under way cannot finish it. The database's refusal (it cannot make
+    // its journal there) names the folder's permission, not a missing file. Once the
+    // folder takes files again, the next start finishes the reset and says that it had
+    // not ended, never that the run that failed was cut short.
+    void pastaSomenteLeitura()
+    {
+        SetupWindows env;
+        preparaSorteio(env);
+        const QMap<QString, QByteArray> antes = sobreviventes(env);
+        QVERIFY(morre(env.folder.path(), "zera", "marca gravada"));
+        {
+            PastaSomenteLeitura pasta(env.folder.path());
+            if (!pasta.feita())
+                QSKIP("a folder that refuses a new file could not be made here");
+            QVERIFY(!env.aplicacao.iniciaDados());
+        }
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const QString erro = env.dialogs.lastMessage().text;
+        QVERIFY2(erro.contains(QStringLiteral("Apagar as cartelas salvas: O banco de dados %1 recusou a operação: a "
+                                              "pasta do arquivo não permite gravação")
+                                   .arg(banco::nome())),
+                 qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("Dê ao seu usuário a permissão de gravação na pasta do arquivo")),
+                 qPrintable(erro));
+        QVERIFY2(!erro.contains(QStringLiteral("o arquivo ou a pasta não existe")), qPrintable(erro));
+        QVERIFY(kvr::DataFolder::exists(marca()));
+        for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort, DM->TableVal, DM->TableRod})
+            QVERIFY2(!t->active(), qPrintable(t->objectName()));
+
+        env.aplicacao.encerra();
+        env.dialogs.clearRequests();
+        QVERIFY(env.aplicacao.iniciaDados());
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        confereTerminado(env, env.dialogs.lastMessage().text, kNaoTinhaTerminado);
+        confereZerado(env, antes);
+    }
+
     // A reset cut short, and a start that cannot finish it (another program holds the
     // database): the start says so and what to do, opens no table, and keeps the mark;
     // the next start, with the database free, finishes it.
@@ -413,10 +627,16 @@ private slots:
         QCOMPARE(DM->falhaValidadas(), erro.text);
         QVERIFY(kvr::DataFolder::exists(marca()));
 
+        // The next start, with the database free, finishes it and says that the last
+        // attempt failed (as that start said), not that it was cut short.
         env.aplicacao.encerra();
         env.dialogs.clearRequests();
         QVERIFY(env.aplicacao.iniciaDados());
-        QVERIFY(env.dialogs.lastMessage().text.startsWith(textoTerminado(env)));
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        const QString aviso = env.dialogs.lastMessage().text;
+        confereTerminado(env, aviso, QStringLiteral(" não pôde ser terminado da última vez (a tentativa de %1 falhou, "
+                                                    "como a mensagem de então disse)")
+                                         .arg(aviso.mid(aviso.indexOf(QStringLiteral("tentativa de ")) + 13, 22)));
         confereZerado(env, antes);
     }
 };
