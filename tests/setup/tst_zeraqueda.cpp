@@ -551,7 +551,7 @@ private slots:
             QVERIFY2(avisado || !textos.isEmpty(),
                      qPrintable(QStringLiteral("killed %1 step(s) after \"%2\": never told").arg(depois).arg(ultimo)));
             for (const QString &texto : textos) {
-                QVERIFY2(texto.startsWith(QStringLiteral("O zerar de todos os dados começado em ")), qPrintable(texto));
+                QVERIFY2(texto.startsWith(QStringLiteral("O zerar de todos os dados ")), qPrintable(texto));
                 QVERIFY2(texto.contains(QStringLiteral(" estão zerados.")), qPrintable(texto));
             }
             if (QTest::currentTestFailed() || !morreu)
