@@ -8,6 +8,7 @@
 // TableGanha (the winners of the prize the draw shows); the draw's logic builds the
 // records (draw/logic/Ganhadores.h), the draw window shows them.
 #include "core/ArquivosDeDados.h"
+#include "core/DetalhesDosGanhadores.h"
 #include "core/GravacaoAdiada.h"
 #include "platform/DataSetFile.h"
 #include "platform/RegularFile.h"
@@ -27,12 +28,6 @@ class ClientDataSet;
 }
 
 namespace ganhadores {
-
-// A winner's details, `Nome` .. `Vendedor` in the file's order; a null text: no
-// value (an empty one is a value).
-using Detalhes = std::array<QString, arquivos::Ganha::kDetalhes>;
-// The winners that have a detail, by their card's text in the file ("001234-3 A").
-using DetalhesGuardados = QHash<QString, Detalhes>;
 
 // The details an old winners file holds. Its fields are found by name without regard
 // to case, wherever they stand (a file from elsewhere); a value of another type is

@@ -1,11 +1,10 @@
 #include "draw/logic/Ganhadores.h"
 
+#include "core/ArquivosDeDados.h"
 #include "core/ChamadasPremio.h"
 #include "core/UnitProc.h"
-#include "platform/DataSetFile.h"
 
-#include <QFileInfo>
-
+#include <array>
 #include <bit>
 
 namespace sorteio {

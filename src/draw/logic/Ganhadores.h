@@ -4,7 +4,7 @@
 // window carried over for every card that still wins. A card no longer winning leaves
 // the file, its details with it. Reading, writing and keeping the file is the data
 // module's (core/ArquivoDeGanhadores.h).
-#include "core/ArquivoDeGanhadores.h"
+#include "core/DetalhesDosGanhadores.h"
 #include "draw/logic/Conferencia.h"
 
 #include <QStringView>
