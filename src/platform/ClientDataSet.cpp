@@ -659,6 +659,8 @@ void ClientDataSet::setIndexFieldNames(const QString &names)
 QString ClientDataSet::indexFieldNames() const { return d->indexNames; }
 void ClientDataSet::setWriteThrough(bool on) { d->writeThrough = on; }
 
+bool ClientDataSet::writeThrough() const { return d->writeThrough; }
+
 void ClientDataSet::clearFieldDefs() { d->defs.clear(); }
 
 void ClientDataSet::addFieldDef(const QString &name, FieldType type, int size)
@@ -738,6 +740,20 @@ void ClientDataSet::closeWithoutWriting()
         return;
     d->dropEditSilently();
     d->shut();
+}
+
+PackedTable ClientDataSet::closeTakingRecords()
+{
+    PackedTable taken;
+    if (!d->active)
+        return taken;
+    d->dropEditSilently();
+    taken.fields = d->table.fields;
+    taken.indexFieldNames = d->indexNames;
+    taken.records = d->rows.flat();
+    taken.arena = std::move(d->table.arena);
+    d->shut();
+    return taken;
 }
 
 void ClientDataSet::Impl::dropEditSilently()
@@ -1121,6 +1137,42 @@ void ClientDataSet::saveToFile()
 {
     d->checkActive();
     d->write();
+}
+
+bool ClientDataSet::saveToFileIfDifferent()
+{
+    d->checkActive();
+    if (!d->fileName.isEmpty()) {
+        try {
+            if (holdsSameAs(DataSetFile::loadPacked(DataFolder::resolve(d->fileName)))) {
+                d->changed = false;
+                d->standIn = false;   // the file is the dataset's own
+                return false;
+            }
+        } catch (const Error &) {
+            // Missing, damaged or not a file of its own: the write below makes it, or
+            // refuses it by name.
+        }
+    }
+    d->write();
+    return true;
+}
+
+bool ClientDataSet::holdsSameAs(const PackedTable &file) const
+{
+    if (!d->active || d->table.fields != file.fields || size_t(d->records()) != file.records.size())
+        return false;
+    const char *mine = d->table.arena.constData();
+    const char *theirs = file.arena.constData();
+    size_t i = 0;
+    bool same = true;
+    d->rows.forEach([&](int, const RecordSpan &span) {
+        const RecordSpan &other = file.records[i++];
+        same = span.size == other.size
+               && std::memcmp(mine + span.offset, theirs + other.offset, size_t(span.size)) == 0;
+        return same;
+    });
+    return same;
 }
 
 QStringList ClientDataSet::fieldNames() const

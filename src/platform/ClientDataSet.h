@@ -64,6 +64,7 @@ public:
     // Write the file after every post and delete, not only when closed (inside a
     // BatchScope: once, when the batch ends).
     void setWriteThrough(bool on);
+    bool writeThrough() const;
 
     // Field definitions and building a table from them.
     void clearFieldDefs();
@@ -89,6 +90,10 @@ public:
     // dropped, and the file stays as it is. For a dataset that only reads its file,
     // or when what could not be written is given up.
     void closeWithoutWriting();
+    // Closes without writing, as closeWithoutWriting(), and hands over what it stored:
+    // its fields and its records in row order (not copied), as a file's table loads.
+    // Empty when the dataset was not open.
+    PackedTable closeTakingRecords();
     void setActive(bool on);
     bool active() const override;
     State state() const;
@@ -189,6 +194,16 @@ public:
     // Writes the stored records to the file now (atomic: temporary file, flush, rename);
     // a pending edit is not part of it.
     void saveToFile();
+    // The same, unless the file holds them already (holdsSameAs: it is read to tell);
+    // then nothing is written and the stored records count as the file's. True when
+    // it wrote. A file that cannot be read (missing, damaged, not a regular file) is
+    // written, or refused as saveToFile() refuses it.
+    bool saveToFileIfDifferent();
+    // True when `file` (a file's table as loaded) holds what writing the open dataset
+    // would put in it: the same fields and the same stored records in the same order,
+    // value for value as the file encodes them (its index field list aside). A
+    // pending edit is not part of it.
+    bool holdsSameAs(const PackedTable &file) const;
 
     // DataSet. Outside a batch every stored change is told row by row: rowInserted
     // (a posted insertion), rowUpdated (a posted edit that kept its row), rowMoved (a

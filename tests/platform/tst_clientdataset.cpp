@@ -2,6 +2,7 @@
 #include "platform/FailureText.h"
 #include "platform/DataFolder.h"
 #include "platform/DataSetFile.h"
+#include "platform/RegularFile.h"
 #include "support/Files.h"
 #include "support/TempDataFolder.h"
 
@@ -870,6 +871,79 @@ private slots:
         ds.close();
         ds.open();
         QCOMPARE(ds.recordCount(), 0);
+    }
+
+    // A table built anew is written only when its file does not hold the same fields
+    // and records already: then the file stays as it is and the table is unchanged.
+    void saveToFileIfDifferent_data()
+    {
+        QTest::addColumn<QString>("file");      // what c:premios.cds holds: records, or "missing", "damaged"
+        QTest::addColumn<QStringList>("built"); // the table built anew
+        QTest::addColumn<bool>("written");
+        const QStringList ab{"1:A", "2:B"};
+        QTest::newRow("the same")             << "1:A 2:B" << ab << false;
+        QTest::newRow("both empty")           << ""        << QStringList() << false;
+        QTest::newRow("a value differs")      << "1:A 2:C" << ab << true;
+        QTest::newRow("a record more")        << "1:A 2:B 3:C" << ab << true;
+        QTest::newRow("other fields")         << "other" << QStringList() << true;
+        QTest::newRow("missing")              << "missing" << ab << true;
+        QTest::newRow("damaged")              << "damaged" << ab << true;
+    }
+    void saveToFileIfDifferent()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, built);
+        QFETCH(bool, written);
+        const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
+        if (file == QLatin1String("damaged")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("damaged") == 7);
+        } else if (file == QLatin1String("other")) {
+            DataSetFile::save(path, DataSetTable{{{QStringLiteral("Outro"), FieldType::Integer, 0}}, QString(), {}});
+        } else if (file != QLatin1String("missing")) {
+            writePrizes(file.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        }
+        const std::optional<FileVersion> before = fileVersion(path);
+
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        definePrizes(ds);
+        ds.createDataSet();
+        run(ds, [&] {
+            QStringList ops;
+            for (const QString &r : built)
+                ops << "insert" << "set Premio " + r.section(':', 0, 0) << "set NomePremio " + r.section(':', 1) << "post";
+            return ops.join('|');
+        }());
+        QCOMPARE(ds.saveToFileIfDifferent(), written);
+        QVERIFY(!ds.hasUnwrittenChanges());
+        if (!written)
+            QCOMPARE(fileVersion(path), before);
+        ds.close();   // nothing more to write
+        QCOMPARE(fileVersion(path) == before, !written);
+        ds.open();
+        QCOMPARE(contents(ds), built.join(QLatin1Char(' ')));
+    }
+
+    // What a dataset stored, taken as it closes, is what a file of it would load.
+    void closeTakingRecords()
+    {
+        writePrizes({"2:B", "1:A", "3:C"});
+        const QString path = m_dir->filePath(QStringLiteral("premios.cds"));
+        ClientDataSet ds;
+        ds.setFileName(QStringLiteral("c:premios.cds"));
+        ds.setIndexFieldNames(QStringLiteral("Premio"));
+        ds.open();
+        QVERIFY(ds.holdsSameAs(DataSetFile::loadPacked(path)));
+        run(ds, "edit|set NomePremio X");   // a pending edit is not part of it
+        const PackedTable taken = ds.closeTakingRecords();
+        QVERIFY(!ds.active());
+        QCOMPARE(taken.records.size(), size_t(3));
+        QCOMPARE(DataSetFile::serialize(taken), DataSetFile::serialize(DataSetFile::loadPacked(path)));
+        ds.open();
+        QVERIFY(ds.holdsSameAs(taken));
+        run(ds, "edit|set NomePremio Y|post");
+        QVERIFY(!ds.holdsSameAs(taken));
     }
 
     // With write-through every post and delete reaches the file at once, atomically.
