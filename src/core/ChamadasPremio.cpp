@@ -4,6 +4,8 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DataSet.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -117,18 +119,25 @@ std::vector<Chamada> chamadasEmOrdem(const RegistroChamadas &registro)
     return chamadas;
 }
 
-void gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas)
+bool gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas)
 {
     using arquivos::Ordem;
     tabela->closeWithoutWriting();   // rebuilt whole below
     arquivos::defineCampos(tabela, Ordem::campos());
     tabela->createDataSet();
-    kvr::BatchScope lote(tabela);
-    for (const Chamada &c : chamadas) {
-        tabela->insert();
-        tabela->setFieldValue(Ordem::Hora, c.hora);
-        tabela->setFieldValue(Ordem::Dezena, textoDezena(c.numero));
-        tabela->post();
+    {
+        // Built in memory first: the file is written below, and only when it differs.
+        const bool direto = tabela->writeThrough();
+        tabela->setWriteThrough(false);
+        const auto volta = qScopeGuard([&] { tabela->setWriteThrough(direto); });
+        kvr::BatchScope lote(tabela);
+        for (const Chamada &c : chamadas) {
+            tabela->insert();
+            tabela->setFieldValue(Ordem::Hora, c.hora);
+            tabela->setFieldValue(Ordem::Dezena, textoDezena(c.numero));
+            tabela->post();
+        }
+        lote.finish();
     }
-    lote.finish();
+    return tabela->saveToFileIfDifferent();
 }

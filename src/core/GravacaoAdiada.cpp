@@ -189,6 +189,11 @@ void AtoDoOperador::refeito(const QString &oQue, const kvr::Error &falha)
     notas().refeitos.anota(oQue, falha);
 }
 
+void AtoDoOperador::naoGravado(const QString &oQue, const kvr::Error &falha)
+{
+    notas().naoGravados.anota(oQue, falha);
+}
+
 void AtoDoOperador::falha(const QString &texto)
 {
     if (!notas().falhas.contains(texto))
@@ -208,7 +213,7 @@ bool AtoDoOperador::guardou() const
 bool AtoDoOperador::falhou() const
 {
     const Notas &n = notas();
-    return !n.guardados.vazia() || !n.refeitos.vazia() || !n.falhas.isEmpty();
+    return !n.guardados.vazia() || !n.naoGravados.vazia() || !n.falhas.isEmpty();
 }
 
 QString AtoDoOperador::encerra()
@@ -228,18 +233,30 @@ QString AtoDoOperador::encerra()
                            n.guardados.quantas() > 1 ? QStringLiteral("Tudo continua") : QStringLiteral("Continua"),
                            quando);
     }
-    if (!n.refeitos.vazia())
-        partes << QStringLiteral("%1 pôde ser gravado:\n%2\n%3 a partir dos outros arquivos sempre que é preciso: "
-                                 "nada se perde.")
+    if (!n.naoGravados.vazia())
+        partes << QStringLiteral("%1 pôde ser gravado:\n%2")
                       .arg(n.guardados.vazia() ? QStringLiteral("Não") : QStringLiteral("Também não"),
-                           n.refeitos.linhas(),
-                           n.refeitos.quantas() > 1 ? QStringLiteral("Esses arquivos são refeitos")
-                                                    : QStringLiteral("Esse arquivo é refeito"));
-    RecusasDeGravacao todas = n.guardados;
-    todas.anota(n.refeitos);
-    if (!todas.vazia()) {
-        partes << todas.remedios() + QLatin1Char('.');
-        const QString detalhes = todas.detalhes();
+                           n.naoGravados.linhas());
+    // A file made again loses nothing: it gives no box of its own, and in a box given
+    // for something else it takes one line, without a remedy of its own.
+    const QStringList refeitos = n.refeitos.arquivos();
+    if (!partes.isEmpty() && !refeitos.isEmpty()) {
+        QStringList nomes;
+        for (const QString &a : refeitos)
+            nomes << QStringLiteral("\"%1\"").arg(a);
+        const QString linha =
+            (refeitos.size() > 1 ? QStringLiteral("%1 também não puderam ser gravados; são refeitos a partir dos outros "
+                                                  "arquivos sempre que é preciso: nada se perde.")
+                                 : QStringLiteral("%1 também não pôde ser gravado; é refeito a partir dos outros "
+                                                  "arquivos sempre que é preciso: nada se perde."))
+                .arg(emLista(nomes));
+        partes.last() += QLatin1Char('\n') + linha;
+    }
+    RecusasDeGravacao recusas = n.guardados;
+    recusas.anota(n.naoGravados);
+    if (!recusas.vazia()) {
+        partes << recusas.remedios() + QLatin1Char('.');
+        const QString detalhes = recusas.detalhes();
         if (!detalhes.isEmpty())
             partes << detalhes;
     }

@@ -103,8 +103,13 @@ public:
     void guardado(const QString &oQue, const kvr::Error &falha);
     void guardados(const RecusasDeGravacao &recusas);
     // A file the program makes again from the others whenever it needs it (the call
-    // order): its refused write is told, as costing nothing; nothing is kept.
+    // order): its refused write costs nothing, and nothing is kept. It gives no box of
+    // its own: a box the act gives for something else names it in one line.
     void refeito(const QString &oQue, const kvr::Error &falha);
+    // A write refused for something that is not kept (the act did not happen, and is
+    // done again once the cause is mended, as the report's data): told with its file
+    // and cause in the act's box, its remedy among the others, once.
+    void naoGravado(const QString &oQue, const kvr::Error &falha);
 
     // Runs a step of the act; a failure it throws is told in the act's box, and the act
     // goes on. False when it failed.
@@ -128,7 +133,8 @@ public:
 
     // True while a write of this act (or one of the acts within it) is kept.
     bool guardou() const;
-    // True when the box tells a failure, not only notices.
+    // True when the box tells a failure, not only notices (a file made again is no
+    // box of its own).
     bool falhou() const;
     // Ends the act (what happens after it is another act) and gives its one box:
     // empty when there is nothing to tell, and when this act is part of another (the
@@ -139,6 +145,7 @@ private:
     struct Notas {
         RecusasDeGravacao guardados;
         RecusasDeGravacao refeitos;
+        RecusasDeGravacao naoGravados;
         QStringList falhas;
         QStringList avisos;
     };

@@ -343,8 +343,9 @@ void TFormSorteio::selecionaPremio(AtoDoOperador &ato)
         setBackground(P[n], m_estado.chamado(n) ? kAmarelo : kPrata);
     PanelTC->setText(QString::number(m_estado.quantidade()));
 
-    // The call order file, rebuilt for this prize; made again at every selection, it
-    // is given up when the disk refuses it.
+    // The call order file, rebuilt for this prize (written only when it differs); made
+    // again at every selection, it is given up when the disk refuses it: no box of its
+    // own, a line in the selection's box when that tells something else.
     try {
         gravaOrdemDasChamadas(DM->TableOrd, chamadas);
         DM->TableOrd->close();

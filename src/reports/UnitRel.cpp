@@ -379,8 +379,9 @@ void TFormRel::ButtonEmiteClick()
             montaTodosG();
             montado = true;
         } catch (const kvr::DataSetWriteError &e) {
-            // Made again at every emission: nothing of it is kept.
-            ato.refeito(arquivos::conteudo(TodosG::kNome), e);
+            // Made again at every emission: nothing of it is kept, and the report
+            // is not emitted without it.
+            ato.naoGravado(arquivos::conteudo(TodosG::kNome), e);
         }
     });
     if (!montado) {

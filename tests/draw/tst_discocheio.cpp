@@ -22,6 +22,7 @@ enum class Ato {
     CancelaPedraVencedora,
     Habilita,
     SelecionaNovo,
+    SelecionaNovoDepoisDePedras,
     SelecionaComChamadas,
 };
 
@@ -56,25 +57,33 @@ private slots:
 void TestDiscoCheio::umaCaixaPorAto_data()
 {
     QTest::addColumn<Ato>("ato");
+    QTest::addColumn<bool>("caixa");      // something is at stake: one box
     QTest::addColumn<bool>("ganhador");   // the box speaks of a winner kept
-    QTest::addColumn<bool>("ordem");      // the call order is named, as costing nothing
-    QTest::newRow("pedra sem ganhador") << Ato::PedraSemGanhador << false << false;
-    QTest::newRow("pedra vencedora") << Ato::PedraVencedora << true << false;
-    QTest::newRow("pedra cancelada") << Ato::CancelaPedra << false << false;
-    QTest::newRow("pedra vencedora cancelada") << Ato::CancelaPedraVencedora << false << false;
-    QTest::newRow("habilitar") << Ato::Habilita << false << false;
-    QTest::newRow("seleção de um prêmio novo") << Ato::SelecionaNovo << false << false;   // its order fits
-    QTest::newRow("seleção de um prêmio com pedras") << Ato::SelecionaComChamadas << false << true;
+    QTest::addColumn<bool>("ordem");      // the call order is named, in one line, as costing nothing
+    QTest::newRow("pedra sem ganhador") << Ato::PedraSemGanhador << true << false << false;
+    QTest::newRow("pedra vencedora") << Ato::PedraVencedora << true << true << false;
+    QTest::newRow("pedra cancelada") << Ato::CancelaPedra << true << false << false;
+    QTest::newRow("pedra vencedora cancelada") << Ato::CancelaPedraVencedora << true << false << false;
+    QTest::newRow("habilitar") << Ato::Habilita << true << false << false;
+    // The call order on disk is the empty one of prize 1: nothing to write.
+    QTest::newRow("seleção de um prêmio novo") << Ato::SelecionaNovo << true << false << false;
+    QTest::newRow("seleção de um prêmio novo depois de pedras") << Ato::SelecionaNovoDepoisDePedras << true << false
+                                                                 << true;
+    // Only the call order is refused: no box.
+    QTest::newRow("seleção de um prêmio com pedras") << Ato::SelecionaComChamadas << false << false << false;
 }
 
-// Each act on a full disk: one box, naming the prize states; a winner kept only when
-// the ball made one; the remedy once; nothing says to try again, since all is kept.
+// Each act on a full disk: one box when something is at stake, naming the prize
+// states; a winner kept only when the ball made one; the call order, which loses
+// nothing, in one line at most; the remedy once; nothing says to try again, since all
+// is kept.
 void TestDiscoCheio::umaCaixaPorAto()
 {
     QFETCH(Ato, ato);
+    QFETCH(bool, caixa);
     QFETCH(bool, ganhador);
     QFETCH(bool, ordem);
-    DrawFixture f(QStringLiteral("Única"), 2, {{1234, 1, 1}});
+    DrawFixture f(QStringLiteral("Única"), 3, {{1234, 1, 1}});
     f.abre();
     const QList<int> a = numerosDoCartao(1234, 0);
     const bool vence = ato == Ato::PedraVencedora || ato == Ato::CancelaPedraVencedora;
@@ -86,6 +95,11 @@ void TestDiscoCheio::umaCaixaPorAto()
             f.chama(a[i]);
         if (ato == Ato::SelecionaComChamadas)
             f.seleciona(2);
+        if (ato == Ato::SelecionaNovoDepoisDePedras) {
+            f.seleciona(2);
+            f.dialogs->answerNo();
+            f.seleciona(1);   // the call order on disk holds its calls
+        }
     }
     QCOMPARE(f.w->PanelGanhou->text(), ato == Ato::CancelaPedraVencedora ? QStringLiteral("1") : QString());
     f.dialogs->clearRequests();
@@ -93,7 +107,8 @@ void TestDiscoCheio::umaCaixaPorAto()
     const QString estados = f.folder->filePath(arquivos::Sorteio::kNome);
     const QByteArray antes = fileBytes(estados);
     {
-        LimiteDeArquivo discoCheio(64);   // no data file can be written
+        // No data file can be written (an empty call order still fits in 64 bytes).
+        LimiteDeArquivo discoCheio(ato == Ato::SelecionaNovoDepoisDePedras ? 1 : 64);
         QVERIFY(discoCheio.baixado());
         switch (ato) {
         case Ato::PedraSemGanhador:
@@ -119,6 +134,9 @@ void TestDiscoCheio::umaCaixaPorAto()
         case Ato::SelecionaNovo:
             f.seleciona(2);
             break;
+        case Ato::SelecionaNovoDepoisDePedras:
+            f.seleciona(3);
+            break;
         case Ato::SelecionaComChamadas:
             f.dialogs->answerNo();
             f.seleciona(1);
@@ -137,16 +155,24 @@ void TestDiscoCheio::umaCaixaPorAto()
         QVERIFY2(!caixas.first().contains(QStringLiteral("ganhador")), qPrintable(caixas.first()));
         caixas.removeFirst();
     }
-    QCOMPARE(caixas.size(), 1);
+    QCOMPARE(caixas.size(), caixa ? 1 : 0);
+    if (!caixa)
+        return;
     const QString texto = caixas.first();
-    if (ato != Ato::SelecionaComChamadas)
-        QVERIFY2(texto.contains(estados), qPrintable(texto));
+    QVERIFY2(texto.contains(estados), qPrintable(texto));
     QCOMPARE(texto.contains(QStringLiteral("ganhador")), ganhador);
     if (ganhador)
         QVERIFY2(texto.contains(QStringLiteral("1 ganhador do 1o. prêmio")), qPrintable(texto));
-    QCOMPARE(texto.contains(f.folder->filePath(arquivos::Ordem::kNome)), ordem);
-    if (ordem)
-        QVERIFY2(texto.contains(QStringLiteral("nada se perde")), qPrintable(texto));
+    const QString ordemCds = f.folder->filePath(arquivos::Ordem::kNome);
+    QCOMPARE(texto.count(ordemCds), ordem ? 1 : 0);
+    if (ordem) {
+        // One line, which says that nothing is lost; no heading or sentence of its own.
+        const QStringList linhas = texto.split(QLatin1Char('\n')).filter(QStringLiteral("ordem.cds"));
+        QCOMPARE(linhas.size(), 1);
+        QVERIFY2(linhas.first().endsWith(QStringLiteral("nada se perde.")), qPrintable(texto));
+        QCOMPARE(texto.count(QStringLiteral("nada se perde")), 1);
+        QVERIFY2(!texto.contains(QStringLiteral("Também não pôde ser gravado:")), qPrintable(texto));
+    }
     QCOMPARE(texto.count(QStringLiteral("Libere espaço")), 1);
     QVERIFY2(!texto.contains(QStringLiteral("tente de novo")), qPrintable(texto));
     QVERIFY2(texto.indexOf(QStringLiteral("Libere espaço")) < texto.indexOf(QStringLiteral("Detalhe técnico")),
