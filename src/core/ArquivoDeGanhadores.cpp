@@ -54,16 +54,19 @@ DetalhesGuardados detalhesGuardados(const kvr::PackedTable &antigo)
     return detalhes;
 }
 
-ArquivoAnterior leArquivoAnterior(const QString &caminho)
+ArquivoAnterior leArquivoAnterior(const QString &caminho, int registros)
 {
     ArquivoAnterior a;
     if (!QFileInfo::exists(caminho) && !QFileInfo(caminho).isSymLink())
         return a;
     try {
-        const kvr::PackedTable antigo = kvr::DataSetFile::loadPacked(caminho);
+        kvr::PackedTable antigo = kvr::DataSetFile::loadPacked(caminho);
         a.detalhes = detalhesGuardados(antigo);
         a.registros = int(antigo.records.size());
+        a.doLeiaute = antigo.fields == Ganha::campos();
         a.estado = ArquivoAnterior::Estado::Lido;
+        if (registros > 0 && a.registros == registros && a.doLeiaute)
+            a.conteudo = std::move(antigo);
     } catch (const kvr::NotRegularFileError &e) {
         a.estado = ArquivoAnterior::Estado::Recusado;
         a.motivo = e.message();
@@ -76,16 +79,22 @@ ArquivoAnterior leArquivoAnterior(const QString &caminho)
     return a;
 }
 
-ArquivoAnterior UltimaGravacao::anterior(const QString &caminho) const
+ArquivoAnterior UltimaGravacao::anterior(const QString &caminho, int registros) const
 {
-    if (m_versao && caminho == m_caminho && kvr::fileVersion(caminho) == m_versao) {
+    if (eOArquivo(caminho)) {
         ArquivoAnterior a;
         a.estado = ArquivoAnterior::Estado::Lido;
         a.detalhes = m_detalhes;
         a.registros = m_registros;
+        a.doLeiaute = true;
         return a;
     }
-    return leArquivoAnterior(caminho);
+    return leArquivoAnterior(caminho, registros);
+}
+
+bool UltimaGravacao::eOArquivo(const QString &caminho) const
+{
+    return m_versao && caminho == m_caminho && kvr::fileVersion(caminho) == m_versao;
 }
 
 void UltimaGravacao::gravado(const QString &caminho, DetalhesGuardados detalhes, int registros)
@@ -154,6 +163,13 @@ void confereLugar(const QString &caminho)
     }
 }
 
+// A refused write that loses nothing: no winner to write, and no file there that
+// would tell otherwise. The empty file is made at a later chance.
+bool semPerda(int registros, const QString &caminho)
+{
+    return registros == 0 && kvr::fileKindAt(caminho) == kvr::FileKind::Missing;
+}
+
 } // namespace
 
 ArquivosDeGanhadores::ArquivosDeGanhadores(kvr::ClientDataSet *tabela)
@@ -200,6 +216,12 @@ void ArquivosDeGanhadores::guardaTabela()
 
 void ArquivosDeGanhadores::fecha()
 {
+    fechaTabela(true);
+}
+
+void ArquivosDeGanhadores::fechaTabela(bool)
+{
+    m_tabelaComoNoArquivo = false;
     if (!m_tabela->active())
         return;
     if (m_pendente)
@@ -215,7 +237,7 @@ std::optional<DetalhesGuardados> ArquivosDeGanhadores::tomaGuardados(int premio,
         detalhes = detalhesDosRegistros(m_tabela->recordCount(), [this](int r, int c) { return m_tabela->valueAt(r, c); });
         m_pendente = false;
     }
-    fecha();
+    fechaTabela(false);   // rebuilt by the check
     const auto it = m_guardados.find(caminho);
     if (it != m_guardados.end()) {
         if (!detalhes) {
@@ -244,13 +266,19 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
 {
     const QString nome = Ganha::nome(premio);
     const QString caminho = kvr::DataFolder::resolve(nome);
+    // The table as its file holds it, when it is so: this check's winners are compared
+    // with it, and the file is not read again.
+    std::optional<kvr::PackedTable> comoNoArquivo;
+    if (m_tabelaComoNoArquivo && m_tabela->active() && !m_pendente && m_premio == premio && m_ultima.eOArquivo(caminho))
+        comoNoArquivo = m_tabela->closeTakingRecords();
+    m_tabelaComoNoArquivo = false;
     // Winners kept for this file are newer than it: their details go on. This
     // check's winners take their place.
     const std::optional<DetalhesGuardados> guardados = tomaGuardados(premio, caminho);
     // The winners kept for other files get their chance first.
     ato.guardados(gravaPendentes());
 
-    const ArquivoAnterior anterior = m_ultima.anterior(caminho);
+    ArquivoAnterior anterior = m_ultima.anterior(caminho, comoNoArquivo ? -1 : quantos);
     m_ultima.esquece();
 
     m_tabela->setFileName(nome);
@@ -274,11 +302,30 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
     }
     const int registros = m_tabela->recordCount();
     using Estado = ArquivoAnterior::Estado;
-    if (registros == 0 && anterior.estado == Estado::Lido && anterior.registros == 0) {
-        // No winner, and the file holds none: it stays as it is.
-        m_ultima.gravado(caminho, {}, 0);
-        return;
+    if (anterior.estado == Estado::Lido && anterior.doLeiaute && anterior.registros == registros) {
+        // The file may hold these winners already: then it stays as it is.
+        bool mesmo = registros == 0;
+        if (!mesmo) {
+            if (!anterior.conteudo && comoNoArquivo)
+                anterior.conteudo = std::move(comoNoArquivo);
+            if (!anterior.conteudo) {
+                try {
+                    anterior.conteudo = kvr::DataSetFile::loadPacked(caminho);
+                } catch (const kvr::Error &) {
+                    // Gone or changed meanwhile: written below.
+                }
+            }
+            mesmo = anterior.conteudo && m_tabela->holdsSameAs(*anterior.conteudo);
+        }
+        if (mesmo) {
+            m_ultima.gravado(caminho, std::move(levados), registros);
+            m_tabelaComoNoArquivo = true;
+            return;
+        }
     }
+    // What was compared goes before the write.
+    anterior.conteudo.reset();
+    comoNoArquivo.reset();
 
     const QString arquivo = QFileInfo(caminho).fileName();
     if (anterior.estado == Estado::Recusado) {
@@ -304,9 +351,11 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
     try {
         m_tabela->saveToFile();
         m_ultima.gravado(caminho, std::move(levados), registros);
+        m_tabelaComoNoArquivo = true;
     } catch (const kvr::Error &e) {
         m_pendente = true;   // the previous file stays whole
-        ato.guardado(oQue(premio, registros), e);
+        if (!semPerda(registros, caminho))
+            ato.guardado(oQue(premio, registros), e);
     }
 }
 
@@ -314,11 +363,13 @@ RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes()
 {
     RecusasDeGravacao recusas;
     if (m_tabela->active() && m_pendente) {
+        const QString caminho = kvr::DataFolder::resolve(m_tabela->fileName());
         try {
             gravaTabela();
             m_pendente = false;
         } catch (const kvr::Error &e) {
-            recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
+            if (!semPerda(m_tabela->recordCount(), caminho))
+                recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
         }
     }
     for (auto it = m_guardados.begin(); it != m_guardados.end();) {
@@ -326,7 +377,9 @@ RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes()
             gravaNoLugar(it->first, it->second.tabela);
             it = m_guardados.erase(it);
         } catch (const kvr::Error &e) {
-            recusas.anota(oQue(it->second.premio, int(it->second.tabela.records.size())), e);
+            const int registros = int(it->second.tabela.records.size());
+            if (!semPerda(registros, it->first))
+                recusas.anota(oQue(it->second.premio, registros), e);
             ++it;
         }
     }
@@ -340,6 +393,7 @@ bool ArquivosDeGanhadores::haPendentes() const
 
 void ArquivosDeGanhadores::descartaAte(int ultimoPremio)
 {
+    m_tabelaComoNoArquivo = false;
     if (m_tabela->active()) {
         if (m_pendente && m_premio > ultimoPremio)
             guardaTabela();   // a later prize's file stays: so do its winners

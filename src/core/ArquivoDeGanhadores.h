@@ -45,21 +45,31 @@ struct ArquivoAnterior {
     };
     Estado estado = Estado::Ausente;
     DetalhesGuardados detalhes;
-    int registros = 0;   // Lido: its winners
+    int registros = 0;          // Lido: its winners
+    bool doLeiaute = false;     // Lido: its fields are the winners file's own (arquivos::Ganha)
+    // Lido, when it holds as many winners as asked for: the file as read, to tell
+    // whether a check's winners are those it holds already.
+    std::optional<kvr::PackedTable> conteudo;
     QString motivo;      // Danificado, Recusado: why, naming the file
     kvr::FailureKind tipo = kvr::FailureKind::Other;   // Danificado, Recusado: its kind
 };
-ArquivoAnterior leArquivoAnterior(const QString &caminho);
+// The file at `caminho`; its content is kept (`conteudo`) when it holds `registros`
+// winners, more than none.
+ArquivoAnterior leArquivoAnterior(const QString &caminho, int registros = -1);
 
-// The winners file as the last check wrote it, so the next check reads the whole file
-// again only when it is no longer the file written (another prize's, changed or
-// replaced since, gone).
+// The winners file as the last check wrote it (or found it as it would have written
+// it), so the next check reads the whole file again only when it is no longer that
+// file (another prize's, changed or replaced since, gone).
 class UltimaGravacao {
 public:
-    // The old file at `caminho`: what the last write left in it while it is that very
-    // file, else what leArquivoAnterior() finds.
-    ArquivoAnterior anterior(const QString &caminho) const;
-    // The check wrote `caminho` with `registros` winners and these details.
+    // The old file at `caminho` for a check that found `registros` winners: what the
+    // last write left in it while it is that very file, else what
+    // leArquivoAnterior() finds.
+    ArquivoAnterior anterior(const QString &caminho, int registros = -1) const;
+    // True while `caminho` is the very file the last check left.
+    bool eOArquivo(const QString &caminho) const;
+    // `caminho` holds, in the winners file's own fields, `registros` winners with
+    // these details: the check wrote them, or found them there.
     void gravado(const QString &caminho, DetalhesGuardados detalhes, int registros);
     // Nothing known: the next check reads the file.
     void esquece();
@@ -92,14 +102,16 @@ public:
     // A winner check's winners of `premio`. The table is built anew (room made for
     // `quantos`) and filled by `preenche` with the details typed for the winners (as
     // the old file holds them, or the winners kept for it when they are newer), then
-    // written once; it is not written when nothing changes (no winner, and the file
-    // holds none). A damaged old file is set aside first, and said so. When the file
-    // is not one of ours (a link, a pipe, a folder), a damaged one cannot be set
-    // aside, or the disk refuses the write, the winners stay in the table, shown, kept
-    // for a later write, and noted in the act as kept; they take the place of any kept
-    // for that file before. The winners kept for other files are tried first. What
-    // `preenche` throws reaches the caller; nothing is written then and the table
-    // stays closed.
+    // written once, and only when the file does not hold them already (the same
+    // winners with the same values, in the winners file's own fields; no winner and
+    // an empty file of those fields). A damaged old file is set aside first, and said
+    // so. When the file is not one of ours (a link, a pipe, a folder), a damaged one
+    // cannot be set aside, or the disk refuses the write, the winners stay in the
+    // table, shown, kept for a later write, and noted in the act as kept; they take
+    // the place of any kept for that file before. An empty file where there was none
+    // loses nothing when it cannot be made: it is made at a later chance, and not told.
+    // The winners kept for other files are tried first. What `preenche` throws
+    // reaches the caller; nothing is written then and the table stays closed.
     void reescreve(int premio, int quantos, const ganhadores::Preenche &preenche, AtoDoOperador &ato);
     // Closes the table: its winners not yet written stay kept by their file.
     void fecha();
@@ -107,9 +119,10 @@ public:
     // file kept. A file that still cannot be written stays kept: the disk refused it,
     // something not ours stands in its place, or a damaged file does (which is never
     // written over: moved away, the winners are written at the next chance). Returns
-    // those refusals, each with what it keeps.
+    // those refusals, each with what it keeps; an empty file where there is none loses
+    // nothing and is not among them.
     RecusasDeGravacao gravaPendentes();
-    // True while some winners wait for a write.
+    // True while some winners (or an empty file to be made) wait for a write.
     bool haPendentes() const;
     // The full reset deletes the files of prizes 1 to `ultimoPremio`: the winners kept
     // for them go with them; the table closes without writing (a later prize's winners
@@ -145,6 +158,8 @@ private:
     // they are dropped, as the check's winners take their place.
     std::optional<ganhadores::DetalhesGuardados> tomaGuardados(int premio, const QString &caminho);
     void guardaTabela();
+    // Closes the table; its winners not yet written stay kept by their file.
+    void fechaTabela(bool regra);
     // Writes the winners to `caminho` unless something not ours stands there (a
     // damaged file is refused by name, as a link, a pipe or a folder is by the write).
     // Throws kvr::Error (with its cause) when it cannot.
@@ -155,6 +170,11 @@ private:
     kvr::ClientDataSet *m_tabela;
     int m_premio = 0;              // the prize the table holds
     bool m_pendente = false;       // the table holds winners not yet written
+    // The table holds, record for record, what the last check left in its file
+    // (m_ultima): the next check of the prize compares its winners with it instead of
+    // reading the file. Only this unit changes the table: any change, a write or a
+    // close ends it.
+    bool m_tabelaComoNoArquivo = false;
     std::map<QString, Guardados> m_guardados;   // by path: winners of other prizes not yet written
     ganhadores::UltimaGravacao m_ultima;
 };

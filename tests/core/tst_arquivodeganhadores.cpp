@@ -410,15 +410,16 @@ void TestArquivoDeGanhadores::detalhesDosGuardadosPassamAdiante()
     ArquivosDeGanhadores arquivos(&tabela);
     const QString caminho = kvr::DataFolder::resolve(Ganha::nome(2));
     const QString ganhador = QStringLiteral("001234-3 ");
+    const QString outro = QStringLiteral("000007-8 ");   // a second winner: the file has something to take
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Maria")})});
     AtoDoOperador ato;
-    reescreveComDiscoCheio(arquivos, 2, {ganhador}, ato);   // carries "Maria", kept
+    reescreveComDiscoCheio(arquivos, 2, {ganhador, outro}, ato);   // carries "Maria", kept
     QVERIFY(arquivos.haPendentes());
     // Another prize takes the table: prize 2's winners stay kept by file.
     arquivos.reescreve(1, 0, comGanhadores({}), ato);
     QVERIFY(!arquivos.haPendentes());   // and written there, the disk being free
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Maria")})});
-    reescreveComDiscoCheio(arquivos, 2, {ganhador}, ato);
+    reescreveComDiscoCheio(arquivos, 2, {ganhador, outro}, ato);
     QVERIFY(arquivos.haPendentes());
     // The file is changed behind the kept winners: the check takes the kept ones.
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Outra")})});

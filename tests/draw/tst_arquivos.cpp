@@ -290,9 +290,11 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
     f.habilita(1);
     for (int n : numerosDoCartao(1234, 0))
         f.chama(n);
-    const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(1));
-    const QByteArray antes = fileBytes(arquivo);
     QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 1);
+    // A file without the winner put in its place: the check has something to write.
+    const QString arquivo = f.folder->filePath(arquivos::Ganha::nome(1));
+    kvr::DataSetFile::save(arquivo, kvr::DataSetTable{arquivos::Ganha::campos(), arquivos::Ganha::kIndice, {}});
+    const QByteArray antes = fileBytes(arquivo);
 
     // Files may not grow past a few bytes: the write fails.
     {
@@ -308,10 +310,10 @@ void TestArquivos::gravacaoRecusadaDeixaOArquivoAnterior()
     QCOMPARE(fileBytes(arquivo), antes);
     QVERIFY(!f.w->conferindoCartelas());
     QCOMPARE(f.w->GridGanha->model()->rowCount(), 1);
-    // The next check writes again.
-    f.dialogs->answerYes();
-    DrawFixture::clica(f.w->PanelCan);
-    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 0);
+    // The next check writes again: the prize selected again.
+    f.dialogs->answerNo();
+    f.seleciona(1);
+    QCOMPARE(DrawFixture::numerosGanhadores(1).size(), 1);
 }
 
 void TestArquivos::ganhadoresRecusadosFicamGuardados_data()

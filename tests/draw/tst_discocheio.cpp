@@ -212,7 +212,10 @@ void TestDiscoCheio::premioSelecionadoInteiro()
         }
         QVERIFY(discoCheio.restaura());
     }
-    QCOMPARE(f.dialogs->messages().size(), novo ? 1 : 2);   // the question, then the one box
+    // A new prize: the one box of its record, kept. A prize with its winner in its
+    // file: the question, and nothing to tell.
+    QCOMPARE(f.dialogs->messages().size(), 1);
+    QCOMPARE(f.dialogs->lastMessage().buttons == kvr::MsgButtons::Ok, novo);
     QCOMPARE(f.w->PanelCan->isEnabled(), true);
     QCOMPARE(f.w->PanelCG->isEnabled(), true);
     QCOMPARE(f.w->PanelCC->isEnabled(), true);

@@ -1,0 +1,359 @@
+// What the draw writes, and tells, on a full disk: a file is written only when what
+// is on disk differs from what the draw has, a box tells only what would be lost, and
+// a winners file's close writes it again when it is gone. Driven as the operator
+// does, through the main window's "Sorteio" and its exit.
+#include "DrawFixture.h"
+#include "app/KVR4471.h"
+#include "app/UnitMenu.h"
+#include "platform/FailureText.h"
+#include "platform/RegularFile.h"
+#include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
+#include "support/Modal.h"
+#include "support/NonRegularFiles.h"
+
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+// Runs the message loop until the application is told to end; 99 when it never is.
+int rodaAteOFim()
+{
+    QTimer vigia;
+    vigia.setSingleShot(true);
+    QObject::connect(&vigia, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    vigia.start(10000);
+    return QCoreApplication::exec();
+}
+
+// The boxes with only an OK button: what the windows told.
+QStringList caixas(const ScriptedDialogs &dialogos)
+{
+    QStringList textos;
+    for (const kvr::MessageRequest &m : dialogos.messages())
+        if (m.buttons == kvr::MsgButtons::Ok)
+            textos << m.text;
+    return textos;
+}
+
+// The file's fields and records as they are on disk.
+kvr::DataSetTable noDisco(const QString &caminho) { return kvr::DataSetFile::load(caminho); }
+
+// The winners' cards in the file; "(sem arquivo)" when it cannot be read.
+QStringList cartelas(const QString &caminho)
+{
+    QStringList l;
+    try {
+        for (const kvr::DataSetRecord &r : noDisco(caminho).records)
+            l << r[arquivos::Ganha::Numero].toString();
+    } catch (const kvr::Error &) {
+        return {QStringLiteral("(sem arquivo)")};
+    }
+    return l;
+}
+
+// What stands in the winners file's place after the winning ball.
+enum class Lugar { Apagado, Link, Cano };
+// When the winners table closes: a prize selection, or the exit.
+enum class Fechamento { Selecao, Saida };
+// The chance, once there is room, that makes a missing empty winners file.
+enum class Chance { Pedra, Selecao, Saida };
+
+const QString kGanhador = QStringLiteral("001234-3 ");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Lugar)
+Q_DECLARE_METATYPE(Fechamento)
+Q_DECLARE_METATYPE(Chance)
+
+class TestSoDiferenca : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CarregaTodasCartelas(); }
+    void init();
+    void cleanup();
+
+    void ganhadorJaNoArquivo_data();
+    void ganhadorJaNoArquivo();
+    void conferenciaSemArquivo_data();
+    void conferenciaSemArquivo();
+    void ganhadoresVelhosDeUmPremioReiniciado();
+    void vazioDeOutroLeiaute_data();
+    void vazioDeOutroLeiaute();
+
+private:
+    // Prizes 1..premios and card 1234 validated; the draw settings say "Única".
+    void preparaSorteio(int premios);
+    // The operator's steps in the draw window that the main window's "Sorteio" opens;
+    // the window is closed after them.
+    void noSorteio(const std::function<void(TFormSorteio *)> &passos);
+    // "Sorteio" opened, prize `premio` selected and enabled, the 20 numbers of card
+    // 1234's first card called: it wins.
+    void ganha(int premio);
+    // The exit answered "Sim": true when the run ended without another question.
+    bool saiSemPergunta();
+    // The exit answered "Sim", then its question about what was not written answered
+    // "Não"; that question's text (empty when there was none).
+    QString perguntaDaSaida();
+    QString arquivo(const QString &nome) const { return m_pasta->filePath(arquivos::naPasta(nome)); }
+
+    std::unique_ptr<TempDataFolder> m_pasta;
+    std::unique_ptr<ScriptedDialogs> m_dialogos;
+};
+
+void TestSoDiferenca::init()
+{
+    m_pasta = std::make_unique<TempDataFolder>();
+    m_dialogos = std::make_unique<ScriptedDialogs>();
+    QVERIFY(IniciaAplicacao());
+    FormMenu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
+}
+
+void TestSoDiferenca::cleanup()
+{
+    EncerraAplicacao();
+    m_dialogos.reset();
+    m_pasta.reset();
+}
+
+void TestSoDiferenca::preparaSorteio(int premios)
+{
+    for (int p = 1; p <= premios; ++p)
+        DrawWindows::inserePremio(p, QStringLiteral("Prêmio %1").arg(p));
+    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
+    DM->QueryVal->close();
+    DM->QueryVal->open();
+}
+
+void TestSoDiferenca::noSorteio(const std::function<void(TFormSorteio *)> &passos)
+{
+    QVERIFY(inModalOpenedBy(FormMenu->LabelSor, QStringLiteral("FormSorteio"),
+                            [&](QWidget *janela) { passos(static_cast<TFormSorteio *>(janela)); }));
+}
+
+void TestSoDiferenca::ganha(int premio)
+{
+    noSorteio([premio](TFormSorteio *w) {
+        selecionaPremio(w, premio);
+        DrawFixture::clica(w->PanelSel);
+        for (int n : numerosDoCartao(1234, 0))
+            chamaPedra(w, n);
+        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+    });
+}
+
+bool TestSoDiferenca::saiSemPergunta()
+{
+    const qsizetype antes = m_dialogos->messages().size();
+    m_dialogos->answerYes();
+    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
+    const int fim = rodaAteOFim();
+    return fim == 0 && m_dialogos->messages().size() == antes + 1;
+}
+
+QString TestSoDiferenca::perguntaDaSaida()
+{
+    const qsizetype antes = m_dialogos->messages().size();
+    m_dialogos->answerYes().answerNo();
+    if (FormMenu->close() || m_dialogos->messages().size() != antes + 2)
+        return {};
+    return m_dialogos->lastMessage().text;
+}
+
+void TestSoDiferenca::ganhadorJaNoArquivo_data()
+{
+    QTest::addColumn<bool>("pedra");   // after the selection, a ball that makes no new winner
+    QTest::newRow("seleção de novo") << false;
+    QTest::newRow("seleção de novo e mais uma pedra") << true;
+}
+
+// A prize whose winner is in its file, selected again on a full disk (and a ball that
+// adds no winner): nothing to write, so no box and no question at the exit speaks of
+// the winner; the winners file and the call order, the same as on disk, stay as they
+// are.
+void TestSoDiferenca::ganhadorJaNoArquivo()
+{
+    QFETCH(bool, pedra);
+    preparaSorteio(1);
+    ganha(1);
+    const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
+    const QString ordem = arquivo(arquivos::Ordem::kNome);
+    QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
+    std::optional<LimiteDeArquivo> discoCheio;
+    std::optional<kvr::FileVersion> versaoGanhadores, versaoOrdem;
+    noSorteio([&](TFormSorteio *w) {
+        m_dialogos->answerNo();
+        selecionaPremio(w, 1);   // the call order with the 20 calls
+        versaoGanhadores = kvr::fileVersion(ganhadores);
+        versaoOrdem = kvr::fileVersion(ordem);
+        m_dialogos->clearRequests();
+        discoCheio.emplace(64);
+        QVERIFY(discoCheio->baixado());
+        m_dialogos->answerNo();
+        selecionaPremio(w, 1);
+        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+        QCOMPARE(w->GridGanha->model()->rowCount(), 1);
+        if (pedra) {
+            DrawFixture::clica(w->PanelSel);
+            int outra = 60;
+            while (numerosDoCartao(1234, 0).contains(outra))
+                --outra;
+            chamaPedra(w, outra);
+            QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+        }
+    });
+    QVERIFY(discoCheio.has_value());
+    const QStringList ditas = caixas(*m_dialogos);
+    if (!pedra)
+        QCOMPARE(ditas, QStringList());
+    for (const QString &texto : ditas) {
+        // The prize states of the ball and the state are kept; the winner is not.
+        QVERIFY2(texto.contains(arquivo(arquivos::Sorteio::kNome)), qPrintable(texto));
+        QVERIFY2(!texto.contains(ganhadores) && !texto.contains(QStringLiteral("ganhador")), qPrintable(texto));
+    }
+
+    if (pedra) {
+        const QString pergunta = perguntaDaSaida();
+        QVERIFY2(pergunta.contains(arquivo(arquivos::Sorteio::kNome)), qPrintable(pergunta));
+        QVERIFY2(!pergunta.contains(ganhadores) && !pergunta.contains(QStringLiteral("ganhador")), qPrintable(pergunta));
+        QVERIFY(discoCheio->restaura());
+    }
+    QVERIFY(saiSemPergunta());
+    QCOMPARE(kvr::fileVersion(ganhadores), versaoGanhadores);
+    QCOMPARE(kvr::fileVersion(ordem), versaoOrdem);
+    QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
+}
+
+void TestSoDiferenca::conferenciaSemArquivo_data()
+{
+    QTest::addColumn<Chance>("chance");
+    QTest::newRow("a próxima pedra") << Chance::Pedra;
+    QTest::newRow("a seleção de outro prêmio") << Chance::Selecao;
+    QTest::newRow("a saída") << Chance::Saida;
+}
+
+// The balls of a prize without a winners file, on a full disk, while nobody has won:
+// the empty file cannot be made, which loses nothing, so no box and no question at
+// the exit names it; it is made at the first chance once there is room.
+void TestSoDiferenca::conferenciaSemArquivo()
+{
+    QFETCH(Chance, chance);
+    preparaSorteio(2);
+    const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
+    std::optional<LimiteDeArquivo> discoCheio;
+    noSorteio([&](TFormSorteio *w) {
+        selecionaPremio(w, 1);
+        DrawFixture::clica(w->PanelSel);
+        discoCheio.emplace(64);
+        QVERIFY(discoCheio->baixado());
+        for (int n : {1, 2, 3})
+            chamaPedra(w, n);
+        QCOMPARE(w->PanelTC->text(), QStringLiteral("3"));
+        if (chance == Chance::Saida)
+            return;
+        QVERIFY(discoCheio->restaura());
+        if (chance == Chance::Pedra)
+            chamaPedra(w, 4);
+        else
+            selecionaPremio(w, 2);
+    });
+    QVERIFY(discoCheio.has_value());
+    const QStringList ditas = caixas(*m_dialogos);
+    QCOMPARE(ditas.size(), 3);   // each ball, kept in the prize states
+    for (const QString &texto : ditas) {
+        QVERIFY2(texto.contains(arquivo(arquivos::Sorteio::kNome)), qPrintable(texto));
+        QVERIFY2(!texto.contains(ganhadores) && !texto.contains(QStringLiteral("conferência")), qPrintable(texto));
+    }
+    if (chance == Chance::Saida) {
+        QVERIFY(!QFileInfo::exists(ganhadores));
+        const QString pergunta = perguntaDaSaida();
+        QVERIFY2(pergunta.contains(arquivo(arquivos::Sorteio::kNome)), qPrintable(pergunta));
+        QVERIFY2(!pergunta.contains(ganhadores) && !pergunta.contains(QStringLiteral("conferência")),
+                 qPrintable(pergunta));
+        QVERIFY(discoCheio->restaura());
+        QVERIFY(saiSemPergunta());
+    }
+    QVERIFY(QFileInfo::exists(ganhadores));
+    const kvr::DataSetTable t = noDisco(ganhadores);
+    QCOMPARE(t.fields, arquivos::Ganha::campos());
+    QCOMPARE(t.records.size(), size_t(0));
+}
+
+// A prize restarted after its winner, its first ball on a full disk: the winner of
+// before is still in the file, which the check must empty; that is at stake, and told
+// by the ball and by the exit. With room, the exit writes it.
+void TestSoDiferenca::ganhadoresVelhosDeUmPremioReiniciado()
+{
+    preparaSorteio(1);
+    ganha(1);
+    const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
+    QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
+    std::optional<LimiteDeArquivo> discoCheio;
+    noSorteio([&](TFormSorteio *w) {
+        m_dialogos->answerYes();   // restarted from nothing
+        selecionaPremio(w, 1);
+        DrawFixture::clica(w->PanelSel);
+        m_dialogos->clearRequests();
+        discoCheio.emplace(64);
+        QVERIFY(discoCheio->baixado());
+        chamaPedra(w, 1);
+    });
+    QVERIFY(discoCheio.has_value());
+    const QStringList ditas = caixas(*m_dialogos);
+    QCOMPARE(ditas.size(), 1);
+    QVERIFY2(ditas.first().contains(ganhadores) && ditas.first().contains(QStringLiteral("a conferência do 1o. prêmio")),
+             qPrintable(ditas.first()));
+    const QString pergunta = perguntaDaSaida();
+    QVERIFY2(pergunta.contains(ganhadores), qPrintable(pergunta));
+    QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
+    QVERIFY(discoCheio->restaura());
+    QVERIFY(saiSemPergunta());
+    QCOMPARE(cartelas(ganhadores), QStringList());
+}
+
+void TestSoDiferenca::vazioDeOutroLeiaute_data()
+{
+    QTest::addColumn<QList<kvr::FieldDef>>("campos");
+    QTest::addColumn<bool>("refeito");
+    using kvr::FieldType;
+    const QList<kvr::FieldDef> proprios = arquivos::Ganha::campos();
+    QList<kvr::FieldDef> loteTexto = proprios;
+    loteTexto[arquivos::Ganha::Lote].type = FieldType::String;
+    loteTexto[arquivos::Ganha::Lote].size = 4;
+    QList<kvr::FieldDef> maisUm = proprios;
+    maisUm.append({QStringLiteral("Extra"), FieldType::String, 10});
+    QTest::newRow("só o número") << QList<kvr::FieldDef>{{campo::kNumero, FieldType::String, 10}} << true;
+    QTest::newRow("o lote como texto") << loteTexto << true;
+    QTest::newRow("um campo a mais") << maisUm << true;
+    QTest::newRow("os 30 campos do arquivo de ganhadores") << proprios << false;
+}
+
+// An empty winners file of another layout is rebuilt by a check without a winner, in
+// the winners file's own 30 fields; one of those fields is left as it is.
+void TestSoDiferenca::vazioDeOutroLeiaute()
+{
+    QFETCH(QList<kvr::FieldDef>, campos);
+    QFETCH(bool, refeito);
+    preparaSorteio(1);
+    const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
+    kvr::DataSetFile::save(ganhadores, kvr::DataSetTable{campos, QString(), {}});
+    const QByteArray antes = fileBytes(ganhadores);
+    noSorteio([](TFormSorteio *w) {
+        selecionaPremio(w, 1);
+        DrawFixture::clica(w->PanelSel);
+        chamaPedra(w, 7);
+    });
+    QCOMPARE(caixas(*m_dialogos), QStringList());
+    const kvr::DataSetTable t = noDisco(ganhadores);
+    QCOMPARE(t.fields, arquivos::Ganha::campos());
+    QCOMPARE(t.records.size(), size_t(0));
+    QCOMPARE(fileBytes(ganhadores) != antes, refeito);
+}
+
+QTEST_MAIN(TestSoDiferenca)
+#include "tst_sodiferenca.moc"
