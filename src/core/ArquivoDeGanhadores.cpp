@@ -219,11 +219,23 @@ void ArquivosDeGanhadores::fecha()
     fechaTabela(true);
 }
 
-void ArquivosDeGanhadores::fechaTabela(bool)
+void ArquivosDeGanhadores::fechaTabela(bool regra)
 {
     m_tabelaComoNoArquivo = false;
     if (!m_tabela->active())
         return;
+    // A closing writes its file when its data changed or the file does not exist.
+    const auto sumiu = [this] {
+        return kvr::fileKindAt(kvr::DataFolder::resolve(m_tabela->fileName())) != kvr::FileKind::Regular;
+    };
+    if (regra && (m_pendente || sumiu())) {
+        try {
+            gravaTabela();
+            m_pendente = false;
+        } catch (const kvr::Error &) {
+            m_pendente = true;   // kept below, for the next chance to write or tell
+        }
+    }
     if (m_pendente)
         guardaTabela();
     m_pendente = false;
@@ -362,14 +374,18 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
 RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes()
 {
     RecusasDeGravacao recusas;
-    if (m_tabela->active() && m_pendente) {
+    if (m_tabela->active()) {
         const QString caminho = kvr::DataFolder::resolve(m_tabela->fileName());
-        try {
-            gravaTabela();
-            m_pendente = false;
-        } catch (const kvr::Error &e) {
-            if (!semPerda(m_tabela->recordCount(), caminho))
-                recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
+        // Not written yet, or its file gone since.
+        if (m_pendente || kvr::fileKindAt(caminho) != kvr::FileKind::Regular) {
+            try {
+                gravaTabela();
+                m_pendente = false;
+            } catch (const kvr::Error &e) {
+                m_pendente = true;
+                if (!semPerda(m_tabela->recordCount(), caminho))
+                    recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
+            }
         }
     }
     for (auto it = m_guardados.begin(); it != m_guardados.end();) {

@@ -113,14 +113,17 @@ public:
     // The winners kept for other files are tried first. What `preenche` throws
     // reaches the caller; nothing is written then and the table stays closed.
     void reescreve(int premio, int quantos, const ganhadores::Preenche &preenche, AtoDoOperador &ato);
-    // Closes the table: its winners not yet written stay kept by their file.
+    // Closes the table. It writes its file when what it holds is not written yet or
+    // the file is gone (a link, a pipe or a folder in its place is refused; a damaged
+    // file is never written over); what cannot be written stays kept by its file, for
+    // the next chance (gravaPendentes) to write or tell.
     void fecha();
-    // Writes the winners not yet written: the table's (which stays open) and every
-    // file kept. A file that still cannot be written stays kept: the disk refused it,
-    // something not ours stands in its place, or a damaged file does (which is never
-    // written over: moved away, the winners are written at the next chance). Returns
-    // those refusals, each with what it keeps; an empty file where there is none loses
-    // nothing and is not among them.
+    // Writes the winners not yet written: the table's (which stays open; also when
+    // its file is gone) and every file kept. A file that still cannot be written stays
+    // kept: the disk refused it, something not ours stands in its place, or a damaged
+    // file does (which is never written over: moved away, the winners are written at
+    // the next chance). Returns those refusals, each with what it keeps; an empty file
+    // where there is none loses nothing and is not among them.
     RecusasDeGravacao gravaPendentes();
     // True while some winners (or an empty file to be made) wait for a write.
     bool haPendentes() const;
@@ -158,7 +161,8 @@ private:
     // they are dropped, as the check's winners take their place.
     std::optional<ganhadores::DetalhesGuardados> tomaGuardados(int premio, const QString &caminho);
     void guardaTabela();
-    // Closes the table; its winners not yet written stay kept by their file.
+    // Closes the table; with `regra`, by the close rule of fecha(), else without
+    // writing (its winners not yet written stay kept by their file).
     void fechaTabela(bool regra);
     // Writes the winners to `caminho` unless something not ours stands there (a
     // damaged file is refused by name, as a link, a pipe or a folder is by the write).

@@ -412,6 +412,8 @@ RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas)
             recusas.anota(oQue, kvr::Error(kvr::unexpectedFailureText(e)));
         }
     }
+    // The winners table closes by the same rule: its winners not yet written, or its
+    // file gone since the check, are written now (or kept, and asked about).
     recusas.anota(m_ganhadores->gravaPendentes());
     // The call order is made again from the prize states whenever it is needed: what a
     // full disk kept of it is given up, not asked about.

@@ -18,14 +18,21 @@
 
 namespace {
 
-// Runs the message loop until the application is told to end; 99 when it never is.
-int rodaAteOFim()
+// Closes the main window from inside the message loop, as the operator's click does,
+// and ends the loop right after: true when the exit went through (it ended the run).
+bool fechaOMenu()
 {
-    QTimer vigia;
-    vigia.setSingleShot(true);
-    QObject::connect(&vigia, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    vigia.start(10000);
-    return QCoreApplication::exec();
+    bool fechou = false;
+    QTimer::singleShot(0, FormMenu, [&fechou] {
+        FormMenu->close();
+        // An exit that went through has closed every file and the database, and told
+        // the loop to end.
+        fechou = !DM->DBRegLoc->connected();
+        if (!fechou)
+            QCoreApplication::exit(7);   // the run goes on: only this loop ends
+    });
+    QCoreApplication::exec();
+    return fechou;
 }
 
 // The boxes with only an OK button: what the windows told.
@@ -82,6 +89,8 @@ private slots:
     void conferenciaSemArquivo_data();
     void conferenciaSemArquivo();
     void ganhadoresVelhosDeUmPremioReiniciado();
+    void arquivoDeGanhadoresSumido_data();
+    void arquivoDeGanhadoresSumido();
     void vazioDeOutroLeiaute_data();
     void vazioDeOutroLeiaute();
 
@@ -151,16 +160,14 @@ bool TestSoDiferenca::saiSemPergunta()
 {
     const qsizetype antes = m_dialogos->messages().size();
     m_dialogos->answerYes();
-    QTimer::singleShot(0, FormMenu, [] { FormMenu->close(); });
-    const int fim = rodaAteOFim();
-    return fim == 0 && m_dialogos->messages().size() == antes + 1;
+    return fechaOMenu() && m_dialogos->messages().size() == antes + 1;
 }
 
 QString TestSoDiferenca::perguntaDaSaida()
 {
     const qsizetype antes = m_dialogos->messages().size();
     m_dialogos->answerYes().answerNo();
-    if (FormMenu->close() || m_dialogos->messages().size() != antes + 2)
+    if (fechaOMenu() || m_dialogos->messages().size() != antes + 2)
         return {};
     return m_dialogos->lastMessage().text;
 }
@@ -314,6 +321,61 @@ void TestSoDiferenca::ganhadoresVelhosDeUmPremioReiniciado()
     QVERIFY(discoCheio->restaura());
     QVERIFY(saiSemPergunta());
     QCOMPARE(cartelas(ganhadores), QStringList());
+}
+
+void TestSoDiferenca::arquivoDeGanhadoresSumido_data()
+{
+    QTest::addColumn<Lugar>("lugar");
+    QTest::addColumn<Fechamento>("fechamento");
+    const std::pair<const char *, Lugar> lugares[] = {
+        {"apagado", Lugar::Apagado}, {"link no lugar", Lugar::Link}, {"pipe no lugar", Lugar::Cano}};
+    const std::pair<const char *, Fechamento> fechamentos[] = {{"seleção de outro prêmio", Fechamento::Selecao},
+                                                               {"saída", Fechamento::Saida}};
+    for (const auto &[nomeLugar, lugar] : lugares)
+        for (const auto &[nomeFechamento, fechamento] : fechamentos)
+            QTest::addRow("%s, %s", nomeLugar, nomeFechamento) << lugar << fechamento;
+}
+
+// The winners file deleted after the winning ball: the close of the winners table (a
+// prize selection, the exit) writes it again with the winner. A link or a pipe put in
+// its place is not written through: the close keeps the winner, and the selection's
+// box or the exit's question names the file with its remedy; once it is gone, the
+// exit writes the winner.
+void TestSoDiferenca::arquivoDeGanhadoresSumido()
+{
+    QFETCH(Lugar, lugar);
+    QFETCH(Fechamento, fechamento);
+    preparaSorteio(2);
+    ganha(2);
+    const QString ganhadores = arquivo(arquivos::Ganha::nome(2));
+    QVERIFY(QFile::remove(ganhadores));
+    std::optional<LaidTarget> posto;
+    if (lugar != Lugar::Apagado)
+        QVERIFY(posto.emplace(lugar == Lugar::Link ? UnsafeTarget::LinkToFile : UnsafeTarget::Pipe, ganhadores).laid());
+    const QString remedio = kvr::failureRemedy(lugar == Lugar::Link ? kvr::FailureKind::SymbolicLink
+                                                                    : kvr::FailureKind::NotARegularFile);
+    m_dialogos->clearRequests();
+
+    QString dito;
+    if (fechamento == Fechamento::Selecao) {
+        noSorteio([](TFormSorteio *w) { selecionaPremio(w, 1); });
+        const QStringList ditas = caixas(*m_dialogos);
+        QCOMPARE(ditas.size(), posto ? 1 : 0);
+        dito = ditas.value(0);
+    } else {
+        dito = posto ? perguntaDaSaida() : QString();
+    }
+    if (posto) {
+        for (const QString &parte : {ganhadores, QStringLiteral("1 ganhador do 2o. prêmio"), remedio})
+            QVERIFY2(dito.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + dito));
+        QCOMPARE(posto->changed(), QString());
+        posto.reset();   // the operator takes it away
+        QVERIFY(!QFileInfo::exists(ganhadores) && !QFileInfo(ganhadores).isSymLink());
+    }
+    if (fechamento == Fechamento::Selecao && lugar == Lugar::Apagado)
+        QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
+    QVERIFY(saiSemPergunta());
+    QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
 }
 
 void TestSoDiferenca::vazioDeOutroLeiaute_data()
