@@ -347,6 +347,7 @@ QStringList TDM::terminaZera(const QString &comeco, bool noInicio)
     m_zeraPorTerminar.clear();
     for (ClientDataSet *tabela : tabelas)
         tabela->releaseHold();   // built again below
+    QueryVal->releaseHold();
 
     // Every step is tried, so the message names all that is in the way; each is done
     // again, harmlessly, by a later attempt. The database is reached first (at a start
@@ -400,7 +401,7 @@ QStringList TDM::terminaZera(const QString &comeco, bool noInicio)
                 .arg(kvr::DataFolder::resolve(arquivos::ZeraTudo::kMarca));
         for (ClientDataSet *tabela : tabelas)
             tabela->holdClosed(m_zeraPorTerminar);
-        QueryVal->close();
+        QueryVal->holdClosed(m_zeraPorTerminar);
     }
     return falhas;
 }

@@ -361,8 +361,8 @@ void TestMainWindow::reportRefusedForKeptWinnersSaysSo()
 
 // A full reset that could not finish (a folder where a winners file goes) keeps the
 // tables closed: "Relatório" does not read the old files back and says why, and the
-// set-up window says the reset is pending and how it finishes, not that a dataset
-// is closed.
+// set-up and validation windows say the reset is pending and how it finishes, not
+// that a dataset or a query is closed.
 void TestMainWindow::reportAndWindowsWhileAResetIsNotFinished()
 {
     DrawWindows::inserePremio(1, QStringLiteral("Uma moto"));
@@ -382,13 +382,17 @@ void TestMainWindow::reportAndWindowsWhileAResetIsNotFinished()
     for (kvr::ClientDataSet *t : {DM->TableDados, DM->TablePre, DM->TableSort})
         QVERIFY2(!t->active(), qPrintable(t->objectName()));
 
-    m_dialogs->clearRequests();
     m_dialogs->setStrictOk(false);
-    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelCad); }), QStringLiteral("FormExt"));
-    QVERIFY(!m_dialogs->messages().isEmpty());
-    for (const QString &t : m_dialogs->messageTexts()) {
-        QVERIFY2(t.contains(QStringLiteral("O zerar de todos os dados ainda não terminou")), qPrintable(t));
-        QVERIFY2(!t.contains(QStringLiteral("conjunto de dados")), qPrintable(t));
+    for (ClickableLabel *entrada : {FormMenu->LabelCad, FormMenu->LabelGes}) {
+        m_dialogs->clearRequests();
+        QCOMPARE(closeModalOpenedBy([entrada] { click(entrada); }),
+                 entrada == FormMenu->LabelCad ? QStringLiteral("FormExt") : QStringLiteral("FormVal"));
+        QVERIFY(!m_dialogs->messages().isEmpty());
+        for (const QString &t : m_dialogs->messageTexts()) {
+            QVERIFY2(t.contains(QStringLiteral("O zerar de todos os dados ainda não terminou")), qPrintable(t));
+            QVERIFY2(!t.contains(QStringLiteral("conjunto de dados")) && !t.contains(QStringLiteral("consulta")),
+                     qPrintable(t));
+        }
     }
     QVERIFY(!DM->TableDados->active());
 }
