@@ -284,9 +284,8 @@ void TFormRel::TableGanhaAfterScroll()
         e->setReadOnly(false);
 }
 
-void TFormRel::BitBtn1Click()
+void TFormRel::salvaGanhador(AtoDoOperador &ato)
 {
-    AtoDoOperador ato;
     ato.corre([this, &ato] {
         if (TableGanha->active())
             assentaEdicao();
@@ -295,6 +294,12 @@ void TFormRel::BitBtn1Click()
     // Saved or kept, the data stay on screen, ready for more typing.
     if (TableGanha->active() && !TableGanha->isEmpty() && TableGanha->state() != kvr::ClientDataSet::State::Edit)
         TableGanha->edit();
+}
+
+void TFormRel::BitBtn1Click()
+{
+    AtoDoOperador ato;
+    salvaGanhador(ato);
     mostra(ato);
 }
 
@@ -364,13 +369,7 @@ void TFormRel::ButtonEmiteClick()
     AtoDoOperador ato;
     // The winner being edited is part of the report: posted and written first (or
     // kept, and then taken from where it is kept).
-    ato.corre([this, &ato] {
-        if (TableGanha->active())
-            assentaEdicao();
-        gravaGanhadores(ato);
-    });
-    if (TableGanha->active() && !TableGanha->isEmpty() && TableGanha->state() != kvr::ClientDataSet::State::Edit)
-        TableGanha->edit();
+    salvaGanhador(ato);
     bool montado = false;
     ato.corre([this, &ato, &montado] {
         if (!TableSort->active() && kvr::DataFolder::exists(arquivos::Sorteio::kNome))

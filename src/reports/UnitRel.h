@@ -75,6 +75,9 @@ private:
     // winners unit; the winners it keeps for other files get their chance too (but
     // at an activation, which comes right after such a chance).
     void gravaGanhadores(AtoDoOperador &ato);
+    // "Salva": the winner being edited posted and the winners written (or kept); the
+    // winner shown stays in edit mode, ready for more typing.
+    void salvaGanhador(AtoDoOperador &ato);
     // The winners shown are written (or kept) and the table closed without writing.
     void fechaGanha(AtoDoOperador &ato);
     // Shows the winners of `premio`: those kept for its file, else the file's.
