@@ -163,6 +163,26 @@ void confereLugar(const QString &caminho)
     }
 }
 
+// Sets the damaged winners file at `caminho` aside (`motivo`: why it does not load),
+// the act told the copy's name. When it cannot be set aside it is left where it is,
+// nothing is written over it, and `oQue` is noted in the act as kept: false then.
+bool afastaDanificado(const QString &caminho, const QString &motivo, const QString &oQue, AtoDoOperador &ato)
+{
+    const QString arquivo = QFileInfo(caminho).fileName();
+    try {
+        const QString guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
+        ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\".\n\n%3")
+                      .arg(arquivo, guardado, motivo));
+        return true;
+    } catch (const kvr::Error &e) {
+        ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
+                                 "nome: ficou como estava, e nada foi gravado por cima dele.\n\n%2\n\n%3")
+                      .arg(arquivo, motivo, e.message()));
+        ato.guardado(oQue, kvr::Error(e.message(), {{kvr::FailureKind::Damaged, caminho, {}}}));
+        return false;
+    }
+}
+
 // A refused write that loses nothing: no winner to write, and no file there that
 // would tell otherwise. The empty file is made at a later chance.
 bool semPerda(int registros, const QString &caminho)
@@ -197,21 +217,7 @@ QString ArquivosDeGanhadores::oQue(int premio, int ganhadores)
 
 void ArquivosDeGanhadores::guardaTabela()
 {
-    Guardados g;
-    g.premio = m_premio;
-    g.tabela.fields = m_tabela->fieldDefs();
-    g.tabela.indexFieldNames = m_tabela->indexFieldNames();
-    const int registros = m_tabela->recordCount();
-    const int campos = int(g.tabela.fields.size());
-    g.tabela.records.reserve(size_t(registros));
-    for (int row = 0; row < registros; ++row) {
-        kvr::DataSetRecord registro;
-        registro.reserve(size_t(campos));
-        for (int c = 0; c < campos; ++c)
-            registro.push_back(m_tabela->valueAt(row, c));
-        g.tabela.records.push_back(std::move(registro));
-    }
-    m_guardados[kvr::DataFolder::resolve(m_tabela->fileName())] = std::move(g);
+    m_guardados[kvr::DataFolder::resolve(m_tabela->fileName())] = {m_premio, m_tabela->storedTable()};
 }
 
 void ArquivosDeGanhadores::fecha()
@@ -225,10 +231,7 @@ void ArquivosDeGanhadores::fechaTabela(bool regra)
     if (!m_tabela->active())
         return;
     // A closing writes its file when its data changed or the file does not exist.
-    const auto sumiu = [this] {
-        return kvr::fileKindAt(kvr::DataFolder::resolve(m_tabela->fileName())) != kvr::FileKind::Regular;
-    };
-    if (regra && (m_pendente || sumiu())) {
+    if (regra && (m_pendente || arquivoSumiu())) {
         try {
             gravaTabela();
             m_pendente = false;
@@ -266,6 +269,11 @@ void ArquivosDeGanhadores::gravaNoLugar(const QString &caminho, const kvr::DataS
 {
     confereLugar(caminho);
     kvr::DataSetFile::save(caminho, tabela);
+}
+
+bool ArquivosDeGanhadores::arquivoSumiu() const
+{
+    return kvr::fileKindAt(kvr::DataFolder::resolve(m_tabela->fileName())) != kvr::FileKind::Regular;
 }
 
 void ArquivosDeGanhadores::gravaTabela()
@@ -339,26 +347,15 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
     anterior.conteudo.reset();
     comoNoArquivo.reset();
 
-    const QString arquivo = QFileInfo(caminho).fileName();
     if (anterior.estado == Estado::Recusado) {
         m_pendente = true;
         ato.guardado(oQue(premio, registros), kvr::Error(anterior.motivo, {{anterior.tipo, caminho, {}}}));
         return;
     }
-    if (anterior.estado == Estado::Danificado) {
-        try {
-            const QString guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
-            ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\".\n\n%3")
-                          .arg(arquivo, guardado, anterior.motivo));
-        } catch (const kvr::Error &e) {
-            // Left where it is, and nothing is written over it.
-            m_pendente = true;
-            ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
-                                     "nome: ficou como estava, e nada foi gravado por cima dele.\n\n%2\n\n%3")
-                          .arg(arquivo, anterior.motivo, e.message()));
-            ato.guardado(oQue(premio, registros), kvr::Error(e.message(), {{kvr::FailureKind::Damaged, caminho, {}}}));
-            return;
-        }
+    if (anterior.estado == Estado::Danificado
+        && !afastaDanificado(caminho, anterior.motivo, oQue(premio, registros), ato)) {
+        m_pendente = true;   // left where it is: kept for a later chance
+        return;
     }
     try {
         m_tabela->saveToFile();
@@ -374,18 +371,15 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
 RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes()
 {
     RecusasDeGravacao recusas;
-    if (m_tabela->active()) {
-        const QString caminho = kvr::DataFolder::resolve(m_tabela->fileName());
-        // Not written yet, or its file gone since.
-        if (m_pendente || kvr::fileKindAt(caminho) != kvr::FileKind::Regular) {
-            try {
-                gravaTabela();
-                m_pendente = false;
-            } catch (const kvr::Error &e) {
-                m_pendente = true;
-                if (!semPerda(m_tabela->recordCount(), caminho))
-                    recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
-            }
+    // The table's winners: not written yet, or their file gone since.
+    if (m_tabela->active() && (m_pendente || arquivoSumiu())) {
+        try {
+            gravaTabela();
+            m_pendente = false;
+        } catch (const kvr::Error &e) {
+            m_pendente = true;
+            if (!semPerda(m_tabela->recordCount(), kvr::DataFolder::resolve(m_tabela->fileName())))
+                recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
         }
     }
     for (auto it = m_guardados.begin(); it != m_guardados.end();) {
@@ -503,7 +497,6 @@ QString dadosDigitados(int premio, int ganhadores)
 bool ArquivosDeGanhadores::gravaDoRelatorio(int premio, const kvr::DataSetTable &tabela, AtoDoOperador &ato)
 {
     const QString caminho = kvr::DataFolder::resolve(Ganha::nome(premio));
-    const QString arquivo = QFileInfo(caminho).fileName();
     const QString oQue = dadosDigitados(premio, int(tabela.records.size()));
     // These records take the place of any kept for the file: they are the newest.
     m_guardados.erase(caminho);
@@ -527,16 +520,8 @@ bool ArquivosDeGanhadores::gravaDoRelatorio(int premio, const kvr::DataSetTable 
             // Replaced meanwhile: refused by name by the write.
         } catch (const kvr::Error &dano) {
             // Damaged: set aside, never written over.
-            try {
-                const QString guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
-                ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\".\n\n%3")
-                              .arg(arquivo, guardado, dano.message()));
-            } catch (const kvr::Error &e) {
+            if (!afastaDanificado(caminho, dano.message(), oQue, ato)) {
                 guarda();
-                ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
-                                         "nome: ficou como estava, e nada foi gravado por cima dele.\n\n%2\n\n%3")
-                              .arg(arquivo, dano.message(), e.message()));
-                ato.guardado(oQue, kvr::Error(e.message(), {{kvr::FailureKind::Damaged, caminho, {}}}));
                 return false;
             }
         }

@@ -169,6 +169,9 @@ private:
     // Throws kvr::Error (with its cause) when it cannot.
     static void gravaNoLugar(const QString &caminho, const kvr::DataSetTable &tabela);
     void gravaTabela();   // the table's winners, checking the place as gravaNoLugar does
+    // The file of the open table is no longer a regular file there (gone, or replaced
+    // by a link, a pipe or a folder).
+    bool arquivoSumiu() const;
     static QString oQue(int premio, int ganhadores);
 
     kvr::ClientDataSet *m_tabela;

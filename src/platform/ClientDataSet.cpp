@@ -756,6 +756,19 @@ PackedTable ClientDataSet::closeTakingRecords()
     return taken;
 }
 
+DataSetTable ClientDataSet::storedTable() const
+{
+    d->checkActive();
+    DataSetTable t;
+    t.fields = d->table.fields;
+    t.indexFieldNames = d->indexNames;
+    const int total = d->records();
+    t.records.reserve(size_t(total));
+    for (int row = 0; row < total; ++row)
+        t.records.push_back(d->layout.decode(d->record(row)));
+    return t;
+}
+
 void ClientDataSet::Impl::dropEditSilently()
 {
     if (state == State::Edit || state == State::Insert) {

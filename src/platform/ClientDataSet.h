@@ -94,6 +94,9 @@ public:
     // its fields and its records in row order (not copied), as a file's table loads.
     // Empty when the dataset was not open.
     PackedTable closeTakingRecords();
+    // What it stores, as a file's table: its fields, its index field list and its
+    // records in the order shown (a pending edit is not part of it).
+    DataSetTable storedTable() const;
     void setActive(bool on);
     bool active() const override;
     State state() const;

@@ -34,25 +34,6 @@ QString texto(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// The records of a table as a file holds them: its fields and its rows in order.
-kvr::DataSetTable registrosDe(const kvr::ClientDataSet &tabela)
-{
-    kvr::DataSetTable t;
-    t.fields = tabela.fieldDefs();
-    t.indexFieldNames = tabela.indexFieldNames();
-    const int campos = int(t.fields.size());
-    const int total = tabela.recordCount();
-    t.records.reserve(size_t(total));
-    for (int r = 0; r < total; ++r) {
-        kvr::DataSetRecord registro;
-        registro.reserve(size_t(campos));
-        for (int c = 0; c < campos; ++c)
-            registro.push_back(tabela.valueAt(r, c));
-        t.records.push_back(std::move(registro));
-    }
-    return t;
-}
-
 // The winners of a prize: those kept for its file (newer than it), else the file's; a
 // file that cannot be read throws (naming it) and is left as it is.
 QList<relatorio::Ganhador> leGanhadores(int premio)
@@ -181,7 +162,7 @@ void TFormRel::gravaGanhadores(AtoDoOperador &ato)
     // them still (not at an activation: that comes right after their chance).
     if (mostrados
         && (TableGanha->hasUnwrittenChanges() || (!m_ativando && DM->ganhadores().guardadosDe(m_premio)))) {
-        DM->ganhadores().gravaDoRelatorio(m_premio, registrosDe(*TableGanha), ato);
+        DM->ganhadores().gravaDoRelatorio(m_premio, TableGanha->storedTable(), ato);
         // Written, or kept by the unit until a later chance: either way the table has
         // no change of its own to give it until something else is typed.
         TableGanha->standInForFile();
