@@ -10,20 +10,50 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QWheelEvent>
 #include <QTableView>
 
 namespace {
 
 // The date picker: Tab leaves it, as from every other control (Qt's own date edit
-// walks its day, month and year with Tab).
+// walks its day, month and year with Tab). Only typing, the arrow keys and the
+// calendar change the date: a press on the arrow opens the calendar, and a press
+// anywhere else on the frame only gives the focus (Qt's own reads the frame around
+// the text as the step buttons of a spin box, and moves the date by a day or a year);
+// the mouse wheel moves nothing.
 class SeletorData final : public QDateEdit {
 public:
     using QDateEdit::QDateEdit;
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (naSeta(event->position().toPoint())) {
+            QDateEdit::mousePressEvent(event);
+            return;
+        }
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+
+private:
+    bool naSeta(const QPoint &ponto) const
+    {
+        // The calendar's arrow as the style lays out the picker's frame.
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(this);
+        opcao.editable = true;
+        opcao.frame = true;
+        opcao.subControls = QStyle::SC_All;
+        return style()->hitTestComplexControl(QStyle::CC_ComboBox, &opcao, ponto, this) == QStyle::SC_ComboBoxArrow;
+    }
 };
 
 } // namespace

@@ -1,13 +1,18 @@
 // The set-up window driven as the operator drives it: date, chances, prizes.
+#include "support/Files.h"
 #include "support/LimiteDeArquivo.h"
 #include "support/Modal.h"
 #include "support/SetupWindows.h"
 #include "support/TextFit.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QWheelEvent>
 
 namespace {
 
@@ -45,8 +50,7 @@ void caixaReal(ScriptedDialogs &dialogs, QWidget *janela, kvr::MsgResult respost
     });
 }
 
-// The text of the date picker, where the operator clicks into it (a click on the
-// picker's own frame would reach its step buttons).
+// The text of the date picker, where the operator clicks into it to type.
 QLineEdit *textoDaData(QDateEdit *edit)
 {
     return edit->findChild<QLineEdit *>();
@@ -441,6 +445,75 @@ private slots:
         QTest::newRow("chances, Tab") << "chances" << true;
         QTest::newRow("chances, a click elsewhere") << "chances" << false;
     }
+    void cliqueNaMolduraNaoMudaAData_data()
+    {
+        QTest::addColumn<QString>("onde");
+        QTest::newRow("a click on the frame, left") << "esquerda";
+        QTest::newRow("a click on the frame, top") << "cima";
+        QTest::newRow("a click on the frame, bottom") << "baixo";
+        QTest::newRow("a click on the frame, right") << "direita";
+        QTest::newRow("a double click on the frame") << "duplo";
+        QTest::newRow("the mouse wheel") << "roda";
+        QTest::newRow("the arrow") << "seta";
+    }
+    // Only typing, the arrow keys and the calendar change the date: a click on the
+    // picker's frame, around its text, only gives it the focus, the wheel moves
+    // nothing, and a click on the arrow opens the calendar. Leaving it then writes
+    // nothing.
+    void cliqueNaMolduraNaoMudaAData()
+    {
+        QFETCH(QString, onde);
+        SetupWindows env;
+        TFormExt *w = env.ext();
+        QDateEdit *data = w->EditData;
+        const QDate antes = data->date();
+        const QByteArray arquivo = fileBytes(env.folder.filePath(QStringLiteral("dados.cds")));
+        QTest::mouseClick(w->EditNomePremio, Qt::LeftButton);   // the focus elsewhere first
+        QVERIFY(w->focusWidget() != data);
+
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(data);
+        opcao.editable = true;
+        opcao.frame = true;
+        opcao.subControls = QStyle::SC_All;
+        const QRect seta = data->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxArrow, data);
+        const QRect texto = textoDaData(data)->geometry();
+        QPoint ponto(1, data->height() / 2);
+        if (onde == QLatin1String("cima"))
+            ponto = {texto.center().x(), 1};
+        else if (onde == QLatin1String("baixo"))
+            ponto = {texto.center().x(), data->height() - 1};
+        else if (onde == QLatin1String("direita"))
+            ponto = {data->width() - 1, data->height() / 2};
+        else if (onde == QLatin1String("seta"))
+            ponto = seta.center();
+        QVERIFY2(onde == QLatin1String("seta") || (!texto.contains(ponto) && !seta.contains(ponto)),
+                 "the point is not on the frame");
+
+        if (onde == QLatin1String("roda")) {
+            QWheelEvent roda(QPointF(texto.center()), QPointF(data->mapToGlobal(texto.center())), QPoint(),
+                             QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(data, &roda);
+            QTest::mouseClick(textoDaData(data), Qt::LeftButton);
+        } else if (onde == QLatin1String("duplo")) {
+            QTest::mouseDClick(data, Qt::LeftButton, {}, ponto);
+        } else {
+            QTest::mouseClick(data, Qt::LeftButton, {}, ponto);
+        }
+        QCOMPARE(data->date(), antes);
+        if (onde == QLatin1String("seta")) {
+            QTRY_VERIFY(data->calendarWidget()->isVisible());
+            QTest::keyClick(data->calendarWidget()->window(), Qt::Key_Escape);
+            QTRY_VERIFY(!data->calendarWidget()->isVisible());
+        }
+        QCOMPARE(w->focusWidget(), data);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QVERIFY(w->focusWidget() != data);
+        QCOMPARE(data->date(), antes);
+        QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messageTexts().join('|')));
+        QCOMPARE(fileBytes(env.folder.filePath(QStringLiteral("dados.cds"))), arquivo);
+    }
+
     // On a full disk, the date or the chances left as they are stored: nothing to write
     // and nothing to tell, and the exit has nothing to ask about them.
     void campoDeixadoComoEstaNadaGrava()
