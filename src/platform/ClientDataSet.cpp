@@ -812,6 +812,12 @@ void ClientDataSet::standInForFile()
 
 bool ClientDataSet::standsInForFile() const { return d->active && d->standIn; }
 
+void ClientDataSet::markSaved()
+{
+    d->checkActive();
+    d->changed = false;
+}
+
 void ClientDataSet::holdClosed(const QString &reason)
 {
     closeWithoutWriting();

@@ -112,6 +112,9 @@ public:
     // such a change is written the dataset is an ordinary one again.
     void standInForFile();
     bool standsInForFile() const;
+    // What it stores has been handed to whoever writes it (a table with no file of
+    // its own): no change is unwritten until the next post or delete.
+    void markSaved();
     // Closes the dataset without writing and keeps it closed until releaseHold():
     // meanwhile open() and createDataSet() do not load or build anything, and they and
     // every operation that needs the dataset open throw Error(reason), the operator's

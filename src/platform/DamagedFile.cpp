@@ -9,15 +9,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 
 namespace kvr {
 
-QString damagedFileName(const QString &fileName, const QDateTime &when, int n)
+QString damagedFileName(const QString &fileName, const QDateTime &when, int n, const QString &mark)
 {
     const QFileInfo info(fileName);
-    QString name = info.completeBaseName() + QStringLiteral("-danificado-")
+    QString name = info.completeBaseName() + QLatin1Char('-') + mark + QLatin1Char('-')
                    + when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
     if (n > 1)
         name += QLatin1Char('-') + QString::number(n);
@@ -26,11 +27,13 @@ QString damagedFileName(const QString &fileName, const QDateTime &when, int n)
     return name;
 }
 
-QString setAsideDamaged(const QString &path, const QDateTime &when)
+namespace {
+
+QString setAside(const QString &path, const QDateTime &when, const QString &mark, const QString &whatFile)
 {
     const QFileInfo info(path);
-    const QString what = QStringLiteral("Não foi possível guardar com outro nome o arquivo danificado \"%1\"")
-                             .arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    const QString what = QStringLiteral("Não foi possível guardar com outro nome %1 \"%2\"")
+                             .arg(whatFile, QDir::toNativeSeparators(info.absoluteFilePath()));
     const FileKind kind = fileKindAt(path);
     if (kind != FileKind::Regular) {
         if (kind == FileKind::Missing || kind == FileKind::Unknown)
@@ -39,7 +42,7 @@ QString setAsideDamaged(const QString &path, const QDateTime &when)
     }
     const QByteArray from = QFile::encodeName(info.absoluteFilePath());
     for (int n = 1;; ++n) {
-        const QString target = info.absoluteDir().filePath(damagedFileName(info.fileName(), when, n));
+        const QString target = info.absoluteDir().filePath(damagedFileName(info.fileName(), when, n, mark));
         const QByteArray to = QFile::encodeName(target);
         // Never over a name that is taken, whatever stands there.
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
@@ -55,8 +58,22 @@ QString setAsideDamaged(const QString &path, const QDateTime &when)
         }
         if (error == EEXIST)
             continue;
-        throw Error(systemFailureText(what, error));
+        throw Error(systemFailureText(what, error),
+                    {{failureKindOfErrno(error), QDir::toNativeSeparators(info.absoluteFilePath()),
+                      QString::fromLocal8Bit(std::strerror(error))}});
     }
+}
+
+} // namespace
+
+QString setAsideDamaged(const QString &path, const QDateTime &when)
+{
+    return setAside(path, when, QStringLiteral("danificado"), QStringLiteral("o arquivo danificado"));
+}
+
+QString setAsideOtherFormat(const QString &path, const QDateTime &when)
+{
+    return setAside(path, when, QStringLiteral("outro-formato"), QStringLiteral("o arquivo"));
 }
 
 } // namespace kvr

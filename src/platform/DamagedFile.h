@@ -11,8 +11,10 @@
 namespace kvr {
 
 // The name a damaged file `fileName` (a name, no folder) is kept under at `when`, the
-// n-th free one (n from 1).
-QString damagedFileName(const QString &fileName, const QDateTime &when, int n = 1);
+// n-th free one (n from 1). `mark` tells why it was set aside ("danificado", or
+// "outro-formato" for a data file of another program's fields).
+QString damagedFileName(const QString &fileName, const QDateTime &when, int n = 1,
+                        const QString &mark = QStringLiteral("danificado"));
 
 // Moves the regular file at `path` aside under the first free damaged-file name
 // and returns its new path. Only a regular file is moved: a symbolic link, a folder
@@ -20,5 +22,8 @@ QString damagedFileName(const QString &fileName, const QDateTime &when, int n = 
 // Error with the operator's text (naming the file, why and what to do); the file then
 // stays where it was and must not be written over.
 QString setAsideDamaged(const QString &path, const QDateTime &when = QDateTime::currentDateTime());
+// The same for a file that loads but is not the data file its name says (another
+// file's fields): kept as "ganha1-outro-formato-20261213-142501.cds".
+QString setAsideOtherFormat(const QString &path, const QDateTime &when = QDateTime::currentDateTime());
 
 } // namespace kvr

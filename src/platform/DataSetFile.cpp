@@ -791,6 +791,11 @@ QByteArray DataSetFile::serialize(const PackedTable &table)
 QByteArray DataSetFile::serialize(const DataSetTable &table)
 {
     checkTableLimits(table.fields, table.indexFieldNames, qsizetype(table.records.size()));
+    return serialize(pack(table));
+}
+
+PackedTable DataSetFile::pack(const DataSetTable &table)
+{
     PackedTable packed;
     packed.fields = table.fields;
     packed.indexFieldNames = table.indexFieldNames;
@@ -803,7 +808,33 @@ QByteArray DataSetFile::serialize(const DataSetTable &table)
         packed.records.push_back({packed.arena.size(), one.size()});
         packed.arena.append(one);
     }
-    return serialize(packed);
+    return packed;
+}
+
+DataSetTable DataSetFile::unpack(const PackedTable &packed)
+{
+    DataSetTable table;
+    table.fields = packed.fields;
+    table.indexFieldNames = packed.indexFieldNames;
+    const RecordLayout layout(packed.fields);
+    table.records.reserve(packed.records.size());
+    for (const RecordSpan &r : packed.records)
+        table.records.push_back(layout.decode(packed.arena.constData() + r.offset));
+    return table;
+}
+
+bool DataSetFile::sameRecords(const PackedTable &a, const PackedTable &b)
+{
+    if (a.fields != b.fields || a.records.size() != b.records.size())
+        return false;
+    for (size_t i = 0; i < a.records.size(); ++i) {
+        const RecordSpan &x = a.records[i];
+        const RecordSpan &y = b.records[i];
+        if (x.size != y.size
+            || std::memcmp(a.arena.constData() + x.offset, b.arena.constData() + y.offset, size_t(x.size)) != 0)
+            return false;
+    }
+    return true;
 }
 
 PackedTable DataSetFile::parsePacked(const QByteArray &bytes, const QString &fileName)
@@ -925,15 +956,7 @@ PackedTable DataSetFile::parsePacked(const QByteArray &bytes, const QString &fil
 
 DataSetTable DataSetFile::parse(const QByteArray &bytes, const QString &fileName)
 {
-    const PackedTable packed = parsePacked(bytes, fileName);
-    DataSetTable table;
-    table.fields = packed.fields;
-    table.indexFieldNames = packed.indexFieldNames;
-    const RecordLayout layout(packed.fields);
-    table.records.reserve(packed.records.size());
-    for (const RecordSpan &r : packed.records)
-        table.records.push_back(layout.decode(packed.arena.constData() + r.offset));
-    return table;
+    return unpack(parsePacked(bytes, fileName));
 }
 
 namespace {

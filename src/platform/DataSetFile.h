@@ -122,6 +122,13 @@ public:
     // input before checking it against the bytes that are there.
     static DataSetTable parse(const QByteArray &bytes, const QString &fileName);
     static PackedTable parsePacked(const QByteArray &bytes, const QString &fileName);
+    // A table's records encoded as a file holds them, and back. pack throws Error when
+    // a value does not fit its field.
+    static PackedTable pack(const DataSetTable &table);
+    static DataSetTable unpack(const PackedTable &table);
+    // True when both hold the same fields and the same records in the same order,
+    // byte for byte as a file encodes them (their index field lists aside).
+    static bool sameRecords(const PackedTable &a, const PackedTable &b);
 
     // Reads and parses a file (absolute path). Missing, unreadable, too large or bad:
     // Error naming the file. A symbolic link, a named pipe, a folder or a
