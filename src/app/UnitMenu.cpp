@@ -230,8 +230,12 @@ void TFormMenu::LabelSorClick()
 
 void TFormMenu::LabelRelClick()
 {
-    if (runGuarded(this, [] { DM->reabreParaRelatorio(); }))
-        FormRel->exec();
+    QString aviso;
+    if (!runGuarded(this, [&aviso] { aviso = DM->reabreParaRelatorio(); }))
+        return;
+    if (!aviso.isEmpty())
+        kvr::showInfo(this, aviso, QStringLiteral("Relatório"));
+    FormRel->exec();
 }
 
 void TFormMenu::LabelDivClick()
@@ -330,25 +334,35 @@ void TFormMenu::FormClose(QCloseEvent *event)
         return;
     // A failure to write keeps the run going unless the operator chooses to leave.
     RecusasDeGravacao recusas;
+    QStringList avisos;
     try {
-        recusas = DM->fechaParaSair(conjuntosDasJanelas());
+        recusas = DM->fechaParaSair(conjuntosDasJanelas(), &avisos);
     } catch (const kvr::Error &e) {
         recusas.anota(QString(), e);
     } catch (const std::exception &e) {
         recusas.anota(QString(), kvr::Error(kvr::unexpectedFailureText(e)));
     }
-    if (!recusas.vazia() && !saiSemGravar(recusas))
-        return;
+    const QString aviso = avisos.join(QStringLiteral("\n\n"));
+    if (!recusas.vazia()) {
+        if (!saiSemGravar(recusas, aviso))
+            return;
+    } else if (!aviso.isEmpty()) {
+        // Written, after a winners file was set aside: said before the program ends.
+        kvr::showInfo(this, aviso, QStringLiteral("Sair do sistema de bingo."));
+    }
     // exit(), not quit(): quitting would ask every window to close, this one again.
     QCoreApplication::exit(0);
 }
 
-bool TFormMenu::saiSemGravar(const RecusasDeGravacao &recusas)
+bool TFormMenu::saiSemGravar(const RecusasDeGravacao &recusas, const QString &aviso)
 {
-    // One line per file, the remedy once, the question, and the system's texts last.
-    const QString text = recusas.texto(QStringLiteral("Os dados não foram gravados ao sair:"), QString(),
-                                       QStringLiteral("; depois saia de novo e responda \"Sim\""),
-                                       QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido."));
+    // What was set aside, one line per file, the remedy once, the question, and the
+    // system's texts last.
+    QString text = recusas.texto(QStringLiteral("Os dados não foram gravados ao sair:"), QString(),
+                                 QStringLiteral("; depois saia de novo e responda \"Sim\""),
+                                 QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido."));
+    if (!aviso.isEmpty())
+        text = aviso + QStringLiteral("\n\n") + text;
     return kvr::showMessage(this, {text, QStringLiteral("Sair do sistema de bingo."), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

@@ -47,7 +47,7 @@ public:
     // Shows why the data could not be written at the exit and what to do about each
     // cause (none known: free space, check the folder), and asks whether to leave
     // anyway; true when the operator chooses to leave.
-    bool saiSemGravar(const RecusasDeGravacao &recusas);
+    bool saiSemGravar(const RecusasDeGravacao &recusas, const QString &aviso);
 
     // Components.
     QLabel *Image1 = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -54,10 +55,10 @@ DetalhesGuardados detalhesGuardados(const kvr::PackedTable &antigo)
     return detalhes;
 }
 
-ArquivoAnterior leArquivoAnterior(const QString &caminho, int registros)
+ArquivoAnterior leArquivoAnterior(const QString &caminho)
 {
     ArquivoAnterior a;
-    if (!QFileInfo::exists(caminho) && !QFileInfo(caminho).isSymLink())
+    if (kvr::fileKindAt(caminho) == kvr::FileKind::Missing)
         return a;
     try {
         kvr::PackedTable antigo = kvr::DataSetFile::loadPacked(caminho);
@@ -65,7 +66,7 @@ ArquivoAnterior leArquivoAnterior(const QString &caminho, int registros)
         a.registros = int(antigo.records.size());
         a.doLeiaute = antigo.fields == Ganha::campos();
         a.estado = ArquivoAnterior::Estado::Lido;
-        if (registros > 0 && a.registros == registros && a.doLeiaute)
+        if (a.doLeiaute)
             a.conteudo = std::move(antigo);
     } catch (const kvr::NotRegularFileError &e) {
         a.estado = ArquivoAnterior::Estado::Recusado;
@@ -79,108 +80,28 @@ ArquivoAnterior leArquivoAnterior(const QString &caminho, int registros)
     return a;
 }
 
-ArquivoAnterior UltimaGravacao::anterior(const QString &caminho, int registros) const
-{
-    if (eOArquivo(caminho)) {
-        ArquivoAnterior a;
-        a.estado = ArquivoAnterior::Estado::Lido;
-        a.detalhes = m_detalhes;
-        a.registros = m_registros;
-        a.doLeiaute = true;
-        return a;
-    }
-    return leArquivoAnterior(caminho, registros);
-}
-
-bool UltimaGravacao::eOArquivo(const QString &caminho) const
-{
-    return m_versao && caminho == m_caminho && kvr::fileVersion(caminho) == m_versao;
-}
-
-void UltimaGravacao::gravado(const QString &caminho, DetalhesGuardados detalhes, int registros)
-{
-    m_caminho = caminho;
-    m_versao = kvr::fileVersion(caminho);
-    m_detalhes = std::move(detalhes);
-    m_registros = registros;
-}
-
-void UltimaGravacao::esquece()
-{
-    m_caminho.clear();
-    m_versao.reset();
-    m_detalhes.clear();
-    m_registros = 0;
-}
-
 } // namespace ganhadores
 
 using namespace ganhadores;
 
 namespace {
 
-// The details the winners of a table built from Ganha::campos() carry, by card text.
-template <typename Valor>
-DetalhesGuardados detalhesDosRegistros(int registros, Valor valor)
+// What a box names of a check's winners kept.
+QString daConferencia(int premio, int ganhadores)
 {
-    DetalhesGuardados detalhes;
-    for (int r = 0; r < registros; ++r) {
-        Detalhes d;
-        bool algum = false;
-        for (int k = 0; k < Ganha::kDetalhes; ++k) {
-            const QVariant v = valor(r, Ganha::Nome + k);
-            if (v.isNull())
-                continue;
-            d[size_t(k)] = v.toString();
-            if (d[size_t(k)].isNull())
-                d[size_t(k)] = QLatin1String("");
-            algum = true;
-        }
-        if (algum)
-            detalhes.insert(valor(r, Ganha::Numero).toString(), d);
-    }
-    return detalhes;
+    if (ganhadores == 0)
+        return QStringLiteral("a conferência do %1o. prêmio").arg(premio);
+    if (ganhadores == 1)
+        return QStringLiteral("1 ganhador do %1o. prêmio").arg(premio);
+    return QStringLiteral("%1 ganhadores do %2o. prêmio").arg(ganhadores).arg(premio);
 }
 
-// Refuses to write over a file in the winners file's place that does not load: a
-// damaged file is moved away by the operator (or set aside by the next check of its
-// prize), never replaced. A link, a pipe or a folder is refused by the write itself.
-void confereLugar(const QString &caminho)
+// What a box names of the report window's winners kept: the details typed for them.
+QString dadosDigitados(int premio, int ganhadores)
 {
-    const QFileInfo info(caminho);
-    if (!info.exists() || info.isSymLink())
-        return;
-    try {
-        kvr::DataSetFile::loadPacked(caminho);
-    } catch (const kvr::NotRegularFileError &) {
-        // Refused by name by the write.
-    } catch (const kvr::Error &e) {
-        throw kvr::DataSetWriteError(
-            QStringLiteral("O arquivo de ganhadores \"%1\" está danificado: os ganhadores guardados para ele não foram "
-                           "gravados por cima dele e continuam guardados.\n\n%2")
-                .arg(caminho, e.message()),
-            {{kvr::FailureKind::Damaged, caminho, e.message()}});
-    }
-}
-
-// Sets the damaged winners file at `caminho` aside (`motivo`: why it does not load),
-// the act told the copy's name. When it cannot be set aside it is left where it is,
-// nothing is written over it, and `oQue` is noted in the act as kept: false then.
-bool afastaDanificado(const QString &caminho, const QString &motivo, const QString &oQue, AtoDoOperador &ato)
-{
-    const QString arquivo = QFileInfo(caminho).fileName();
-    try {
-        const QString guardado = QFileInfo(kvr::setAsideDamaged(caminho)).fileName();
-        ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado como \"%2\".\n\n%3")
-                      .arg(arquivo, guardado, motivo));
-        return true;
-    } catch (const kvr::Error &e) {
-        ato.aviso(QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser guardado com outro "
-                                 "nome: ficou como estava, e nada foi gravado por cima dele.\n\n%2\n\n%3")
-                      .arg(arquivo, motivo, e.message()));
-        ato.guardado(oQue, kvr::Error(e.message(), {{kvr::FailureKind::Damaged, caminho, {}}}));
-        return false;
-    }
+    if (ganhadores == 1)
+        return QStringLiteral("os dados digitados do ganhador do %1o. prêmio").arg(premio);
+    return QStringLiteral("os dados digitados dos ganhadores do %1o. prêmio").arg(premio);
 }
 
 // A refused write that loses nothing: no winner to write, and no file there that
@@ -190,264 +111,10 @@ bool semPerda(int registros, const QString &caminho)
     return registros == 0 && kvr::fileKindAt(caminho) == kvr::FileKind::Missing;
 }
 
-} // namespace
-
-ArquivosDeGanhadores::ArquivosDeGanhadores(kvr::ClientDataSet *tabela)
-    : m_tabela(tabela)
-{
-    // The winners reach their file only here, where the place is checked first.
-    m_tabela->setWriteThrough(false);
-}
-
-ArquivosDeGanhadores::~ArquivosDeGanhadores()
-{
-    // Only this unit writes the table: what is left in it is not written behind its
-    // back (over a damaged file, say) when the table goes.
-    m_tabela->closeWithoutWriting();
-}
-
-QString ArquivosDeGanhadores::oQue(int premio, int ganhadores)
-{
-    if (ganhadores == 0)
-        return QStringLiteral("a conferência do %1o. prêmio").arg(premio);
-    if (ganhadores == 1)
-        return QStringLiteral("1 ganhador do %1o. prêmio").arg(premio);
-    return QStringLiteral("%1 ganhadores do %2o. prêmio").arg(ganhadores).arg(premio);
-}
-
-void ArquivosDeGanhadores::guardaTabela()
-{
-    m_guardados[kvr::DataFolder::resolve(m_tabela->fileName())] = {m_premio, m_tabela->storedTable()};
-}
-
-void ArquivosDeGanhadores::fecha()
-{
-    fechaTabela(true);
-}
-
-void ArquivosDeGanhadores::fechaTabela(bool regra)
-{
-    m_tabelaComoNoArquivo = false;
-    if (!m_tabela->active())
-        return;
-    // A closing writes its file when its data changed or the file does not exist.
-    if (regra && (m_pendente || arquivoSumiu())) {
-        try {
-            gravaTabela();
-            m_pendente = false;
-        } catch (const kvr::Error &) {
-            m_pendente = true;   // kept below, for the next chance to write or tell
-        }
-    }
-    if (m_pendente)
-        guardaTabela();
-    m_pendente = false;
-    m_tabela->closeWithoutWriting();
-}
-
-std::optional<DetalhesGuardados> ArquivosDeGanhadores::tomaGuardados(int premio, const QString &caminho)
-{
-    std::optional<DetalhesGuardados> detalhes;
-    if (m_tabela->active() && m_pendente && m_premio == premio) {
-        detalhes = detalhesDosRegistros(m_tabela->recordCount(), [this](int r, int c) { return m_tabela->valueAt(r, c); });
-        m_pendente = false;
-    }
-    fechaTabela(false);   // rebuilt by the check
-    const auto it = m_guardados.find(caminho);
-    if (it != m_guardados.end()) {
-        if (!detalhes) {
-            const kvr::DataSetTable &t = it->second.tabela;
-            detalhes = detalhesDosRegistros(int(t.records.size()),
-                                            [&t](int r, int c) { return t.records[size_t(r)][size_t(c)]; });
-        }
-        m_guardados.erase(it);
-    }
-    return detalhes;
-}
-
-void ArquivosDeGanhadores::gravaNoLugar(const QString &caminho, const kvr::DataSetTable &tabela)
-{
-    confereLugar(caminho);
-    kvr::DataSetFile::save(caminho, tabela);
-}
-
-bool ArquivosDeGanhadores::arquivoSumiu() const
-{
-    return kvr::fileKindAt(kvr::DataFolder::resolve(m_tabela->fileName())) != kvr::FileKind::Regular;
-}
-
-void ArquivosDeGanhadores::gravaTabela()
-{
-    confereLugar(kvr::DataFolder::resolve(m_tabela->fileName()));
-    m_tabela->saveToFile();
-}
-
-void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &preenche, AtoDoOperador &ato)
-{
-    const QString nome = Ganha::nome(premio);
-    const QString caminho = kvr::DataFolder::resolve(nome);
-    // The table as its file holds it, when it is so: this check's winners are compared
-    // with it, and the file is not read again.
-    std::optional<kvr::PackedTable> comoNoArquivo;
-    if (m_tabelaComoNoArquivo && m_tabela->active() && !m_pendente && m_premio == premio && m_ultima.eOArquivo(caminho))
-        comoNoArquivo = m_tabela->closeTakingRecords();
-    m_tabelaComoNoArquivo = false;
-    // Winners kept for this file are newer than it: their details go on. This
-    // check's winners take their place.
-    const std::optional<DetalhesGuardados> guardados = tomaGuardados(premio, caminho);
-    // The winners kept for other files get their chance first.
-    ato.guardados(gravaPendentes());
-
-    ArquivoAnterior anterior = m_ultima.anterior(caminho, comoNoArquivo ? -1 : quantos);
-    m_ultima.esquece();
-
-    m_tabela->setFileName(nome);
-    arquivos::defineCampos(m_tabela, Ganha::campos());
-    m_tabela->createDataSet();
-    m_premio = premio;
-    DetalhesGuardados levados;
-    {
-        kvr::BatchScope lote(m_tabela);
-        try {
-            m_tabela->reserve(quantos);
-            levados = preenche(guardados ? *guardados : anterior.detalhes,
-                               [this](std::span<const QStringView> textos) { m_tabela->appendTexts(textos); });
-            if (!m_tabela->isEmpty())
-                m_tabela->first();
-        } catch (...) {
-            m_tabela->closeWithoutWriting();   // nothing of a half-built table reaches the file
-            throw;
-        }
-        lote.finish();   // one notice for the views; the file is written below
-    }
-    const int registros = m_tabela->recordCount();
-    using Estado = ArquivoAnterior::Estado;
-    if (anterior.estado == Estado::Lido && anterior.doLeiaute && anterior.registros == registros) {
-        // The file may hold these winners already: then it stays as it is.
-        bool mesmo = registros == 0;
-        if (!mesmo) {
-            if (!anterior.conteudo && comoNoArquivo)
-                anterior.conteudo = std::move(comoNoArquivo);
-            if (!anterior.conteudo) {
-                try {
-                    anterior.conteudo = kvr::DataSetFile::loadPacked(caminho);
-                } catch (const kvr::Error &) {
-                    // Gone or changed meanwhile: written below.
-                }
-            }
-            mesmo = anterior.conteudo && m_tabela->holdsSameAs(*anterior.conteudo);
-        }
-        if (mesmo) {
-            m_ultima.gravado(caminho, std::move(levados), registros);
-            m_tabelaComoNoArquivo = true;
-            return;
-        }
-    }
-    // What was compared goes before the write.
-    anterior.conteudo.reset();
-    comoNoArquivo.reset();
-
-    if (anterior.estado == Estado::Recusado) {
-        m_pendente = true;
-        ato.guardado(oQue(premio, registros), kvr::Error(anterior.motivo, {{anterior.tipo, caminho, {}}}));
-        return;
-    }
-    if (anterior.estado == Estado::Danificado
-        && !afastaDanificado(caminho, anterior.motivo, oQue(premio, registros), ato)) {
-        m_pendente = true;   // left where it is: kept for a later chance
-        return;
-    }
-    try {
-        m_tabela->saveToFile();
-        m_ultima.gravado(caminho, std::move(levados), registros);
-        m_tabelaComoNoArquivo = true;
-    } catch (const kvr::Error &e) {
-        m_pendente = true;   // the previous file stays whole
-        if (!semPerda(registros, caminho))
-            ato.guardado(oQue(premio, registros), e);
-    }
-}
-
-RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes()
-{
-    RecusasDeGravacao recusas;
-    // The table's winners: not written yet, or their file gone since.
-    if (m_tabela->active() && (m_pendente || arquivoSumiu())) {
-        try {
-            gravaTabela();
-            m_pendente = false;
-        } catch (const kvr::Error &e) {
-            m_pendente = true;
-            if (!semPerda(m_tabela->recordCount(), kvr::DataFolder::resolve(m_tabela->fileName())))
-                recusas.anota(oQue(m_premio, m_tabela->recordCount()), e);
-        }
-    }
-    for (auto it = m_guardados.begin(); it != m_guardados.end();) {
-        try {
-            gravaNoLugar(it->first, it->second.tabela);
-            it = m_guardados.erase(it);
-        } catch (const kvr::Error &e) {
-            const int registros = int(it->second.tabela.records.size());
-            if (!semPerda(registros, it->first))
-                recusas.anota(oQue(it->second.premio, registros), e);
-            ++it;
-        }
-    }
-    return recusas;
-}
-
-bool ArquivosDeGanhadores::haPendentes() const
-{
-    return (m_tabela->active() && m_pendente) || !m_guardados.empty();
-}
-
-void ArquivosDeGanhadores::descartaAte(int ultimoPremio)
-{
-    m_tabelaComoNoArquivo = false;
-    if (m_tabela->active()) {
-        if (m_pendente && m_premio > ultimoPremio)
-            guardaTabela();   // a later prize's file stays: so do its winners
-        m_pendente = false;
-        m_tabela->closeWithoutWriting();
-    }
-    for (int premio = 1; premio <= ultimoPremio; ++premio)
-        m_guardados.erase(kvr::DataFolder::resolve(Ganha::nome(premio)));
-    m_ultima.esquece();
-}
-
-void ArquivosDeGanhadores::esquece()
-{
-    m_ultima.esquece();
-}
-
-void ArquivosDeGanhadores::ultimaTentativa()
-{
-    try {
-        const RecusasDeGravacao recusas = gravaPendentes();
-        if (!recusas.vazia())
-            qWarning("Ganhadores não gravados:\n%s", qPrintable(recusas.linhas()));
-    } catch (const std::exception &e) {
-        qWarning("%s", qPrintable(kvr::unexpectedFailureText(e)));
-    }
-    m_pendente = false;
-    m_tabela->closeWithoutWriting();
-}
-
-// ---------------------------------------------------------------------------
-// The report window's writes
-
-namespace {
-
-bool mesmoNome(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The records of a report window's table in the winners file's own layout, its fields
-// matched by name without regard to case (a file from elsewhere may lack one or hold
-// them in another order): the winners kept are read by position, as the draw's
-// check builds them.
-kvr::DataSetTable noLayoutDosGanhadores(const kvr::DataSetTable &tabela)
+// The records of a report window's table in the winners file's own fields, matched by
+// name without regard to case (a file from elsewhere may lack one or hold them in
+// another order).
+kvr::DataSetTable noLeiauteDosGanhadores(const kvr::DataSetTable &tabela)
 {
     kvr::DataSetTable t;
     t.fields = Ganha::campos();
@@ -460,7 +127,7 @@ kvr::DataSetTable noLayoutDosGanhadores(const kvr::DataSetTable &tabela)
     std::vector<int> origem(size_t(campos), -1);
     for (int c = 0; c < campos; ++c)
         for (int f = 0; f < int(tabela.fields.size()); ++f)
-            if (mesmoNome(t.fields[c].name, tabela.fields[f].name))
+            if (t.fields[c].name.compare(tabela.fields[f].name, Qt::CaseInsensitive) == 0)
                 origem[size_t(c)] = f;
     t.records.reserve(tabela.records.size());
     for (const kvr::DataSetRecord &r : tabela.records) {
@@ -485,61 +152,341 @@ kvr::DataSetTable noLayoutDosGanhadores(const kvr::DataSetTable &tabela)
     return t;
 }
 
-QString dadosDigitados(int premio, int ganhadores)
+// The winners' cards of a copy are those of the table, in the same order.
+bool mesmasCartelas(const kvr::PackedTable &copia, const kvr::ClientDataSet &tabela)
 {
-    if (ganhadores == 1)
-        return QStringLiteral("os dados digitados do ganhador do %1o. prêmio").arg(premio);
-    return QStringLiteral("os dados digitados dos ganhadores do %1o. prêmio").arg(premio);
+    if (int(copia.records.size()) != tabela.recordCount())
+        return false;
+    const kvr::RecordLayout layout(copia.fields);
+    for (int r = 0; r < tabela.recordCount(); ++r)
+        if (layout.value(copia.arena.constData() + copia.records[size_t(r)].offset, Ganha::Numero)
+            != tabela.valueAt(r, Ganha::Numero))
+            return false;
+    return true;
 }
 
 } // namespace
 
-bool ArquivosDeGanhadores::gravaDoRelatorio(int premio, const kvr::DataSetTable &tabela, AtoDoOperador &ato)
+ArquivosDeGanhadores::ArquivosDeGanhadores(kvr::ClientDataSet *tabela)
+    : m_tabela(tabela)
 {
-    const QString caminho = kvr::DataFolder::resolve(Ganha::nome(premio));
-    const QString oQue = dadosDigitados(premio, int(tabela.records.size()));
-    // These records take the place of any kept for the file: they are the newest.
-    m_guardados.erase(caminho);
-    if (m_tabela->active() && m_pendente && m_premio == premio)
-        m_pendente = false;
-    ato.guardados(gravaPendentes());
+    // The winners reach their file only here, where the place is checked first.
+    m_tabela->setWriteThrough(false);
+}
 
-    const auto guarda = [&] {
-        Guardados g;
-        g.premio = premio;
-        g.tabela = noLayoutDosGanhadores(tabela);
-        m_guardados[caminho] = std::move(g);
-    };
-    const kvr::FileKind lugar = kvr::fileKindAt(caminho);
-    if (lugar == kvr::FileKind::Regular) {
-        try {
-            const kvr::DataSetTable noDisco = kvr::DataSetFile::load(caminho);
-            if (noDisco.fields == tabela.fields && noDisco.records == tabela.records)
-                return true;   // on disk already: nothing to write
-        } catch (const kvr::NotRegularFileError &) {
-            // Replaced meanwhile: refused by name by the write.
-        } catch (const kvr::Error &dano) {
-            // Damaged: set aside, never written over.
-            if (!afastaDanificado(caminho, dano.message(), oQue, ato)) {
-                guarda();
-                return false;
-            }
-        }
-    }
+ArquivosDeGanhadores::~ArquivosDeGanhadores()
+{
+    // Only this unit writes the table: what is left in it is not written behind its
+    // back (over a damaged file, say) when the table goes.
+    m_tabela->closeWithoutWriting();
+}
+
+void ArquivosDeGanhadores::conta(const Relato &relato, AtoDoOperador &ato) const
+{
+    for (const QString &aviso : relato.avisos)
+        ato.aviso(aviso);
+    ato.guardados(relato.recusas);
+}
+
+void ArquivosDeGanhadores::recolheTabela()
+{
+    if (!m_tabela->active())
+        return;
+    Copia copia = std::exchange(m_daTabela, {});
+    copia.tabela = m_tabela->closeTakingRecords();
+    m_copias[std::exchange(m_caminhoDaTabela, {})] = std::move(copia);
+}
+
+std::optional<ArquivosDeGanhadores::Copia> ArquivosDeGanhadores::tomaCopia(const QString &caminho)
+{
+    recolheTabela();
+    const auto it = m_copias.find(caminho);
+    if (it == m_copias.end())
+        return std::nullopt;
+    Copia copia = std::move(it->second);
+    m_copias.erase(it);
+    return copia;
+}
+
+void ArquivosDeGanhadores::fecha()
+{
+    recolheTabela();
+}
+
+bool ArquivosDeGanhadores::abreLugar(const QString &caminho, const ArquivoAnterior &lugar, const QString &oQue,
+                                     Relato &relato)
+{
+    if (!lugar.alheio())
+        return true;
+    const QString arquivo = QFileInfo(caminho).fileName();
+    const bool danificado = lugar.estado == ArquivoAnterior::Estado::Danificado;
     try {
-        kvr::DataSetFile::save(caminho, tabela);
+        const QString guardado =
+            QFileInfo(danificado ? kvr::setAsideDamaged(caminho) : kvr::setAsideOtherFormat(caminho)).fileName();
+        relato.avisos << (danificado ? QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado "
+                                                      "como \"%2\".\n\n%3")
+                                           .arg(arquivo, guardado, lugar.motivo)
+                                     : QStringLiteral("O arquivo \"%1\" não era um arquivo de ganhadores (os campos dele "
+                                                      "são de outro arquivo de dados) e foi guardado como \"%2\"; os "
+                                                      "ganhadores foram gravados no lugar dele.")
+                                           .arg(arquivo, guardado));
         return true;
     } catch (const kvr::Error &e) {
-        guarda();
-        ato.guardado(oQue, e);
+        relato.avisos << (danificado ? QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser "
+                                                      "guardado com outro nome: ficou como estava, e nada foi gravado "
+                                                      "por cima dele.\n\n%2")
+                                           .arg(arquivo, lugar.motivo)
+                                     : QStringLiteral("O arquivo \"%1\" não é um arquivo de ganhadores (os campos dele "
+                                                      "são de outro arquivo de dados) e não pôde ser guardado com outro "
+                                                      "nome: ficou como estava, e nada foi gravado por cima dele.")
+                                           .arg(arquivo));
+        relato.recusas.anota(oQue, e);
         return false;
     }
 }
 
-std::optional<kvr::DataSetTable> ArquivosDeGanhadores::guardadosDe(int premio) const
+void ArquivosDeGanhadores::grava(const QString &caminho, Copia &copia, std::optional<ArquivoAnterior> lugar,
+                                 Relato &relato)
 {
-    const auto it = m_guardados.find(kvr::DataFolder::resolve(Ganha::nome(premio)));
-    if (it == m_guardados.end())
+    copia.pendente = true;
+    copia.versao.reset();
+    if (!lugar && kvr::fileKindAt(caminho) == kvr::FileKind::Regular)
+        lugar = leArquivoAnterior(caminho);
+    if (lugar && !abreLugar(caminho, *lugar, copia.oQue, relato))
+        return;
+    try {
+        kvr::DataSetFile::save(caminho, copia.tabela);
+        copia.pendente = false;
+        copia.versao = kvr::fileVersion(caminho);
+    } catch (const kvr::Error &e) {
+        if (!semPerda(int(copia.tabela.records.size()), caminho))
+            relato.recusas.anota(copia.oQue, e);
+    }
+}
+
+void ArquivosDeGanhadores::acerta(const QString &caminho, Copia &copia, Relato &relato)
+{
+    if (!copia.pendente) {
+        const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
+        if (versao && versao == copia.versao)
+            return;   // the file holds it
+        if (versao) {
+            // A file put there since: a winners file of ours is newer than the copy.
+            ArquivoAnterior lugar = leArquivoAnterior(caminho);
+            if (lugar.estado == ArquivoAnterior::Estado::Lido && lugar.doLeiaute) {
+                copia.tabela = std::move(*lugar.conteudo);
+                copia.versao = versao;
+                return;
+            }
+            grava(caminho, copia, std::move(lugar), relato);
+            return;
+        }
+    }
+    // Not written yet, or its file gone (or something not a file in its place).
+    grava(caminho, copia, std::nullopt, relato);
+}
+
+void ArquivosDeGanhadores::gravaPendentes(Relato &relato)
+{
+    recolheTabela();
+    for (auto &[caminho, copia] : m_copias)
+        acerta(caminho, copia, relato);
+}
+
+void ArquivosDeGanhadores::gravaPendentes(AtoDoOperador &ato)
+{
+    Relato relato;
+    gravaPendentes(relato);
+    conta(relato, ato);
+}
+
+RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes(QStringList &avisos)
+{
+    Relato relato;
+    gravaPendentes(relato);
+    avisos << relato.avisos;
+    return relato.recusas;
+}
+
+bool ArquivosDeGanhadores::haPendentes() const
+{
+    if (m_tabela->active() && m_daTabela.pendente)
+        return true;
+    for (const auto &[caminho, copia] : m_copias)
+        if (copia.pendente)
+            return true;
+    return false;
+}
+
+void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &preenche, AtoDoOperador &ato, bool ganho)
+{
+    const QString nome = Ganha::nome(premio);
+    const QString caminho = kvr::DataFolder::resolve(nome);
+    Relato relato;
+    // The copy this check replaces: its details go on to the check's winners.
+    std::optional<Copia> anterior = tomaCopia(caminho);
+    // The other copies get their chance first.
+    gravaPendentes(relato);
+
+    // What stands at the file, and whose details are the newest: the copy's, unless a
+    // winners file of ours was put there since the copy was written.
+    ArquivoAnterior lugar;
+    DetalhesGuardados detalhes;
+    std::optional<kvr::FileVersion> versao;
+    if (anterior && !anterior->pendente && anterior->versao && (versao = kvr::fileVersion(caminho)) == anterior->versao) {
+        // The file holds the copy: it is not read again.
+        lugar.estado = ArquivoAnterior::Estado::Lido;
+        lugar.doLeiaute = true;
+        lugar.registros = int(anterior->tabela.records.size());
+        lugar.conteudo = anterior->tabela;
+        detalhes = detalhesGuardados(anterior->tabela);
+    } else {
+        versao.reset();
+        lugar = leArquivoAnterior(caminho);
+        const bool arquivoMaisNovo = lugar.estado == ArquivoAnterior::Estado::Lido && lugar.doLeiaute;
+        if (anterior && (anterior->pendente || !arquivoMaisNovo))
+            detalhes = detalhesGuardados(anterior->tabela);
+        else
+            detalhes = lugar.detalhes;
+        if (!anterior && ganho && lugar.estado == ArquivoAnterior::Estado::Ausente && quantos > 0)
+            relato.avisos << QStringLiteral("O arquivo de ganhadores \"%1\" do %2o. prêmio não existia mais: os "
+                                            "ganhadores foram refeitos a partir das pedras chamadas, mas os dados "
+                                            "digitados deles no relatório (nome, endereço, telefone...) não puderam ser "
+                                            "recuperados. Digite-os de novo em \"Relatório\", ou restaure uma cópia de "
+                                            "segurança do arquivo.")
+                                 .arg(kvr::DataFolder::resolve(nome))
+                                 .arg(premio);
+    }
+
+    m_tabela->setFileName(nome);
+    arquivos::defineCampos(m_tabela, Ganha::campos());
+    m_tabela->createDataSet();
+    {
+        kvr::BatchScope lote(m_tabela);
+        try {
+            m_tabela->reserve(quantos);
+            preenche(detalhes, [this](std::span<const QStringView> textos) { m_tabela->appendTexts(textos); });
+            if (!m_tabela->isEmpty())
+                m_tabela->first();
+        } catch (...) {
+            // Nothing of a half-built table reaches the file; the copy it was to
+            // replace stays.
+            m_tabela->closeWithoutWriting();
+            if (anterior)
+                m_copias[caminho] = std::move(*anterior);
+            conta(relato, ato);
+            throw;
+        }
+        lote.finish();   // one notice for the views; the file is written below
+    }
+    const int registros = m_tabela->recordCount();
+    m_caminhoDaTabela = caminho;
+    m_daTabela = Copia{premio, {}, daConferencia(premio, registros), false, true, std::nullopt};
+    if (anterior && anterior->pendente && anterior->doRelatorio && mesmasCartelas(anterior->tabela, *m_tabela)) {
+        // The same winners as the report window's copy not yet written: what waits is
+        // still the details typed for them.
+        m_daTabela.oQue = anterior->oQue;
+        m_daTabela.doRelatorio = true;
+    }
+    anterior.reset();
+    if (lugar.conteudo && m_tabela->holdsSameAs(*lugar.conteudo)) {
+        // The file holds these winners already: it stays as it is.
+        m_daTabela.pendente = false;
+        m_daTabela.versao = versao ? versao : kvr::fileVersion(caminho);
+        conta(relato, ato);
+        return;
+    }
+    lugar.conteudo.reset();   // what was compared goes before the write
+    if (abreLugar(caminho, lugar, m_daTabela.oQue, relato)) {
+        try {
+            m_tabela->saveToFile();
+            m_daTabela.pendente = false;
+            m_daTabela.versao = kvr::fileVersion(caminho);
+        } catch (const kvr::Error &e) {
+            // The previous file stays whole; the winners stay kept.
+            if (!semPerda(registros, caminho))
+                relato.recusas.anota(m_daTabela.oQue, e);
+        }
+    }
+    conta(relato, ato);
+}
+
+void ArquivosDeGanhadores::descartaAte(int ultimoPremio)
+{
+    recolheTabela();
+    for (auto it = m_copias.begin(); it != m_copias.end();)
+        it = it->second.premio <= ultimoPremio ? m_copias.erase(it) : std::next(it);
+}
+
+void ArquivosDeGanhadores::ultimaTentativa()
+{
+    try {
+        QStringList avisos;
+        const RecusasDeGravacao recusas = gravaPendentes(avisos);
+        for (const QString &aviso : std::as_const(avisos))
+            qWarning("%s", qPrintable(aviso));
+        if (!recusas.vazia())
+            qWarning("Ganhadores não gravados:\n%s", qPrintable(recusas.linhas()));
+    } catch (const std::exception &e) {
+        qWarning("%s", qPrintable(kvr::unexpectedFailureText(e)));
+    }
+    m_tabela->closeWithoutWriting();
+}
+
+bool ArquivosDeGanhadores::gravaDoRelatorio(int premio, const kvr::DataSetTable &tabela, AtoDoOperador &ato)
+{
+    const QString caminho = kvr::DataFolder::resolve(Ganha::nome(premio));
+    Relato relato;
+    // These records are the newest: they take the place of whatever was held.
+    tomaCopia(caminho);
+    gravaPendentes(relato);
+
+    Copia copia{premio, kvr::DataSetFile::pack(noLeiauteDosGanhadores(tabela)),
+                dadosDigitados(premio, int(tabela.records.size())), true, true, std::nullopt};
+    std::optional<ArquivoAnterior> lugar;
+    if (kvr::fileKindAt(caminho) == kvr::FileKind::Regular) {
+        lugar = leArquivoAnterior(caminho);
+        if (lugar->conteudo && kvr::DataSetFile::sameRecords(*lugar->conteudo, copia.tabela)) {
+            // On disk already: nothing to write.
+            copia.pendente = false;
+            copia.versao = kvr::fileVersion(caminho);
+        }
+    }
+    if (copia.pendente)
+        grava(caminho, copia, std::move(lugar), relato);
+    const bool gravado = !copia.pendente;
+    m_copias[caminho] = std::move(copia);
+    conta(relato, ato);
+    return gravado;
+}
+
+std::optional<kvr::DataSetTable> ArquivosDeGanhadores::ganhadoresDe(int premio)
+{
+    const QString caminho = kvr::DataFolder::resolve(Ganha::nome(premio));
+    recolheTabela();
+    const auto it = m_copias.find(caminho);
+    if (it != m_copias.end()) {
+        Copia &copia = it->second;
+        if (!copia.pendente) {
+            // A winners file of ours put there since is newer.
+            const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
+            if (versao && versao != copia.versao) {
+                ArquivoAnterior lugar = leArquivoAnterior(caminho);
+                if (lugar.estado == ArquivoAnterior::Estado::Lido && lugar.doLeiaute) {
+                    copia.tabela = std::move(*lugar.conteudo);
+                    copia.versao = versao;
+                }
+            }
+        }
+        return kvr::DataSetFile::unpack(copia.tabela);
+    }
+    if (kvr::fileKindAt(caminho) == kvr::FileKind::Missing)
         return std::nullopt;
-    return it->second.tabela;
+    const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
+    kvr::PackedTable lida = kvr::DataSetFile::loadPacked(caminho);
+    if (lida.fields != Ganha::campos())
+        return noLeiauteDosGanhadores(kvr::DataSetFile::unpack(lida));   // shown, not held: not a file of ours
+    kvr::DataSetTable tabela = kvr::DataSetFile::unpack(lida);
+    m_copias[caminho] = Copia{premio, std::move(lida), daConferencia(premio, int(tabela.records.size())), false, false, versao};
+    return tabela;
 }

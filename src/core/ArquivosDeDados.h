@@ -75,6 +75,8 @@ struct Premios {
 struct Sorteio {
     inline static const QString kNome = QStringLiteral("c:sorteio.cds");
     inline static const QString kIndice = campo::kPremio;
+    // The state of a prize that had a winner.
+    inline static const QString kEncerrado = QStringLiteral("Encerrado");
     enum Campo : int { Premio, NomePremio, Situacao, Ganhadores, Pedras, D1, H1 };
     static constexpr int kPares = 75;
     static constexpr int d(int numero) { return D1 + 2 * (numero - 1); }

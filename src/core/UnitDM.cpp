@@ -349,7 +349,7 @@ void TDM::TablePreAfterScroll(kvr::DataSet *)
     emit prizeShown(value(campo::kPremio), value(campo::kNomePremio));
 }
 
-void TDM::reabreParaRelatorio()
+QString TDM::reabreParaRelatorio()
 {
     // A reset not finished keeps the tables closed: the old files are not read back.
     if (!m_zeraPorTerminar.isEmpty())
@@ -357,8 +357,10 @@ void TDM::reabreParaRelatorio()
     // Nor is a file a stopped start did not open (it may be one that was refused).
     if (m_paradaNoInicio)
         throw kvr::Error(QStringLiteral("O relatório não foi aberto. ") + m_falhaInicio);
-    // The report reads the winners files: winners kept from a check are written first.
-    RecusasDeGravacao recusas = m_ganhadores->gravaPendentes();
+    // The report reads the winners files: winners not in their files yet are written
+    // first (a damaged or foreign file at their name set aside).
+    QStringList avisos;
+    RecusasDeGravacao recusas = m_ganhadores->gravaPendentes(avisos);
     for (ClientDataSet *table : {TableDados, TablePre, TableSort}) {
         // A table standing in for a file that could not be built has nothing on disk
         // to read back: it stays as it is, unless it holds a change to write.
@@ -372,15 +374,17 @@ void TDM::reabreParaRelatorio()
         }
         table->open();
     }
+    const QString aviso = avisos.join(QStringLiteral("\n\n"));
     if (recusas.vazia())
-        return;
-    throw kvr::Error(recusas.texto(QStringLiteral("O relatório não foi aberto: o que segue ainda não pôde ser gravado, "
-                                                  "e o relatório sairia sem isso."),
-                                   QStringLiteral("Tudo continua guardado no sistema."),
-                                   QStringLiteral("; depois escolha \"Relatório\" de novo"), QString()));
+        return aviso;
+    const QString texto = recusas.texto(QStringLiteral("O relatório não foi aberto: o que segue ainda não pôde ser "
+                                                       "gravado, e o relatório sairia sem isso."),
+                                        QStringLiteral("Tudo continua guardado no sistema."),
+                                        QStringLiteral("; depois escolha \"Relatório\" de novo"), QString());
+    throw kvr::Error(aviso.isEmpty() ? texto : aviso + QStringLiteral("\n\n") + texto);
 }
 
-RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas)
+RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas, QStringList *avisos)
 {
     // Every table that can hold changes is written here, where a failure can still be
     // told: the windows' own, then the data module's, those the exit has always
@@ -414,7 +418,10 @@ RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas)
     }
     // The winners table closes by the same rule: its winners not yet written, or its
     // file gone since the check, are written now (or kept, and asked about).
-    recusas.anota(m_ganhadores->gravaPendentes());
+    QStringList afastados;
+    recusas.anota(m_ganhadores->gravaPendentes(afastados));
+    if (avisos)
+        *avisos << afastados;
     // The call order is made again from the prize states whenever it is needed: what a
     // full disk kept of it is given up, not asked about.
     try {
@@ -432,7 +439,7 @@ RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas)
         }
         return recusas;
     }
-    m_ganhadores->fecha();   // all written
+    m_ganhadores->fecha();   // all written: the table closes
     // The import set is another installation's file, which the run only reads (the
     // leftovers of an import are written by importaMovimento): it is never written
     // back, so a medium taken out since it was chosen does not hold up the exit.

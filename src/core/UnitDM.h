@@ -74,15 +74,16 @@ public:
 
     // Before the report (refused while a reset is not finished, or after a start that
     // stopped at a data file: the tables stay closed and the old files are not read
-    // back; the kvr::Error says why, as the start did): writes the winners not yet
-    // written (or whose file is gone), then closes and reopens the draw settings, the
+    // back; the kvr::Error says why, as the start did): writes the winners not in their files
+    // yet (or whose file is gone), then closes and reopens the draw settings, the
     // prizes and the prize states: closing writes what the draw changed, so the report
     // reads the files as they stand (a table standing in for a file refused at start,
     // without a change, stays as it is). Every file is tried. When any cannot be
     // written, throws one kvr::Error that says the report was not opened and names each
     // file with what it keeps (kept still) and the remedy; a failure to open a table
-    // reaches the caller as it is.
-    void reabreParaRelatorio();
+    // reaches the caller as it is. Returns what the operator is told besides (a winners
+    // file set aside), empty when nothing.
+    QString reabreParaRelatorio();
     // The end of a run: closes (and so writes) the windows' tables given, then the
     // validation movement, the draw settings, the prizes, the prize states and the lucky
     // spins, writes the winners not yet written or whose file is gone (the winners table's
@@ -95,7 +96,8 @@ public:
     // holds; then the tables that could not be written stay open with their data (winners
     // stay kept), those closed are open again and the database stays connected. Empty when
     // the run may end.
-    RecusasDeGravacao fechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {});
+    // The winners files set aside on the way go into `avisos` (when given).
+    RecusasDeGravacao fechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {}, QStringList *avisos = nullptr);
 
     // The winners files of the prizes, on TableGanha: read, written, a damaged one set
     // aside, and the winners a write refused kept until written.

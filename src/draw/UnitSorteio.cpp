@@ -37,7 +37,7 @@ namespace {
 
 const QString kAguardando = QStringLiteral("Aguardando");
 const QString kIniciado = QStringLiteral("Sorteio iniciado");
-const QString kEncerrado = QStringLiteral("Encerrado");
+const QString &kEncerrado = arquivos::Sorteio::kEncerrado;
 const QString kHabilitado = QStringLiteral("Sorteio habilitado");
 const QString kSelecione = QStringLiteral("Dê um clique duplo num prêmio para selecionar");
 const QString kCaptionGiro = QStringLiteral("Giro da sorte");
@@ -206,10 +206,9 @@ void TFormSorteio::LimpaSorteio(QObject *)
     TocaSomFalta1 = true;
     TocaSomFim = true;
     PanelSel->setText(kSelecione);
-    // The winners shown go; those the disk refused stay kept for a later write. What
-    // the report window typed meanwhile is read at the next check.
+    // The winners shown go; they stay held, and those the disk refused stay kept
+    // for a later write.
     DM->ganhadores().fecha();
-    DM->ganhadores().esquece();
 }
 
 void TFormSorteio::mostra(AtoDoOperador &ato)
@@ -358,7 +357,7 @@ void TFormSorteio::selecionaPremio(AtoDoOperador &ato)
     if (m_estado.quantidade() > 0)
         ato.corre([this] { ConfereCartelas(); });
     else
-        ato.guardados(DM->ganhadores().gravaPendentes());
+        DM->ganhadores().gravaPendentes(ato);
 
     PanelPedras->setEnabled(false);
     EditNumSort->setEnabled(false);
@@ -547,6 +546,8 @@ void TFormSorteio::ConfereCartelas()
     AtoDoOperador ato(QuandoSeGrava::NoSorteio);
 
     PanelGanha->hide();
+    // Won before this check: its winners had details to lose.
+    const bool ganho = PanelSituacao->text() == kEncerrado;
     const sorteio::ResultadoConferencia r =
         sorteio::confere(m_lista, m_estado.mascara(), m_estado.quantidade(), NumChances);
 
@@ -558,7 +559,7 @@ void TFormSorteio::ConfereCartelas()
             [&](const sorteio::DetalhesGuardados &detalhes, const ganhadores::Guarda &guarda) {
                 return sorteio::registrosGanhadores(m_lista, r.ganhadores, NumChances, detalhes, guarda);
             },
-            ato);
+            ato, ganho);
     });
 
     PanelF3->setText(r.faltam3 > 0 ? QString::number(r.faltam3) : QString());

@@ -34,41 +34,39 @@ QString texto(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// The winners of a prize: those kept for its file (newer than it), else the file's; a
-// file that cannot be read throws (naming it) and is left as it is.
-QList<relatorio::Ganhador> leGanhadores(int premio)
+// What the operator is told of a prize won whose winners file is gone, with nothing
+// of it in the program: its winners cannot be shown nor printed.
+QString semArquivoDeGanhadores(int premio)
+{
+    return QStringLiteral("O %1o. prêmio foi encerrado com ganhador, mas o arquivo de ganhadores dele, \"%2\", não "
+                          "existe mais: os ganhadores não podem ser mostrados nem impressos.\n\nEm \"Sorteio\", "
+                          "selecione o %1o. prêmio e responda \"Não\" à pergunta de reiniciá-lo: os ganhadores são "
+                          "refeitos a partir das pedras chamadas (os dados digitados deles terão de ser digitados de "
+                          "novo). Ou restaure uma cópia de segurança do arquivo.")
+        .arg(premio)
+        .arg(kvr::DataFolder::resolve(Ganha::nome(premio)));
+}
+
+// The winners of a prize as the winners unit holds them (or its file, read); a file
+// that cannot be read throws (naming it) and is left as it is; so does a prize won
+// whose file is gone.
+QList<relatorio::Ganhador> leGanhadores(int premio, bool encerrado)
 {
     QList<relatorio::Ganhador> ganhadores;
-    std::optional<kvr::DataSetTable> tabela = DM->ganhadores().guardadosDe(premio);
+    const std::optional<kvr::DataSetTable> tabela = DM->ganhadores().ganhadoresDe(premio);
     if (!tabela) {
-        const QString arquivo = Ganha::nome(premio);
-        if (!kvr::DataFolder::exists(arquivo))
-            return ganhadores;
-        tabela = kvr::DataSetFile::load(kvr::DataFolder::resolve(arquivo));
+        if (encerrado)
+            throw kvr::Error(semArquivoDeGanhadores(premio));
+        return ganhadores;
     }
-    // By name: a file from elsewhere may lack a field or hold them in another order.
-    const QList<kvr::FieldDef> campos = Ganha::campos();
-    const auto posicao = [&tabela](const QString &nome) {
-        for (int f = 0; f < int(tabela->fields.size()); ++f)
-            if (tabela->fields[f].name.compare(nome, Qt::CaseInsensitive) == 0)
-                return f;
-        return -1;
-    };
-    std::array<int, Ganha::Campos> pos;
-    for (int c = 0; c < Ganha::Campos; ++c)
-        pos[size_t(c)] = posicao(campos[c].name);
-    for (const kvr::DataSetRecord &r : tabela->records) {
-        const auto le = [&](int campo) {
-            const int p = pos[size_t(campo)];
-            return p >= 0 && size_t(p) < r.size() ? texto(r[size_t(p)]) : QString();
-        };
+    for (const kvr::DataSetRecord &r : tabela->records) {   // in the winners file's own fields
         relatorio::Ganhador g;
-        g.numero = le(Ganha::Numero);
+        g.numero = texto(r[Ganha::Numero]);
         for (int i = 0; i < 20; ++i)
-            g.dezenas[i] = le(Ganha::N1 + i);
+            g.dezenas[i] = texto(r[size_t(Ganha::N1 + i)]);
         QString *const dados[6] = {&g.nome, &g.fone, &g.endereco, &g.bairro, &g.cidade, &g.vendedor};
         for (int i = 0; i < 6; ++i)
-            *dados[i] = le(TFormRel::kDetalhes[i]);
+            *dados[i] = texto(r[size_t(TFormRel::kDetalhes[i])]);
         ganhadores.append(g);
     }
     return ganhadores;
@@ -157,18 +155,15 @@ void TFormRel::assentaEdicao()
 
 void TFormRel::gravaGanhadores(AtoDoOperador &ato)
 {
-    const bool mostrados = m_premio > 0 && TableGanha->active();
-    // What was typed since the winners unit last had the table, or what it keeps of
-    // them still (not at an activation: that comes right after their chance).
-    if (mostrados
-        && (TableGanha->hasUnwrittenChanges() || (!m_ativando && DM->ganhadores().guardadosDe(m_premio)))) {
+    if (m_premio > 0 && TableGanha->active() && TableGanha->hasUnwrittenChanges()) {
+        // What was typed since the winners unit last had the table: the newest copy.
         DM->ganhadores().gravaDoRelatorio(m_premio, TableGanha->storedTable(), ato);
         // Written, or kept by the unit until a later chance: either way the table has
         // no change of its own to give it until something else is typed.
-        TableGanha->standInForFile();
+        TableGanha->markSaved();
     } else if (!m_ativando) {
         // Nothing typed here: what the disk refused before gets its chance.
-        ato.guardados(DM->ganhadores().gravaPendentes());
+        DM->ganhadores().gravaPendentes(ato);
     }
 }
 
@@ -183,43 +178,38 @@ void TFormRel::fechaGanha(AtoDoOperador &ato)
     m_premio = 0;
 }
 
-void TFormRel::carregaGanhadores(int premio, AtoDoOperador &ato)
+void TFormRel::carregaGanhadores(int premio, bool encerrado, AtoDoOperador &ato)
 {
     const QScopedValueRollback<bool> abrindo(m_abrindo, true);
-    const std::optional<kvr::DataSetTable> guardados = DM->ganhadores().guardadosDe(premio);
-    if (guardados) {
-        // Kept for a later write: shown as typed; the next act gives them their chance.
-        arquivos::defineCampos(TableGanha, guardados->fields);
-        TableGanha->createDataSet();
-        m_premio = premio;
-        {
-            TableGanha->setAfterScrollHandler({});
-            auto handler = qScopeGuard([this] {
-                TableGanha->setAfterScrollHandler([this](kvr::ClientDataSet *) { TableGanhaAfterScroll(); });
-            });
-            kvr::BatchScope lote(TableGanha);
-            for (const kvr::DataSetRecord &r : guardados->records) {
-                TableGanha->append();
-                for (int c = 0; c < int(r.size()); ++c)
-                    if (!r[size_t(c)].isNull())
-                        TableGanha->setFieldValue(c, r[size_t(c)]);
-                TableGanha->post();
-            }
-            lote.finish();
-        }
-        TableGanha->standInForFile();   // the unit has them: no change of the table's own
-        if (!TableGanha->isEmpty())
-            TableGanha->first();
+    std::optional<kvr::DataSetTable> ganhadores;
+    if (!ato.corre([&ganhadores, premio] { ganhadores = DM->ganhadores().ganhadoresDe(premio); }))
+        return;   // a file that cannot be read: named in the act's box
+    if (!ganhadores) {
+        if (encerrado)
+            ato.falha(semArquivoDeGanhadores(premio));
         return;
     }
-    const QString arquivo = Ganha::nome(premio);
-    if (!kvr::DataFolder::exists(arquivo))
-        return;
-    TableGanha->setFileName(arquivo);
-    // Read, or not: from now on only what the winners unit writes reaches the file.
-    const auto semArquivo = qScopeGuard([this] { TableGanha->setFileName(QString()); });
-    if (ato.corre([this] { TableGanha->open(); }))
-        m_premio = premio;
+    arquivos::defineCampos(TableGanha, ganhadores->fields);
+    TableGanha->createDataSet();
+    m_premio = premio;
+    {
+        TableGanha->setAfterScrollHandler({});
+        auto handler = qScopeGuard([this] {
+            TableGanha->setAfterScrollHandler([this](kvr::ClientDataSet *) { TableGanhaAfterScroll(); });
+        });
+        kvr::BatchScope lote(TableGanha);
+        for (const kvr::DataSetRecord &r : ganhadores->records) {
+            TableGanha->append();
+            for (int c = 0; c < int(r.size()); ++c)
+                if (!r[size_t(c)].isNull())
+                    TableGanha->setFieldValue(c, r[size_t(c)]);
+            TableGanha->post();
+        }
+        lote.finish();
+    }
+    TableGanha->markSaved();   // the unit has them: no change of the table's own
+    if (!TableGanha->isEmpty())
+        TableGanha->first();
 }
 
 void TFormRel::semGanhador()
@@ -235,13 +225,14 @@ void TFormRel::TableSortAfterScroll()
     if (TableSort->isEmpty())
         return;
     const int n = TableSort->fieldValue(campo::kPremio).toInt();
+    const bool encerrado = TableSort->fieldValue(campo::kSituacao).toString() == arquivos::Sorteio::kEncerrado;
     LabelG->setText(QStringLiteral("Ganhadores do %1o. prêmio").arg(n));
     AtoDoOperador ato;
     // The prize left: what was typed for it is written, or kept (and shown again
     // when it is chosen again).
     ato.corre([this, &ato] { fechaGanha(ato); });
     semGanhador();
-    ato.corre([this, n, &ato] { carregaGanhadores(n, ato); });
+    ato.corre([this, n, encerrado, &ato] { carregaGanhadores(n, encerrado, ato); });
     mostra(ato);
 }
 
@@ -309,7 +300,8 @@ void TFormRel::montaTodosG()
     const int total = TableSort->active() ? TableSort->recordCount() : 0;
     for (int r = 0; r < total; ++r) {
         const int n = TableSort->valueAt(r, campo::kPremio).toInt();
-        premios.append({n, leGanhadores(n)});
+        const bool encerrado = TableSort->valueAt(r, campo::kSituacao).toString() == arquivos::Sorteio::kEncerrado;
+        premios.append({n, leGanhadores(n, encerrado)});
     }
     const QList<relatorio::LinhaTodosG> linhas = relatorio::MontaTodosG(premios);
 

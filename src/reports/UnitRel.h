@@ -71,17 +71,18 @@ private:
     void mostra(AtoDoOperador &ato);
     // Posts the winner being edited; an unchanged one just leaves edit mode.
     void assentaEdicao();
-    // Writes the winners of the table when they differ from their file, through the
-    // winners unit; the winners it keeps for other files get their chance too (but
-    // at an activation, which comes right after such a chance).
+    // Hands what was typed in the table to the winners unit, which writes it when it
+    // differs from the file; the winners it keeps for other files get their chance
+    // too (but at an activation, which comes right after such a chance).
     void gravaGanhadores(AtoDoOperador &ato);
     // "Salva": the winner being edited posted and the winners written (or kept); the
     // winner shown stays in edit mode, ready for more typing.
     void salvaGanhador(AtoDoOperador &ato);
     // The winners shown are written (or kept) and the table closed without writing.
     void fechaGanha(AtoDoOperador &ato);
-    // Shows the winners of `premio`: those kept for its file, else the file's.
-    void carregaGanhadores(int premio, AtoDoOperador &ato);
+    // Shows the winners of `premio` as the winners unit holds them (or its file); a
+    // prize won (`encerrado`) whose file is gone with nothing held is told.
+    void carregaGanhadores(int premio, bool encerrado, AtoDoOperador &ato);
     void semGanhador();
     void montaTodosG();
 

@@ -106,7 +106,8 @@ class TestArquivoDeGanhadores : public QObject {
 private slots:
     void arquivoAnterior_data();
     void arquivoAnterior();
-    void arquivoComoGravadoNaoSeLeDeNovo();
+    void copiaMaisNovaQueOArquivo_data();
+    void copiaMaisNovaQueOArquivo();
     void guardadosNuncaPorCimaDoQueNaoENosso_data();
     void guardadosNuncaPorCimaDoQueNaoENosso();
     void semGanhadorNadaMuda();
@@ -189,47 +190,94 @@ void TestArquivoDeGanhadores::arquivoAnterior()
         QVERIFY(!cano->readerWaited());
 }
 
-// What the last check wrote stands for the file while the file is the one written;
-// a file rewritten since (by the report window, say), another file or no knowledge
-// at all is read.
-void TestArquivoDeGanhadores::arquivoComoGravadoNaoSeLeDeNovo()
+void TestArquivoDeGanhadores::copiaMaisNovaQueOArquivo_data()
 {
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(arquivos::naPasta(Ganha::nome(1)));
-    const auto nomes = [](const ArquivoAnterior &a) {
-        QStringList l;
-        for (auto it = a.detalhes.cbegin(); it != a.detalhes.cend(); ++it)
-            l.append(it.key() + QLatin1Char('=') + it.value()[0]);
-        l.sort();
-        return l;
-    };
-    gravaArquivo(caminho, Ganha::campos(), {registro(QStringLiteral("000007-8 "), {QStringLiteral("no arquivo")})});
-    const QStringList doArquivo{QStringLiteral("000007-8 =no arquivo")};
-
-    UltimaGravacao ultima;
-    QCOMPARE(nomes(ultima.anterior(caminho)), doArquivo);
-    // Told what was written: that is what the file holds, and it is not read.
-    Detalhes d;
-    d[0] = QStringLiteral("gravado");
-    ultima.gravado(caminho, {{QStringLiteral("000007-8 "), d}}, 1);
-    QCOMPARE(nomes(ultima.anterior(caminho)), QStringList{QStringLiteral("000007-8 =gravado")});
-    QCOMPARE(int(ultima.anterior(caminho).estado), int(ArquivoAnterior::Estado::Lido));
-    // Another prize's file is its own.
-    QCOMPARE(int(ultima.anterior(pasta.filePath(arquivos::naPasta(Ganha::nome(2)))).estado),
-             int(ArquivoAnterior::Estado::Ausente));
-    // Rewritten since, even to the same size: read again.
-    gravaArquivo(caminho, Ganha::campos(), {registro(QStringLiteral("000007-8 "), {QStringLiteral("no arquivo")})});
-    QCOMPARE(nomes(ultima.anterior(caminho)), doArquivo);
-    // Forgotten: read.
-    ultima.gravado(caminho, {{QStringLiteral("000007-8 "), d}}, 1);
-    ultima.esquece();
-    QCOMPARE(nomes(ultima.anterior(caminho)), doArquivo);
-    // Gone: none.
-    ultima.gravado(caminho, {{QStringLiteral("000007-8 "), d}}, 1);
-    QVERIFY(QFile::remove(caminho));
-    QCOMPARE(int(ultima.anterior(caminho).estado), int(ArquivoAnterior::Estado::Ausente));
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("esperado");   // the name the check carries over
+    QTest::addColumn<bool>("escrito");       // the file holds the check's winners after it
+    QTest::addColumn<QString>("aParte");     // the name a file set aside starts with; empty: none
+    QTest::newRow("nada mudou") << "nada" << "Maria" << true << "";
+    QTest::newRow("arquivo apagado") << "apagado" << "Maria" << true << "";
+    QTest::newRow("outro arquivo de ganhadores posto") << "outro" << "Outra" << true << "";
+    QTest::newRow("arquivo danificado posto") << "danificado" << "Maria" << true << "ganha1-danificado-";
+    QTest::newRow("arquivo de outro formato posto") << "formato" << "Maria" << true << "ganha1-outro-formato-";
+    QTest::newRow("formato vazio posto") << "formato vazio" << "Maria" << true << "";
+    QTest::newRow("link no lugar") << "link" << "Maria" << false << "";
 }
 
+// The unit holds the newest copy of a prize's winners: here the report window's, with
+// a name typed, written to the file. Whatever happens to the file afterwards, the
+// next check of the prize carries over the newest details: the copy's, unless a
+// winners file was put there since (that one is newer). A file gone is written again;
+// a file that holds something and is not a winners file of ours is set aside first;
+// a link is never written through.
+void TestArquivoDeGanhadores::copiaMaisNovaQueOArquivo()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, aParte);
+    TempDataFolder pasta;
+    kvr::ClientDataSet tabela(QStringLiteral("TableGanha"));
+    tabela.setIndexFieldNames(Ganha::kIndice);
+    ArquivosDeGanhadores arquivos(&tabela);
+    const QString caminho = kvr::DataFolder::resolve(Ganha::nome(1));
+    const QString ganhador = QStringLiteral("001234-3 ");
+    {
+        AtoDoOperador ato;
+        arquivos.reescreve(1, 1, comGanhadores({ganhador}), ato);
+        kvr::DataSetTable doRelatorio = kvr::DataSetFile::load(caminho);
+        doRelatorio.records[0][Ganha::Nome] = QStringLiteral("Maria");
+        QVERIFY(arquivos.gravaDoRelatorio(1, doRelatorio, ato));
+        QCOMPARE(ato.encerra(), QString());
+    }
+    const std::optional<kvr::FileVersion> gravado = kvr::fileVersion(caminho);
+    std::optional<LaidTarget> link;
+    if (mudanca == QLatin1String("apagado")) {
+        QVERIFY(QFile::remove(caminho));
+    } else if (mudanca == QLatin1String("outro")) {
+        gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Outra")})});
+    } else if (mudanca == QLatin1String("danificado")) {
+        QVERIFY(pasta.write(Ganha::nome(1), QByteArray("estragado")));
+    } else if (mudanca.startsWith(QLatin1String("formato"))) {
+        std::vector<kvr::DataSetRecord> premios;
+        if (mudanca == QLatin1String("formato"))
+            premios.push_back({1, QStringLiteral("Moto")});
+        gravaArquivo(caminho, {{campo::kPremio, kvr::FieldType::Integer, 0}, {campo::kNomePremio, kvr::FieldType::String, 60}},
+                     premios);
+    } else if (mudanca == QLatin1String("link")) {
+        QVERIFY(QFile::remove(caminho));
+        QVERIFY(link.emplace(UnsafeTarget::LinkToFile, caminho).laid());
+    }
+    const QByteArray antes = bytesDe(caminho);
+
+    DetalhesGuardados recebidos;
+    AtoDoOperador ato;
+    arquivos.reescreve(1, 1, comGanhadores({ganhador}, &recebidos), ato);
+    const QString texto = ato.encerra();
+    QTEST(recebidos.value(ganhador)[0], "esperado");
+    QFETCH(bool, escrito);
+    if (escrito) {
+        const kvr::DataSetTable t = kvr::DataSetFile::load(caminho);
+        QCOMPARE(t.records.size(), size_t(1));
+        QTEST(t.records[0][Ganha::Nome].toString(), "esperado");
+    } else {
+        QCOMPARE(link->changed(), QString());
+        QVERIFY(arquivos.haPendentes());
+        QVERIFY2(texto.contains(caminho) && texto.contains(QStringLiteral("1 ganhador do 1o. prêmio")), qPrintable(texto));
+    }
+    if (mudanca == QLatin1String("nada"))
+        QCOMPARE(kvr::fileVersion(caminho), gravado);   // holds them already: not written again
+    const QStringList copias = QDir(pasta.path()).entryList({QStringLiteral("ganha1-*")});
+    if (aParte.isEmpty()) {
+        QCOMPARE(copias, QStringList());
+        if (escrito)
+            QCOMPARE(texto, QString());
+    } else {
+        QCOMPARE(copias.size(), 1);
+        QVERIFY(copias.first().startsWith(aParte));
+        QCOMPARE(bytesDe(pasta.filePath(copias.first())), antes);
+        QVERIFY2(texto.contains(QStringLiteral("foi guardado como \"%1\"").arg(copias.first())), qPrintable(texto));
+    }
+}
 
 void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso_data()
 {
@@ -248,9 +296,9 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso_data()
 }
 
 // The winners of prize 2 a full disk refused are kept and shown; something put in
-// their file's place meanwhile is never written over: a damaged file stays (the check
-// of that prize sets it aside first), a link, a pipe or a folder stays as it is, and
-// the winners stay kept and shown until their file can take them.
+// their file's place meanwhile is never written over: a damaged file is set aside
+// first, whatever the chance, a link, a pipe or a folder stays as it is, and the
+// winners stay kept and shown until their file can take them.
 void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
 {
     QFETCH(Lugar, lugar);
@@ -310,7 +358,7 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
     AtoDoOperador ato;
     switch (chance) {
     case Chance::Pendentes:
-        ato.guardados(arquivos.gravaPendentes());
+        arquivos.gravaPendentes(ato);
         break;
     case Chance::ConferenciaDeOutroPremio:
         arquivos.reescreve(1, 0, comGanhadores({}), ato);
@@ -319,23 +367,27 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
         arquivos.reescreve(2, 1, comGanhadores({ganhador}), ato);
         break;
     case Chance::Fim:
+        // The last chance has no box: what it did or could not do goes to the log.
         if (lugar != Lugar::Vazio)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(caminho)));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(lugar == Lugar::Danificado
+                                                                       ? QStringLiteral("ganha2-danificado-")
+                                                                       : QRegularExpression::escape(caminho)));
         arquivos.ultimaTentativa();
         break;
     }
     const QString texto = ato.encerra();
 
     const bool mesmo = chance == Chance::ConferenciaDoMesmo;
-    if (lugar == Lugar::Vazio || (lugar == Lugar::Danificado && mesmo)) {
-        // Written: the place was free, or the check set the damaged file aside first.
+    if (lugar == Lugar::Vazio || lugar == Lugar::Danificado) {
+        // Written: the place was free, or the damaged file was set aside first.
         QCOMPARE(cartelasNoArquivo(caminho), QStringList{ganhador});
         QVERIFY(!arquivos.haPendentes());
         if (lugar == Lugar::Danificado) {
             const QStringList aParte = QDir(pasta.path()).entryList({QStringLiteral("ganha2-danificado-*")});
             QCOMPARE(aParte.size(), 1);
             QCOMPARE(bytesDe(pasta.filePath(aParte.first())), estragado);
-            QVERIFY2(texto.contains(aParte.first()), qPrintable(texto));
+            if (chance != Chance::Fim)
+                QVERIFY2(texto.contains(aParte.first()), qPrintable(texto));
         } else {
             QVERIFY2(texto.isEmpty(), qPrintable(texto));
         }
@@ -344,9 +396,6 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
     // Not written: what stands there stays, the winners stay kept, and the act names
     // the file with the remedy of what stands there.
     switch (lugar) {
-    case Lugar::Danificado:
-        QCOMPARE(bytesDe(caminho), estragado);
-        break;
     case Lugar::Link:
         QVERIFY2(posto->changed().isEmpty(), qPrintable(posto->changed()));
         break;
@@ -359,6 +408,7 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
         QVERIFY(QDir(caminho).isEmpty());
         break;
     case Lugar::Vazio:
+    case Lugar::Danificado:
         break;
     }
     QVERIFY(QDir(pasta.path()).entryList({QStringLiteral("ganha2-danificado-*")}).isEmpty());
@@ -368,10 +418,9 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
     }
     QVERIFY(arquivos.haPendentes());
     QVERIFY2(texto.contains(caminho) && texto.contains(QStringLiteral("1 ganhador do 2o. prêmio")), qPrintable(texto));
-    const kvr::FailureKind tipo = lugar == Lugar::Danificado ? kvr::FailureKind::Damaged
-                                  : lugar == Lugar::Link     ? kvr::FailureKind::SymbolicLink
-                                  : lugar == Lugar::Cano     ? kvr::FailureKind::NotARegularFile
-                                                             : kvr::FailureKind::IsFolder;
+    const kvr::FailureKind tipo = lugar == Lugar::Link ? kvr::FailureKind::SymbolicLink
+                                  : lugar == Lugar::Cano ? kvr::FailureKind::NotARegularFile
+                                                         : kvr::FailureKind::IsFolder;
     QVERIFY2(texto.contains(kvr::failureRemedy(tipo)), qPrintable(texto));
     if (mesmo)
         QCOMPARE(tabela.recordCount(), 1);   // shown all the same
@@ -384,19 +433,19 @@ void TestArquivoDeGanhadores::semGanhadorNadaMuda()
     TempDataFolder pasta;
     kvr::ClientDataSet tabela(QStringLiteral("TableGanha"));
     tabela.setIndexFieldNames(Ganha::kIndice);
-    ArquivosDeGanhadores arquivos(&tabela);
+    std::optional<ArquivosDeGanhadores> arquivos(std::in_place, &tabela);
     const QString caminho = kvr::DataFolder::resolve(Ganha::nome(3));
     AtoDoOperador ato;
-    arquivos.reescreve(3, 0, comGanhadores({}), ato);   // the file is made
+    arquivos->reescreve(3, 0, comGanhadores({}), ato);   // the file is made
     QVERIFY(QFileInfo::exists(caminho));
     const QByteArray antes = bytesDe(caminho);
-    for (bool esquecido : {false, true}) {   // known from the last write, or read again
-        if (esquecido)
-            arquivos.esquece();
-        reescreveComDiscoCheio(arquivos, 3, {}, ato, 16);
+    for (bool novo : {false, true}) {   // known from the last write, or read by a unit that holds nothing
+        if (novo)
+            arquivos.emplace(&tabela);
+        reescreveComDiscoCheio(*arquivos, 3, {}, ato, 16);
     }
     QVERIFY2(ato.encerra().isEmpty(), "a check without a winner told something");
-    QVERIFY(!arquivos.haPendentes());
+    QVERIFY(!arquivos->haPendentes());
     QCOMPARE(bytesDe(caminho), antes);
 }
 

@@ -329,13 +329,15 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados_data()
     QTest::newRow("outro prêmio, depois a saída") << "saída" << true << "gravado";
     QTest::newRow("outro prêmio, zera tudo, saída") << "zera tudo" << true << "apagado";
     QTest::newRow("outro prêmio, arquivo danificado posto no lugar, saída") << "saída" << true << "danificado";
+    QTest::newRow("arquivo danificado posto no lugar, relatório") << "relatório" << false << "danificado";
 }
 
 // The winning ball's winners file cannot be written (a full disk): the window shows
 // the winner and "Encerrado", the message names the file and says the winners are
 // kept, and they are written at the next chance, also after another prize took the
 // winners' table meanwhile. A full reset drops them with the file; a damaged file
-// put in its place is not written over, and the exit names it.
+// put in its place is not written over: the exit sets it aside, names the copy and
+// writes the winners.
 void TestArquivos::ganhadoresRecusadosFicamGuardados()
 {
     QFETCH(QString, chance);
@@ -371,6 +373,7 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
     const QByteArray estragado("estragado");
     if (fim == QLatin1String("danificado"))
         QVERIFY(f.folder->write(arquivos::Ganha::nome(2), estragado));
+    QStringList avisos;   // what the report or the exit tells besides
 
     if (chance == QLatin1String("pedra")) {
         DrawFixture::clica(f.w->PanelSel);   // the draw of the prize shown enabled (again)
@@ -383,29 +386,30 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
         f.dialogs->answerNo();
         f.seleciona(1);
     } else if (chance == QLatin1String("relatório")) {
-        DM->reabreParaRelatorio();
+        avisos << DM->reabreParaRelatorio();
+        avisos.removeAll(QString());
     } else {
         if (chance == QLatin1String("zera tudo")) {
             const QStringList falhas = DM->zeraTudo();
             QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
         }
-        if (fim == QLatin1String("danificado")) {
-            const RecusasDeGravacao recusas = DM->fechaParaSair();
-            QCOMPARE(recusas.arquivos(), QStringList{arquivo});
-            QVERIFY2(recusas.linhas().contains(kvr::failureCause(kvr::FailureKind::Damaged)), qPrintable(recusas.linhas()));
-            // The module's tear-down tries once more and logs the same.
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QRegularExpression::escape(arquivo) + QStringLiteral(".*danificado")));
-        } else {
-            QVERIFY(DM->fechaParaSair().vazia());
-        }
+        QVERIFY(DM->fechaParaSair({}, &avisos).vazia());
     }
-    if (fim == QLatin1String("gravado"))
-        QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
-    else if (fim == QLatin1String("apagado"))
+    if (fim == QLatin1String("danificado")) {
+        const QStringList copias = QDir(f.folder->path()).entryList({QStringLiteral("ganha2-danificado-*")});
+        QCOMPARE(copias.size(), 1);
+        QCOMPARE(fileBytes(f.folder->filePath(copias.first())), estragado);
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains(
+                     QStringLiteral("\"ganha2.cds\" estava danificado e foi guardado como \"%1\"").arg(copias.first())),
+                 qPrintable(avisos.first()));
+    } else if (chance == QLatin1String("relatório") || chance == QLatin1String("saída")) {
+        QCOMPARE(avisos, QStringList());
+    }
+    if (fim == QLatin1String("apagado"))
         QVERIFY(!QFileInfo::exists(arquivo));
     else
-        QCOMPARE(fileBytes(arquivo), estragado);
+        QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
 }
 
 // A ball whose record cannot be written is still shown and checked; the failure is

@@ -250,10 +250,10 @@ void TestDiscoCheio::lugarDosGuardadosTomado_data()
 }
 
 // The winning ball's winners a full disk refused, then a damaged file or a link put in
-// their file's place, then room on the disk: the next ball sets the damaged file aside
-// (a copy stays, and the box names it) and writes the winners, and with a link shows
-// the winners all the same and leaves the link as it is; the report and the exit
-// write nothing over either, and name the file.
+// their file's place, then room on the disk: the next ball, the report and the exit
+// alike set the damaged file aside (a copy stays, and what they tell names it) and
+// write the winners; with a link the ball shows the winners all the same, and none of
+// them writes through the link: each names the file.
 void TestDiscoCheio::lugarDosGuardadosTomado()
 {
     QFETCH(Lugar, lugar);
@@ -279,13 +279,8 @@ void TestDiscoCheio::lugarDosGuardadosTomado()
         QVERIFY(QFile::remove(arquivo));
         QVERIFY(link.emplace(UnsafeTarget::LinkToFile, arquivo).laid());
     }
-    const auto intocado = [&] {
-        if (link)
-            QCOMPARE(link->changed(), QString());
-        else
-            QCOMPARE(fileBytes(arquivo), kEstragado);
-    };
     f.dialogs->clearRequests();
+    QString dito;   // what the chance told
 
     switch (chance) {
     case Chance::Pedra: {
@@ -298,43 +293,42 @@ void TestDiscoCheio::lugarDosGuardadosTomado()
         QCOMPARE(f.dialogs->messages().size(), 1);
         const QString texto = f.dialogs->lastMessage().text;
         QVERIFY2(texto.contains(QFileInfo(arquivo).fileName()), qPrintable(texto));
-        if (lugar == Lugar::Danificado) {
-            const QStringList copia = QDir(f.folder->path()).entryList({QStringLiteral("ganha2-danificado-*")});
-            QCOMPARE(copia.size(), 1);
-            QCOMPARE(fileBytes(f.folder->filePath(copia.first())), kEstragado);
-            QVERIFY2(texto.contains(copia.first()), qPrintable(texto));
-            QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
-        } else {
-            intocado();
+        if (lugar == Lugar::Link) {
             QVERIFY2(texto.contains(QStringLiteral("1 ganhador do 2o. prêmio")), qPrintable(texto));
             QVERIFY2(texto.contains(kvr::failureRemedy(kvr::FailureKind::SymbolicLink)), qPrintable(texto));
         }
+        dito = texto;
         break;
     }
     case Chance::Relatorio:
         try {
-            DM->reabreParaRelatorio();
-            QFAIL("the report opened without the winners");
+            dito = DM->reabreParaRelatorio();
+            QVERIFY2(lugar == Lugar::Danificado, "the report opened without the winners");
         } catch (const kvr::Error &e) {
+            QVERIFY(lugar == Lugar::Link);
             for (const QString &parte : {QStringLiteral("O relatório não foi aberto"), arquivo,
                                          QStringLiteral("1 ganhador do 2o. prêmio")})
                 QVERIFY2(e.message().contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + e.message()));
         }
-        intocado();
         break;
     case Chance::Saida: {
-        const RecusasDeGravacao recusas = DM->fechaParaSair();
-        QCOMPARE(recusas.arquivos(), QStringList{arquivo});
-        intocado();
-        // The module's tear-down tries once more and logs the same (the link is gone
-        // by then, taken away with the test's fixture).
-        if (lugar == Lugar::Danificado)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(arquivo)));
+        QStringList avisos;
+        const RecusasDeGravacao recusas = DM->fechaParaSair({}, &avisos);
+        QCOMPARE(recusas.arquivos(), link ? QStringList{arquivo} : QStringList());
+        dito = avisos.join(QLatin1Char('\n'));
         break;
     }
     }
-    if (chance != Chance::Pedra)
-        QVERIFY(QDir(f.folder->path()).entryList({QStringLiteral("ganha2-danificado-*")}).isEmpty());
+    const QStringList copia = QDir(f.folder->path()).entryList({QStringLiteral("ganha2-danificado-*")});
+    if (lugar == Lugar::Danificado) {
+        QCOMPARE(copia.size(), 1);
+        QCOMPARE(fileBytes(f.folder->filePath(copia.first())), kEstragado);
+        QVERIFY2(dito.contains(QStringLiteral("foi guardado como \"%1\"").arg(copia.first())), qPrintable(dito));
+        QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
+    } else {
+        QCOMPARE(link->changed(), QString());
+        QCOMPARE(copia, QStringList());
+    }
 }
 
 // A lucky spin on a full disk counts: it is in the list, one box says it is kept,

@@ -11,39 +11,11 @@
 #include "support/LimiteDeArquivo.h"
 #include "support/Modal.h"
 #include "support/NonRegularFiles.h"
-
-#include <QTimer>
+#include "support/SaidaDoMenu.h"
 
 #include <optional>
 
 namespace {
-
-// Closes the main window from inside the message loop, as the operator's click does,
-// and ends the loop right after: true when the exit went through (it ended the run).
-bool fechaOMenu()
-{
-    bool fechou = false;
-    QTimer::singleShot(0, FormMenu, [&fechou] {
-        FormMenu->close();
-        // An exit that went through has closed every file and the database, and told
-        // the loop to end.
-        fechou = !DM->DBRegLoc->connected();
-        if (!fechou)
-            QCoreApplication::exit(7);   // the run goes on: only this loop ends
-    });
-    QCoreApplication::exec();
-    return fechou;
-}
-
-// The boxes with only an OK button: what the windows told.
-QStringList caixas(const ScriptedDialogs &dialogos)
-{
-    QStringList textos;
-    for (const kvr::MessageRequest &m : dialogos.messages())
-        if (m.buttons == kvr::MsgButtons::Ok)
-            textos << m.text;
-    return textos;
-}
 
 // The file's fields and records as they are on disk.
 kvr::DataSetTable noDisco(const QString &caminho) { return kvr::DataSetFile::load(caminho); }

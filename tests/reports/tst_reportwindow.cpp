@@ -536,7 +536,8 @@ void TestReportWindow::umaCaixaPorAto()
 }
 
 // The window closed with a name the full disk refused: the exit asks before it is
-// lost, naming the winners file, and leaves it as it is; with room, it writes it.
+// lost, naming the winners file and the details typed, and leaves it as it is; with
+// room, it writes it.
 // The window's own table is never written behind the winners unit's back.
 void TestReportWindow::saidaComDadosGuardados()
 {
@@ -558,8 +559,11 @@ void TestReportWindow::saidaComDadosGuardados()
     QVERIFY(!FormMenu->close());
     QCOMPARE(dialogos.messages().size(), 2);
     const QString pergunta = dialogos.lastMessage().text;
-    for (const QString &parte : {arquivo, QStringLiteral("1 ganhador do 1o. prêmio"), QStringLiteral("Sair mesmo assim?")})
+    // Named as the first box named it: the details typed, not a winner unrecorded.
+    for (const QString &parte : {QStringLiteral("\"%1\" (os dados digitados do ganhador do 1o. prêmio)").arg(arquivo),
+                                 QStringLiteral("Sair mesmo assim?")})
         QVERIFY2(pergunta.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta));
+    QVERIFY2(!pergunta.contains(QStringLiteral("1 ganhador")), qPrintable(pergunta));
     QCOMPARE(fileBytes(arquivo), antes);
 
     QVERIFY(discoCheio.tira());
