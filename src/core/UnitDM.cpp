@@ -354,9 +354,12 @@ QString TDM::reabreParaRelatorio()
     // A reset not finished keeps the tables closed: the old files are not read back.
     if (!m_zeraPorTerminar.isEmpty())
         throw kvr::Error(QStringLiteral("O relatório não foi aberto. ") + m_zeraPorTerminar);
-    // Nor is a file a stopped start did not open (it may be one that was refused).
+    // Nor is a file of the report a stopped start did not open (it may be one that
+    // was refused); the files the report does not read do not hold it up.
     if (m_paradaNoInicio)
-        throw kvr::Error(QStringLiteral("O relatório não foi aberto. ") + m_falhaInicio);
+        for (ClientDataSet *table : {TableDados, TablePre, TableSort})
+            if (!table->active() || table->standsInForFile())
+                throw kvr::Error(QStringLiteral("O relatório não foi aberto. ") + m_falhaInicio);
     // The report reads the winners files: winners not in their files yet are written
     // first (a damaged or foreign file at their name set aside).
     QStringList avisos;

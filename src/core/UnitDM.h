@@ -73,8 +73,9 @@ public:
     QString falhaValidadas() const;
 
     // Before the report (refused while a reset is not finished, or after a start that
-    // stopped at a data file: the tables stay closed and the old files are not read
-    // back; the kvr::Error says why, as the start did): writes the winners not in their files
+    // stopped at a data file the report reads, the draw settings, the prizes or the
+    // prize states: the tables stay closed and the old files are not read back; the
+    // kvr::Error says why, as the start did): writes the winners not in their files
     // yet (or whose file is gone), then closes and reopens the draw settings, the
     // prizes and the prize states: closing writes what the draw changed, so the report
     // reads the files as they stand (a table standing in for a file refused at start,

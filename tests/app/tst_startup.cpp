@@ -194,10 +194,12 @@ void TestStartUp::startStoppedByADataFile_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("fullDisk");   // while the file is built; else the file is damaged
+    QTest::addColumn<bool>("report");     // "Relatório" opens: it reads none of the files held closed
     using namespace arquivos;
-    for (const QString &file : {Dados::kNome, Premios::kNome, Sorteio::kNome}) {
-        QTest::newRow(qPrintable(naPasta(file) + QStringLiteral(", full disk while building"))) << file << true;
-        QTest::newRow(qPrintable(naPasta(file) + QStringLiteral(", damaged"))) << file << false;
+    for (const QString &file : {Dados::kNome, Premios::kNome, Sorteio::kNome, Movimento::kNome, RodaSorte::kNome}) {
+        const bool report = file == Movimento::kNome || file == RodaSorte::kNome;
+        QTest::newRow(qPrintable(naPasta(file) + QStringLiteral(", full disk while building"))) << file << true << report;
+        QTest::newRow(qPrintable(naPasta(file) + QStringLiteral(", damaged"))) << file << false << report;
     }
 }
 
@@ -255,13 +257,16 @@ void TestStartUp::startStoppedByADataFile()
     QVERIFY2(!said.section(QStringLiteral("\n\n"), -1).contains(QLatin1Char('\n')), qPrintable(said));
     QVERIFY(!said.contains(QStringLiteral("tente de novo")));
 
-    // The windows afterwards: the report, the validation window (its count of saved
-    // cards), the set-up window (a new prize, when the prizes are closed).
+    // The windows afterwards: the report (which opens when it reads none of the files
+    // held closed), the validation window (its count of saved cards), the set-up
+    // window (a new prize, when the prizes are closed).
+    QFETCH(bool, report);
     app.criaJanelas();
     FormMenu->show();
     QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
     dialogs.clearRequests();
-    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), QString());
+    QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelRel); }), report ? QStringLiteral("FormRel") : QString());
+    QCOMPARE(dialogs.messages().size(), report ? 0 : 1);
     QVERIFY(inModalOpenedBy(FormMenu->LabelGes, QStringLiteral("FormVal"),
                             [](QWidget *w) { click(w->findChild<QWidget *>(QStringLiteral("PanelCV"))); }));
     const bool prizesClosed = !DM->TablePre->active();
@@ -270,7 +275,8 @@ void TestStartUp::startStoppedByADataFile()
             click(w->findChild<QWidget *>(QStringLiteral("PanelNP")));
     }));
     const QStringList windows = dialogs.messageTexts();
-    QVERIFY2(windows.size() >= (prizesClosed ? 4 : 3), qPrintable(windows.join(QStringLiteral("\n----\n"))));
+    QVERIFY2(windows.size() >= (report ? 0 : 1) + 2 + (prizesClosed ? 1 : 0),
+             qPrintable(windows.join(QStringLiteral("\n----\n"))));
     for (const QString &text : windows) {
         QVERIFY2(text.contains(said), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("conjunto de dados")), qPrintable(text));
