@@ -71,6 +71,9 @@ public:
     // they can. The failure that stopped the last start before the query opened (the
     // database, or a data file opened before it), else that the query is closed.
     QString falhaValidadas() const;
+    // True after a start that stopped at a data file: what it did not open stays
+    // closed, each saying so with the start's own text, until the program starts again.
+    bool inicioParado() const { return m_paradaNoInicio; }
 
     // Before the report (refused while a reset is not finished, or after a start that
     // stopped at a data file the report reads, the draw settings, the prizes or the

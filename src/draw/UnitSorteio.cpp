@@ -127,8 +127,18 @@ bool TFormSorteio::validadasLidas()
         motivo = DM->falhaValidadas();
     if (motivo.isEmpty())
         return true;
-    kvr::showMessage(this, semValidadas(motivo));
+    contaSemValidadas(motivo);
     return false;
+}
+
+void TFormSorteio::contaSemValidadas(const QString &motivo)
+{
+    // A start stopped at a data file tells it with its own text and remedy, as every
+    // window does; a database that could not be read, in the draw's words.
+    if (DM->inicioParado())
+        kvr::showError(this, motivo);
+    else
+        kvr::showMessage(this, semValidadas(motivo));
 }
 
 // ---------------------------------------------------------------------------
@@ -178,7 +188,7 @@ void TFormSorteio::FormActivate()
     PanelGanha->move(230, 120);
 
     if (!voltandoDaPrevia && !m_falhaValidadas.isEmpty())
-        kvr::showMessage(this, semValidadas(m_falhaValidadas));
+        contaSemValidadas(m_falhaValidadas);
     if (!voltandoDaPrevia && m_lista.foraDeJogo() > 0)
         kvr::showInfo(this,
                       QStringLiteral("%1 cartela(s) validada(s) com número fora da faixa de 1 a 99999 não "

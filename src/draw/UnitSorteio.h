@@ -147,6 +147,8 @@ private:
     // False, once the operator has been told why, when the saved validations could not
     // be read: what needs them (prize selection, card check, spin) does nothing.
     bool validadasLidas();
+    // Tells why the saved validations cannot be read.
+    void contaSemValidadas(const QString &motivo);
     // The prize selection's work, in the act of the double click.
     void selecionaPremio(AtoDoOperador &ato);
     // Posts the call (or its cancel) of ball n. When its file cannot take it (a full

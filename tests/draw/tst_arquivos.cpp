@@ -129,12 +129,17 @@ void TestArquivos::validadasIlegiveisNadaSeGrava_data()
     const QString movimento = arquivos::naPasta(arquivos::Movimento::kNome);
     QTest::newRow("movimento danificado")
         << movimento << QStringList{QStringLiteral("O programa não terminou de iniciar"), movimento};
+    const QString premios = arquivos::naPasta(arquivos::Premios::kNome);
+    QTest::newRow("prêmios danificados")
+        << premios << QStringList{QStringLiteral("O programa não terminou de iniciar"), premios};
 }
 
 // The saved validations could not be read at start: opening the draw window says so,
 // and selecting a prize drawn before (answering "Não" to its restart) or spinning is
 // refused with that message, touching no file; the winner and the details typed for
-// him stay. A lock released within the wait is no failure at all.
+// him stay. A lock released within the wait is no failure at all. After a start
+// stopped at a data file, the draw says what every window says: the start's own text,
+// with its one remedy.
 void TestArquivos::validadasIlegiveisNadaSeGrava()
 {
     QFETCH(QString, falha);
@@ -199,35 +204,50 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
 
     QCOMPARE(dialogs.messages().size(), 1);
     const kvr::MessageRequest aviso = dialogs.lastMessage();
-    QCOMPARE(aviso.caption, QStringLiteral("Cartelas validadas"));
     QCOMPARE(aviso.icon, kvr::MsgIcon::Error);
-    QVERIFY2(aviso.text.startsWith(QStringLiteral("As cartelas validadas, salvas no banco de dados %1, não puderam "
-                                                  "ser lidas: nenhuma cartela pode ser conferida.")
-                                       .arg(banco::nome())),
-             qPrintable(aviso.text));
     for (const QString &m : motivo)
         QVERIFY2(aviso.text.contains(m), qPrintable(aviso.text));
-    QVERIFY(aviso.text.contains(QLatin1String("abra o sistema novamente")));
+    const bool parado = DM->inicioParado();
+    QCOMPARE(parado, !motivo.isEmpty() && motivo.first().startsWith(QStringLiteral("O programa não terminou de iniciar")));
+    if (parado) {
+        QCOMPARE(aviso.caption, QString::fromLatin1(kvr::kApplicationTitle));
+        QCOMPARE(aviso.text, DM->falhaValidadas());
+        QCOMPARE(aviso.text.count(QStringLiteral("inicie-o de novo")), 1);
+        QVERIFY2(!aviso.text.contains(QStringLiteral("não puderam ser lidas"))
+                     && !aviso.text.contains(QLatin1String("abra o sistema novamente")),
+                 qPrintable(aviso.text));
+    } else {
+        QCOMPARE(aviso.caption, QStringLiteral("Cartelas validadas"));
+        QVERIFY2(aviso.text.startsWith(QStringLiteral("As cartelas validadas, salvas no banco de dados %1, não puderam "
+                                                      "ser lidas: nenhuma cartela pode ser conferida.")
+                                           .arg(banco::nome())),
+                 qPrintable(aviso.text));
+        QVERIFY(aviso.text.contains(QLatin1String("abra o sistema novamente")));
+    }
 
-    // The prize drawn before: refused before its restart question.
-    dialogs.answerNo();
-    selecionaPremio(w, 1);
-    QCOMPARE(dialogs.unusedAnswers(), 1);
-    QCOMPARE(dialogs.messages().size(), 2);
-    QCOMPARE(dialogs.lastMessage().text, aviso.text);
-    QCOMPARE(w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
-    QVERIFY(!w->PanelCC->isEnabled());
+    // The prize drawn before (listed when the prizes could be read): refused before its
+    // restart question.
+    qsizetype ditas = 1;
+    if (DM->TablePre->active()) {
+        dialogs.answerNo();
+        selecionaPremio(w, 1);
+        QCOMPARE(dialogs.unusedAnswers(), 1);
+        QCOMPARE(dialogs.messages().size(), ++ditas);
+        QCOMPARE(dialogs.lastMessage().text, aviso.text);
+        QCOMPARE(w->PanelSel->text(), QStringLiteral("Dê um clique duplo num prêmio para selecionar"));
+        QVERIFY(!w->PanelCC->isEnabled());
+    }
     // The lucky spin opens its list, and refuses to spin. After a start stopped at a
     // data file, the files it did not open stay closed: the list says why, as the start did.
     DrawFixture::clica(w->PanelRS);
-    if (falha == arquivos::naPasta(arquivos::Movimento::kNome)) {
+    if (parado) {
+        QCOMPARE(dialogs.messages().size(), ++ditas);
         QVERIFY(!w->PanelRod->isVisible());
-        QCOMPARE(dialogs.messages().size(), 3);
         QVERIFY2(dialogs.lastMessage().text.contains(DM->falhaValidadas()), qPrintable(dialogs.lastMessage().text));
     } else {
         QVERIFY(w->PanelRod->isVisible());
         DrawFixture::clica(w->PanelRS);
-        QCOMPARE(dialogs.messages().size(), 3);
+        QCOMPARE(dialogs.messages().size(), ++ditas);
         QCOMPARE(dialogs.lastMessage().text, aviso.text);
     }
     QCOMPARE(w->ButtonNo->text(), QString());
