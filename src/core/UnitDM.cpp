@@ -151,6 +151,19 @@ TDM::TDM(QObject *parent)
     DataRod = new kvr::DataSource(QStringLiteral("DataRod"), TableRod, this);
 
     TablePre->setAfterScrollHandler([this](kvr::ClientDataSet *dataSet) { TablePreAfterScroll(dataSet); });
+    // A save's removal kept in the movement: written with the movement's next write;
+    // what is typed after it is told with it.
+    connect(TableVal, &ClientDataSet::written, this, [this] { m_retiradaGuardada = false; });
+    for (auto sinal : {&ClientDataSet::rowInserted, &ClientDataSet::rowRemoved, &ClientDataSet::rowUpdated})
+        connect(TableVal, sinal, this, [this] { m_movimentoMudouDepois = true; });
+}
+
+QString TDM::movimentoNaoGravado() const
+{
+    if (!m_retiradaGuardada)
+        return arquivos::conteudo(arquivos::Movimento::kNome);
+    const QString retirada = QStringLiteral("a retirada das cartelas salvas do movimento");
+    return m_movimentoMudouDepois ? retirada + QStringLiteral(" e o que foi digitado nele depois") : retirada;
 }
 
 TDM::~TDM()
@@ -409,7 +422,7 @@ RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas, Q
             standIns.append(table);
             continue;
         }
-        const QString oQue = arquivos::conteudo(table->fileName());
+        const QString oQue = table == TableVal ? movimentoNaoGravado() : arquivos::conteudo(table->fileName());
         try {
             table->close();
             closed.append(table);
@@ -560,6 +573,8 @@ MovimentoSalvo TDM::salvaMovimento(const std::vector<RegistroASalvar> &registros
     } catch (const kvr::DataSetWriteError &e) {
         // Kept in the movement, written at its next change or at the exit.
         salvo.naoGravado.anota(QStringLiteral("a retirada das cartelas salvas do movimento"), e);
+        m_retiradaGuardada = true;
+        m_movimentoMudouDepois = false;
     } catch (...) {
         refazConsulta(QueryVal);   // the cards are saved: the list shows them
         throw;

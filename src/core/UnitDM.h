@@ -214,7 +214,14 @@ private:
     std::vector<bool> gravaValidadas(const std::vector<RegistroASalvar> &registros,
                                      const std::function<void(int)> &progresso);
 
+    // What of the operator's the movement's file does not hold yet, as the exit names it.
+    QString movimentoNaoGravado() const;
+
     QString m_falhaInicio;   // the failure of the last start; empty when it went through
+    // A save's removal of the cards saved is kept in the movement, not yet in its file;
+    // and the movement changed since.
+    bool m_retiradaGuardada = false;
+    bool m_movimentoMudouDepois = false;
     bool m_paradaNoInicio = false;  // the last start stopped at a data file: tables and queries held
     QString m_avisoDoInicio;        // what the last start tells of the reset's mark
     bool m_marcaPorApagar = false;  // the mark of a finished reset waits for that to be told

@@ -558,6 +558,7 @@ struct ClientDataSet::Impl {
         }
         changed = false;
         standIn = false;   // the file is the dataset's own now
+        emit q->written();
     }
 
     // Once per file opened or created: what an interrupted write left beside it goes.

@@ -224,6 +224,8 @@ public:
 
 signals:
     void stateChanged();
+    // Its file now holds what it stores.
+    void written();
 
 private:
     friend class BatchScope;

@@ -1,5 +1,6 @@
 // Saving the movement, validation by range, look-up, removal of a saved card and the
 // check-digit calculator.
+#include "app/UnitMenu.h"
 #include "platform/FailureText.h"
 #include "support/LimiteDeArquivo.h"
 #include "support/SetupWindows.h"
@@ -216,6 +217,44 @@ private slots:
         QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messageTexts().join('|')));
         QCOMPARE(registrosDoArquivo(arquivos::Movimento::kNome), movimento());
         QCOMPARE(movimento().size(), digitando ? 2 : 1);
+    }
+
+    void saidaNomeiaARetiradaGuardada_data()
+    {
+        QTest::addColumn<bool>("digitando");   // a card typed after the refused "Salvar"
+        QTest::addColumn<QString>("oQue");
+        QTest::newRow("nothing typed after") << false << "a retirada das cartelas salvas do movimento";
+        QTest::newRow("a card typed after")
+            << true << "a retirada das cartelas salvas do movimento e o que foi digitado nele depois";
+    }
+    // "Salvar" whose movement file refuses the removal of the cards saved, then the
+    // exit while the disk is still full: its question names what waits, the removal
+    // of cards already saved (and what was typed after it), not typed cards alone.
+    void saidaNomeiaARetiradaGuardada()
+    {
+        QFETCH(bool, digitando);
+        QFETCH(QString, oQue);
+        SetupWindows env;
+        poeNoMovimento(10, 8, 1, 1);
+        poeNoMovimento(1234, 3, 1, 2);
+        const QString arquivo = env.folder.filePath(arquivos::Movimento::kNome);
+        TFormVal *w = env.val();
+        env.aplicacao.criaJanelas(Aplicacao::Menu);
+        MovimentoRecusado recusado(Recusa::DiscoCheio, arquivo);
+        clica(w->ButtonSalva);
+        QVERIFY(recusado.posta());
+        if (digitando)
+            digitaEnter(w->EditVal, QStringLiteral("1236"));
+        QCOMPARE(env.dialogs.messages().size(), digitando ? 2 : 1);
+        w->close();
+
+        env.dialogs.clearRequests();
+        env.dialogs.answerYes().answerNo();
+        QVERIFY(!FormMenu->close());
+        QCOMPARE(env.dialogs.messages().size(), 2);
+        const QString pergunta = env.dialogs.lastMessage().text;
+        QVERIFY2(pergunta.contains(QStringLiteral("\"%1\" (%2)").arg(arquivo, oQue)), qPrintable(pergunta));
+        QVERIFY2(pergunta.contains(QStringLiteral("Sair mesmo assim?")), qPrintable(pergunta));
     }
 
     // A card saved by another route since the list was fetched stays in the movement.
