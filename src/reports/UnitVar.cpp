@@ -264,9 +264,8 @@ void TFormVar::FormClose()
     const bool mudou = !mudados.isEmpty() || m_postadoAoEscolher;
     m_postadoAoEscolher = false;
     // Defaults that stand in for a refused file stay in memory for the next opening
-    // of the window: never written, and the file is not read again. What an earlier
-    // closing could not write stays kept, without a word, until a change or the exit.
-    if (!mudou && (TableVar->standsInForFile() || TableVar->hasUnwrittenChanges()))
+    // of the window: never written, and the file is not read again.
+    if (!mudou && TableVar->standsInForFile() && !TableVar->hasUnwrittenChanges())
         return;
     AtoDoOperador ato;
     if (!mudados.isEmpty()) {
@@ -275,9 +274,9 @@ void TFormVar::FormClose()
             TableVar->setFieldValue(nome, valor);
         TableVar->post();
     }
-    // Closing writes the file when something changed (or it is missing). Refused, the
-    // settings stay in the open table, written at the next closing with a change or at
-    // the exit, and one box says so.
+    // Closing writes the file when something changed (or it is missing), what an
+    // earlier closing could not write included. Refused, the settings stay in the open
+    // table, tried again at every closing and at the exit, and one box says so.
     ato.grava(arquivos::conteudo(arquivos::Variantes::kNome), [this] { TableVar->close(); });
     if (const QString texto = ato.encerra(); !texto.isEmpty())
         kvr::showError(this, texto);

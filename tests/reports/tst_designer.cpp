@@ -561,10 +561,11 @@ void TestDesigner::fechadoComDiscoCheio_data()
 }
 
 // The designer closed on a full disk after a change: one box says the settings are
-// kept and when they are written, with the remedy and without "tente de novo"; closing
-// it again without a change tells nothing; the exit asks about them while the disk is
-// full and writes them once there is room. Closed without a change, nothing is
-// written or told, and the exit has nothing to ask.
+// kept and when they are written, with the remedy and without "tente de novo"; every
+// later close tries them again, says so again while the disk is full and writes them,
+// saying nothing, once there is room; the exit asks about them while the disk is
+// full. Closed without a change, nothing is written or told, and the exit has nothing
+// to ask.
 void TestDesigner::fechadoComDiscoCheio()
 {
     QFETCH(QString, mudanca);
@@ -613,23 +614,30 @@ void TestDesigner::fechadoComDiscoCheio()
     QVERIFY2(!caixa.text.contains(QStringLiteral("tente de novo")), qPrintable(caixa.text));
     QCOMPARE(fileBytes(caminho), antes);
 
-    // Opened and closed again without a change: kept, not told again.
+    // Opened and closed again without a change, the disk still full: tried again, and
+    // said again.
     QVERIFY(showActive(d.form));
     d.form->close();
-    QCOMPARE(dialogos.messages().size(), 1);
+    QCOMPARE(dialogos.messages().size(), 2);
+    QCOMPARE(dialogos.lastMessage().text, caixa.text);
 
-    // Leaving while the disk is full asks about them; with room, leaving writes them.
+    // Leaving while the disk is full asks about them.
     dialogos.answerYes().answerNo();
     FormMenu->close();
-    QCOMPARE(dialogos.messages().size(), 3);
+    QCOMPARE(dialogos.messages().size(), 4);
     const QString pergunta = dialogos.lastMessage().text;
     for (const QString &parte : {caminho, QStringLiteral("Sair mesmo assim?")})
         QVERIFY2(pergunta.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + pergunta));
     QCOMPARE(fileBytes(caminho), antes);
+
+    // With room, the next close writes them, saying nothing; leaving asks nothing more.
     QVERIFY(discoCheio.restaura());
-    QCOMPARE(saiDoPrograma(dialogos), 0);
+    QVERIFY(showActive(d.form));
+    d.form->close();
     QCOMPARE(dialogos.messages().size(), 4);
     QCOMPARE(variantesNoArquivo().value(campo), valor);
+    QCOMPARE(saiDoPrograma(dialogos), 0);
+    QCOMPARE(dialogos.messages().size(), 5);
 }
 
 void TestDesigner::emissao()
