@@ -119,7 +119,7 @@ std::vector<Chamada> chamadasEmOrdem(const RegistroChamadas &registro)
     return chamadas;
 }
 
-bool gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas)
+void gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas)
 {
     using arquivos::Ordem;
     tabela->closeWithoutWriting();   // rebuilt whole below
@@ -139,5 +139,5 @@ bool gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada
         }
         lote.finish();
     }
-    return tabela->saveToFileIfDifferent();
+    tabela->saveToFileIfDifferent();
 }

@@ -86,7 +86,6 @@ std::vector<Chamada> chamadasEmOrdem(const RegistroChamadas &registro);
 // anew (core/ArquivosDeDados.h) and one record per call, `Hora` its time text and
 // `Dezena` its two digits; the file's index puts them in order of the time text. The
 // file is written once, and only when it does not hold these records already (a
-// selection of the same prize, or of another without calls, finds it so). Returns
-// whether it wrote. The dataset stays open. A failed write throws, the records kept
-// in it.
-bool gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas);
+// selection of the same prize, or of another without calls, finds it so). The
+// dataset stays open. A failed write throws, the records kept in it.
+void gravaOrdemDasChamadas(kvr::ClientDataSet *tabela, const std::vector<Chamada> &chamadas);

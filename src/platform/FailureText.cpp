@@ -249,12 +249,6 @@ QString systemFailureText(const QString &what, int errnoValue, const QString &co
                        consequence);
 }
 
-QString engineFailureText(const QString &what, int resultCode, int systemErrno, const QString &engineMessage,
-                          const QString &consequence)
-{
-    return failureText(what, failureKindOfEngine(resultCode, systemErrno), engineMessage, consequence);
-}
-
 QString unexpectedFailureText(const std::exception &e)
 {
     const FailureKind kind = dynamic_cast<const std::bad_alloc *>(&e) ? FailureKind::OutOfMemory : FailureKind::Other;

@@ -71,10 +71,6 @@ QString failureText(const QString &what, FailureKind kind, const QString &techni
 // The same for a failed system call: the kind and the technical text (strerror) from
 // its errno.
 QString systemFailureText(const QString &what, int errnoValue, const QString &consequence = {});
-// The same for the database engine: the kind from its result code (and the errno of
-// the system call behind it), the technical text being the engine's message.
-QString engineFailureText(const QString &what, int resultCode, int systemErrno, const QString &engineMessage,
-                          const QString &consequence = {});
 
 // The text with every "Detalhe técnico: …" line that follows a failure told in it
 // (as failureText makes them) moved to its end, each text once, in the order met: one

@@ -188,8 +188,8 @@ void TestSoDiferenca::ganhadorJaNoArquivo()
     });
     QVERIFY(discoCheio.has_value());
     const QStringList ditas = caixas(*m_dialogos);
-    if (!pedra)
-        QCOMPARE(ditas, QStringList());
+    // The prize enabled again and the ball: each kept in the prize states.
+    QCOMPARE(ditas.size(), pedra ? 2 : 0);
     for (const QString &texto : ditas) {
         // The prize states of the ball and the state are kept; the winner is not.
         QVERIFY2(texto.contains(arquivo(arquivos::Sorteio::kNome)), qPrintable(texto));

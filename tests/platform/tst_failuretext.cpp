@@ -117,7 +117,8 @@ private slots:
         QFETCH(FailureKind, kind);
         QCOMPARE(failureKindOfEngine(code, systemErrno), kind);
         const QString engine = QString::fromUtf8(sqlite3_errstr(code));
-        const QString text = engineFailureText(kWhat, code, systemErrno, engine, QStringLiteral("Nada foi gravado."));
+        const QString text = failureText(kWhat, failureKindOfEngine(code, systemErrno), engine,
+                                         QStringLiteral("Nada foi gravado."));
         QCOMPARE(text, kWhat + QStringLiteral(": ") + failureAdvice(kind) + QStringLiteral(" Nada foi gravado.")
                            + QStringLiteral("\n\nDetalhe técnico: ") + engine);
         QVERIFY2(text.contains(whatToDo(kind)), qPrintable(text));
