@@ -20,13 +20,22 @@ void Form::activate()
 void Form::setVisible(bool visible)
 {
     const bool wasVisible = isVisible();
-    if (visible)
+    if (visible) {
         disarmButtons();   // before the dialog picks a default button of its own
+        // Opened again: where it opened the first time. Qt would place it anew, over
+        // a guess of the frame's size the first time and the real size later (a title
+        // bar lower), and the operator's clicks by position would land elsewhere.
+        if (!wasVisible && m_firstPlace)
+            move(*m_firstPlace);
+    }
     QDialog::setVisible(visible);
     // The program showed the window (a window restored by the operator or by the
     // window system does not pass here): the window is on screen, activate it.
-    if (visible && !wasVisible && isVisible())
+    if (visible && !wasVisible && isVisible()) {
+        if (!m_firstPlace)
+            m_firstPlace = pos();
         activate();
+    }
 }
 
 void Form::keyPressEvent(QKeyEvent *event)

@@ -6,12 +6,17 @@
 // (a preview it opened returns and calls activate()). It never runs on Qt's
 // window-activation event, which also follows every message box the window shows.
 //
+// Place: opened again, the window opens where it opened the first time.
+//
 // Keys: Escape does not close the window, and no push button in it is a default or
 // auto-default button, so an Enter that an edit does not consume never presses a
 // button. Enter on a push button that has the focus presses that button.
 #include "ui/FormServices.h"
 
 #include <QDialog>
+#include <QPoint>
+
+#include <optional>
 
 class QPushButton;
 
@@ -35,4 +40,6 @@ protected:
 private:
     void watch(QObject *object);
     void disarmButtons();
+
+    std::optional<QPoint> m_firstPlace;   // where the window opened the first time
 };

@@ -323,6 +323,30 @@ private slots:
         QTest::mouseClick(form.button(), Qt::LeftButton);
         QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Número inválido.")});
     }
+
+    // A window opened again opens where it opened the first time, also when the
+    // window that opens it was moved meanwhile: Qt would place it anew each time (on
+    // a desktop, by a guess of the frame's size the first time and by the real size
+    // later, a title bar lower), and a click by position would land elsewhere.
+    void reopensWhereItOpenedFirst()
+    {
+        QWidget principal;
+        principal.resize(700, 500);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        SampleForm form(&principal);
+        for (int vez = 0; vez < 2; ++vez) {
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            const QPoint primeira = form.pos();
+            form.close();
+            principal.move(principal.pos() + QPoint(30, 20));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.pos(), primeira);
+            form.close();
+        }
+    }
 };
 
 QTEST_MAIN(TestForm)
