@@ -264,26 +264,30 @@ void ArquivosDeGanhadores::grava(const QString &caminho, Copia &copia, std::opti
     }
 }
 
+bool ArquivosDeGanhadores::noArquivo(const QString &caminho, Copia &copia, std::optional<ArquivoAnterior> &lugar)
+{
+    if (copia.pendente)
+        return false;
+    const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
+    if (!versao)
+        return false;   // gone, or something not a regular file in its place
+    if (versao == copia.versao)
+        return true;
+    // A file put there since: a winners file of ours is newer than the copy.
+    lugar = leArquivoAnterior(caminho);
+    if (lugar->estado != ArquivoAnterior::Estado::Lido || !lugar->doLeiaute)
+        return false;
+    copia.tabela = std::move(*lugar->conteudo);
+    copia.versao = versao;
+    lugar.reset();
+    return true;
+}
+
 void ArquivosDeGanhadores::acerta(const QString &caminho, Copia &copia, Relato &relato)
 {
-    if (!copia.pendente) {
-        const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
-        if (versao && versao == copia.versao)
-            return;   // the file holds it
-        if (versao) {
-            // A file put there since: a winners file of ours is newer than the copy.
-            ArquivoAnterior lugar = leArquivoAnterior(caminho);
-            if (lugar.estado == ArquivoAnterior::Estado::Lido && lugar.doLeiaute) {
-                copia.tabela = std::move(*lugar.conteudo);
-                copia.versao = versao;
-                return;
-            }
-            grava(caminho, copia, std::move(lugar), relato);
-            return;
-        }
-    }
-    // Not written yet, or its file gone (or something not a file in its place).
-    grava(caminho, copia, std::nullopt, relato);
+    std::optional<ArquivoAnterior> lugar;
+    if (!noArquivo(caminho, copia, lugar))
+        grava(caminho, copia, std::move(lugar), relato);
 }
 
 void ArquivosDeGanhadores::gravaPendentes(Relato &relato)
@@ -328,27 +332,27 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
     // The other copies get their chance first.
     gravaPendentes(relato);
 
-    // What stands at the file, and whose details are the newest: the copy's, unless a
-    // winners file of ours was put there since the copy was written.
-    ArquivoAnterior lugar;
+    // What stands at the file, and the newest details: the copy's (which a winners
+    // file of ours put there since replaces), else the file's.
+    std::optional<ArquivoAnterior> lugar;
     DetalhesGuardados detalhes;
-    std::optional<kvr::FileVersion> versao;
-    if (anterior && !anterior->pendente && anterior->versao && (versao = kvr::fileVersion(caminho)) == anterior->versao) {
-        // The file holds the copy: it is not read again.
-        lugar.estado = ArquivoAnterior::Estado::Lido;
-        lugar.doLeiaute = true;
-        lugar.registros = int(anterior->tabela.records.size());
-        lugar.conteudo = anterior->tabela;
+    std::optional<kvr::FileVersion> versao;   // the file holds the copy, in this version
+    if (anterior && noArquivo(caminho, *anterior, lugar)) {
+        // Not read again: it is the copy.
+        lugar = ArquivoAnterior{};
+        lugar->estado = ArquivoAnterior::Estado::Lido;
+        lugar->doLeiaute = true;
+        lugar->registros = int(anterior->tabela.records.size());
+        lugar->conteudo = anterior->tabela;
+        versao = anterior->versao;
+    } else if (!lugar) {
+        lugar = leArquivoAnterior(caminho);
+    }
+    if (anterior) {
         detalhes = detalhesGuardados(anterior->tabela);
     } else {
-        versao.reset();
-        lugar = leArquivoAnterior(caminho);
-        const bool arquivoMaisNovo = lugar.estado == ArquivoAnterior::Estado::Lido && lugar.doLeiaute;
-        if (anterior && (anterior->pendente || !arquivoMaisNovo))
-            detalhes = detalhesGuardados(anterior->tabela);
-        else
-            detalhes = lugar.detalhes;
-        if (!anterior && ganho && lugar.estado == ArquivoAnterior::Estado::Ausente && quantos > 0)
+        detalhes = lugar->detalhes;
+        if (ganho && lugar->estado == ArquivoAnterior::Estado::Ausente && quantos > 0)
             relato.avisos << QStringLiteral("O arquivo de ganhadores \"%1\" do %2o. prêmio não existia mais: os "
                                             "ganhadores foram refeitos a partir das pedras chamadas, mas os dados "
                                             "digitados deles no relatório (nome, endereço, telefone...) não puderam ser "
@@ -389,15 +393,15 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
         m_daTabela.doRelatorio = true;
     }
     anterior.reset();
-    if (lugar.conteudo && m_tabela->holdsSameAs(*lugar.conteudo)) {
+    if (lugar->conteudo && m_tabela->holdsSameAs(*lugar->conteudo)) {
         // The file holds these winners already: it stays as it is.
         m_daTabela.pendente = false;
         m_daTabela.versao = versao ? versao : kvr::fileVersion(caminho);
         conta(relato, ato);
         return;
     }
-    lugar.conteudo.reset();   // what was compared goes before the write
-    if (abreLugar(caminho, lugar, m_daTabela.oQue, relato)) {
+    lugar->conteudo.reset();   // what was compared goes before the write
+    if (abreLugar(caminho, *lugar, m_daTabela.oQue, relato)) {
         try {
             m_tabela->saveToFile();
             m_daTabela.pendente = false;
@@ -466,19 +470,9 @@ std::optional<kvr::DataSetTable> ArquivosDeGanhadores::ganhadoresDe(int premio)
     recolheTabela();
     const auto it = m_copias.find(caminho);
     if (it != m_copias.end()) {
-        Copia &copia = it->second;
-        if (!copia.pendente) {
-            // A winners file of ours put there since is newer.
-            const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
-            if (versao && versao != copia.versao) {
-                ArquivoAnterior lugar = leArquivoAnterior(caminho);
-                if (lugar.estado == ArquivoAnterior::Estado::Lido && lugar.doLeiaute) {
-                    copia.tabela = std::move(*lugar.conteudo);
-                    copia.versao = versao;
-                }
-            }
-        }
-        return kvr::DataSetFile::unpack(copia.tabela);
+        std::optional<ArquivoAnterior> lugar;
+        noArquivo(caminho, it->second, lugar);   // a winners file of ours put there since is newer
+        return kvr::DataSetFile::unpack(it->second.tabela);
     }
     if (kvr::fileKindAt(caminho) == kvr::FileKind::Missing)
         return std::nullopt;

@@ -153,8 +153,11 @@ private:
     // Takes the copy held for `caminho` out of the unit (the table lets go of it).
     std::optional<Copia> tomaCopia(const QString &caminho);
     void gravaPendentes(Relato &relato);
-    // Brings the copy up to date with its file: a winners file of ours put there since
-    // it was written becomes the copy; a file gone or replaced is written again.
+    // True while the copy's file holds it: not pending, and the very file written or
+    // read with it, or a winners file of ours put there since (newer: it becomes the
+    // copy). Otherwise what stands there goes into `lugar` when it had to be read.
+    static bool noArquivo(const QString &caminho, Copia &copia, std::optional<ganhadores::ArquivoAnterior> &lugar);
+    // Writes the copy when its file does not hold it (gone, replaced, never written).
     void acerta(const QString &caminho, Copia &copia, Relato &relato);
     // Writes the copy to `caminho` (what stands there, when known, in `lugar`): kept
     // and noted when it cannot be.
