@@ -25,9 +25,9 @@ public:
     ~TFormRel() override;
 
     kvr::ClientDataSet *TableSort = nullptr;     // the prize states, read only
-    // The current prize's winners, read from its winners file (or from the winners
-    // kept for it) into memory, with no file of its own: what is typed into it reaches
-    // the file only through the data module's winners unit (DM->ganhadores()).
+    // The current prize's winners, the copy the data module's winners unit holds
+    // (DM->ganhadores()), in memory with no file of its own: what is typed into it
+    // reaches the file only through that unit.
     kvr::ClientDataSet *TableGanha = nullptr;
     kvr::ClientDataSet *TableTodosG = nullptr;   // the report's data
     kvr::DataSource *DataSort = nullptr;
