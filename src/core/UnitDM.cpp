@@ -108,6 +108,12 @@ bool soInteiros(const kvr::Query *q)
     return true;
 }
 
+// What a save's refused write keeps in the movement, as a box names it.
+QString retiradaGuardada()
+{
+    return QStringLiteral("a retirada das cartelas salvas do movimento");
+}
+
 } // namespace
 
 TDM::TDM(QObject *parent)
@@ -162,7 +168,7 @@ QString TDM::movimentoNaoGravado() const
 {
     if (!m_retiradaGuardada)
         return arquivos::conteudo(arquivos::Movimento::kNome);
-    const QString retirada = QStringLiteral("a retirada das cartelas salvas do movimento");
+    const QString retirada = retiradaGuardada();
     return m_movimentoMudouDepois ? retirada + QStringLiteral(" e o que foi digitado nele depois") : retirada;
 }
 
@@ -572,7 +578,7 @@ MovimentoSalvo TDM::salvaMovimento(const std::vector<RegistroASalvar> &registros
         passoDeGravacao("arquivo gravado");
     } catch (const kvr::DataSetWriteError &e) {
         // Kept in the movement, written at its next change or at the exit.
-        salvo.naoGravado.anota(QStringLiteral("a retirada das cartelas salvas do movimento"), e);
+        salvo.naoGravado.anota(retiradaGuardada(), e);
         m_retiradaGuardada = true;
         m_movimentoMudouDepois = false;
     } catch (...) {
