@@ -334,20 +334,11 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
 
     // What stands at the file, and the newest details: the copy's (which a winners
     // file of ours put there since replaces), else the file's.
-    std::optional<ArquivoAnterior> lugar;
+    std::optional<ArquivoAnterior> lugar;   // read, unless the file holds the copy
     DetalhesGuardados detalhes;
-    std::optional<kvr::FileVersion> versao;   // the file holds the copy, in this version
-    if (anterior && noArquivo(caminho, *anterior, lugar)) {
-        // Not read again: it is the copy.
-        lugar = ArquivoAnterior{};
-        lugar->estado = ArquivoAnterior::Estado::Lido;
-        lugar->doLeiaute = true;
-        lugar->registros = int(anterior->tabela.records.size());
-        lugar->conteudo = anterior->tabela;
-        versao = anterior->versao;
-    } else if (!lugar) {
+    const bool copiaNoArquivo = anterior && noArquivo(caminho, *anterior, lugar);
+    if (!copiaNoArquivo && !lugar)
         lugar = leArquivoAnterior(caminho);
-    }
     if (anterior) {
         detalhes = detalhesGuardados(anterior->tabela);
     } else {
@@ -392,16 +383,20 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
         m_daTabela.oQue = anterior->oQue;
         m_daTabela.doRelatorio = true;
     }
-    anterior.reset();
-    if (lugar->conteudo && m_tabela->holdsSameAs(*lugar->conteudo)) {
+    // What the file holds, when known: the copy, or a winners file of ours as read.
+    const kvr::PackedTable *noDisco = copiaNoArquivo ? &anterior->tabela : lugar->conteudo ? &*lugar->conteudo : nullptr;
+    if (noDisco && m_tabela->holdsSameAs(*noDisco)) {
         // The file holds these winners already: it stays as it is.
         m_daTabela.pendente = false;
-        m_daTabela.versao = versao ? versao : kvr::fileVersion(caminho);
+        m_daTabela.versao = copiaNoArquivo ? anterior->versao : kvr::fileVersion(caminho);
         conta(relato, ato);
         return;
     }
-    lugar->conteudo.reset();   // what was compared goes before the write
-    if (abreLugar(caminho, *lugar, m_daTabela.oQue, relato)) {
+    // What was compared goes before the write.
+    anterior.reset();
+    if (lugar)
+        lugar->conteudo.reset();
+    if (!lugar || abreLugar(caminho, *lugar, m_daTabela.oQue, relato)) {
         try {
             m_tabela->saveToFile();
             m_daTabela.pendente = false;
