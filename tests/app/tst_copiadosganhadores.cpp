@@ -12,6 +12,7 @@
 #include "support/Files.h"
 #include "support/Modal.h"
 #include "support/NonRegularFiles.h"
+#include "support/PeloMenu.h"
 #include "support/SaidaDoMenu.h"
 
 #include <QDir>
@@ -77,8 +78,8 @@ class TestCopiaDosGanhadores : public QObject {
 
 private slots:
     void initTestCase() { CarregaTodasCartelas(); }
-    void init();
-    void cleanup();
+    void init() { m_menu.inicia(); }
+    void cleanup() { m_menu.encerra(); }
 
     void guardadosNaoSePerdem_data();
     void guardadosNaoSePerdem();
@@ -90,87 +91,20 @@ private slots:
     void arquivoQueNaoENossoFicaAParte();
 
 private:
-    // Prizes 1..premios and card 1234 validated; the draw settings say "Única".
-    void preparaSorteio(int premios);
-    // The main window's "Sorteio", the operator's steps in it, and its close.
-    void noSorteio(const std::function<void(TFormSorteio *)> &passos);
-    // The main window's "Relatório", the operator's steps in it, and its close.
-    void noRelatorio(const std::function<void(TFormRel *)> &passos);
-    // Prize `premio` selected and enabled, the 20 numbers of card 1234's first card
-    // called: it wins.
-    void ganha(int premio);
     // The report window's "Salva" with the name typed for the winner of the prize it
     // opens on.
     void salvaNome(const QString &nome);
-    // The exit answered "Sim": true when the run ended without another question.
-    bool saiSemPergunta();
-    QString arquivo(int premio) const { return m_pasta->filePath(arquivos::naPasta(arquivos::Ganha::nome(premio))); }
+    QString arquivo(int premio) const { return m_menu.pasta->filePath(arquivos::naPasta(arquivos::Ganha::nome(premio))); }
 
-    std::unique_ptr<TempDataFolder> m_pasta;
-    std::unique_ptr<ScriptedDialogs> m_dialogos;
+    PeloMenu m_menu;
 };
-
-void TestCopiaDosGanhadores::init()
-{
-    m_pasta = std::make_unique<TempDataFolder>();
-    m_dialogos = std::make_unique<ScriptedDialogs>();
-    QVERIFY(IniciaAplicacao());
-    FormMenu->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
-}
-
-void TestCopiaDosGanhadores::cleanup()
-{
-    EncerraAplicacao();
-    m_dialogos.reset();
-    m_pasta.reset();
-}
-
-void TestCopiaDosGanhadores::preparaSorteio(int premios)
-{
-    for (int p = 1; p <= premios; ++p)
-        DrawWindows::inserePremio(p, QStringLiteral("Prêmio %1").arg(p));
-    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
-    DM->QueryVal->close();
-    DM->QueryVal->open();
-}
-
-void TestCopiaDosGanhadores::noSorteio(const std::function<void(TFormSorteio *)> &passos)
-{
-    QVERIFY(inModalOpenedBy(FormMenu->LabelSor, QStringLiteral("FormSorteio"),
-                            [&](QWidget *janela) { passos(static_cast<TFormSorteio *>(janela)); }));
-}
-
-void TestCopiaDosGanhadores::noRelatorio(const std::function<void(TFormRel *)> &passos)
-{
-    QVERIFY(inModalOpenedBy(FormMenu->LabelRel, QStringLiteral("FormRel"),
-                            [&](QWidget *janela) { passos(static_cast<TFormRel *>(janela)); }));
-}
-
-void TestCopiaDosGanhadores::ganha(int premio)
-{
-    noSorteio([premio](TFormSorteio *w) {
-        selecionaPremio(w, premio);
-        DrawFixture::clica(w->PanelSel);
-        for (int n : numerosDoCartao(1234, 0))
-            chamaPedra(w, n);
-        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
-    });
-}
 
 void TestCopiaDosGanhadores::salvaNome(const QString &nome)
 {
-    noRelatorio([&nome](TFormRel *r) {
+    m_menu.noRelatorio([&nome](TFormRel *r) {
         digitaNome(r, nome);
         clica(r->BitBtn1);
     });
-}
-
-bool TestCopiaDosGanhadores::saiSemPergunta()
-{
-    const qsizetype antes = m_dialogos->messages().size();
-    m_dialogos->answerYes();
-    return fechaOMenu() && m_dialogos->messages().size() == antes + 1;
 }
 
 void TestCopiaDosGanhadores::guardadosNaoSePerdem_data()
@@ -196,12 +130,12 @@ void TestCopiaDosGanhadores::guardadosNaoSePerdem()
 {
     QFETCH(Lugar, lugar);
     QFETCH(Entre, entre);
-    preparaSorteio(2);
-    ganha(1);
+    m_menu.preparaSorteio(2);
+    m_menu.ganha(1);
     const QString caminho = arquivo(1);
     const QString guardados = QStringLiteral("\"%1\" (os dados digitados do ganhador do 1o. prêmio)").arg(caminho);
     std::optional<LaidTarget> link;
-    noRelatorio([&](TFormRel *r) {
+    m_menu.noRelatorio([&](TFormRel *r) {
         QVERIFY(QFile::remove(caminho));
         if (lugar == Lugar::Link)
             QVERIFY(link.emplace(UnsafeTarget::LinkToNothing, caminho).laid());
@@ -211,31 +145,31 @@ void TestCopiaDosGanhadores::guardadosNaoSePerdem()
         clica(r->BitBtn1);
     });
     // "Salva", then the window's close: each says it again.
-    QStringList ditas = caixas(*m_dialogos);
+    QStringList ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), 2);
     for (const QString &texto : std::as_const(ditas))
         QVERIFY2(texto.contains(guardados) && texto.contains(QStringLiteral("Continua guardado no sistema")),
                  qPrintable(texto));
 
-    m_dialogos->clearRequests();
-    noSorteio([entre, this](TFormSorteio *w) {
+    m_menu.dialogos->clearRequests();
+    m_menu.noSorteio([entre, this](TFormSorteio *w) {
         if (entre == Entre::OutroPremio) {
             selecionaPremio(w, 2);
         } else if (entre == Entre::MesmoPremio) {
-            m_dialogos->answerNo();   // not restarted: its check runs again
+            m_menu.dialogos->answerNo();   // not restarted: its check runs again
             selecionaPremio(w, 1);
             QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
         }
     });
-    ditas = caixas(*m_dialogos);
+    ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), entre == Entre::SorteioAbertoEFechado ? 0 : 1);
     for (const QString &texto : std::as_const(ditas))
         QVERIFY2(texto.contains(guardados) && !texto.contains(QStringLiteral("1 ganhador")), qPrintable(texto));
 
     // "Relatório" while it still stands: not opened, and said why.
-    m_dialogos->clearRequests();
+    m_menu.dialogos->clearRequests();
     QCOMPARE(closeModalOpenedBy([] { clica(FormMenu->LabelRel); }), QString());
-    ditas = caixas(*m_dialogos);
+    ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), 1);
     QVERIFY2(ditas.first().startsWith(QStringLiteral("O relatório não foi aberto")) && ditas.first().contains(guardados),
              qPrintable(ditas.first()));
@@ -246,7 +180,7 @@ void TestCopiaDosGanhadores::guardadosNaoSePerdem()
         QVERIFY(QFileInfo(caminho).isDir() && QDir(caminho).isEmpty());
     link.reset();
     QVERIFY(lugar == Lugar::Link || QDir().rmdir(caminho));
-    QVERIFY(saiSemPergunta());
+    QVERIFY(m_menu.saiSemPergunta());
     QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Dora"));
 }
 
@@ -271,44 +205,44 @@ void TestCopiaDosGanhadores::arquivoApagadoVoltaDaCopia()
 {
     QFETCH(bool, seguiu);
     QFETCH(Chance, chance);
-    preparaSorteio(2);
-    ganha(1);
+    m_menu.preparaSorteio(2);
+    m_menu.ganha(1);
     if (seguiu)
-        noSorteio([](TFormSorteio *w) { selecionaPremio(w, 2); });
+        m_menu.noSorteio([](TFormSorteio *w) { selecionaPremio(w, 2); });
     salvaNome(QStringLiteral("Dora"));
     const QString caminho = arquivo(1);
     QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Dora"));
     QVERIFY(QFile::remove(caminho));
-    m_dialogos->clearRequests();
+    m_menu.dialogos->clearRequests();
 
     switch (chance) {
     case Chance::SelecaoDeOutro:
-        noSorteio([seguiu, this](TFormSorteio *w) {
+        m_menu.noSorteio([seguiu, this](TFormSorteio *w) {
             if (seguiu)
-                m_dialogos->answerNo();   // prize 2 exists: not restarted
+                m_menu.dialogos->answerNo();   // prize 2 exists: not restarted
             selecionaPremio(w, 2);
         });
         break;
     case Chance::SelecaoDoMesmo:
-        noSorteio([this](TFormSorteio *w) {
-            m_dialogos->answerNo();
+        m_menu.noSorteio([this](TFormSorteio *w) {
+            m_menu.dialogos->answerNo();
             selecionaPremio(w, 1);
             QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
         });
         break;
     case Chance::Relatorio:
-        noRelatorio([](TFormRel *r) {
+        m_menu.noRelatorio([](TFormRel *r) {
             QCOMPARE(r->LabelCartela->text(), QStringLiteral("Cartela ") + kGanhador);
             QCOMPARE(r->DBEdit[0]->text(), QStringLiteral("Dora"));
             clica(r->ButtonEmite);
         });
-        QCOMPARE(m_dialogos->previews().size(), 1);
+        QCOMPARE(m_menu.dialogos->previews().size(), 1);
         break;
     case Chance::Saida:
-        QVERIFY(saiSemPergunta());
+        QVERIFY(m_menu.saiSemPergunta());
         break;
     }
-    QCOMPARE(caixas(*m_dialogos), QStringList());
+    QCOMPARE(caixas(*m_menu.dialogos), QStringList());
     QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Dora"));
     if (chance == Chance::Relatorio) {
         kvr::ClientDataSet todos;
@@ -334,25 +268,25 @@ void TestCopiaDosGanhadores::ganhoSemArquivoNemCopia_data()
 void TestCopiaDosGanhadores::ganhoSemArquivoNemCopia()
 {
     QFETCH(bool, relatorio);
-    preparaSorteio(1);
-    ganha(1);
+    m_menu.preparaSorteio(1);
+    m_menu.ganha(1);
     salvaNome(QStringLiteral("Dora"));
-    QVERIFY(saiSemPergunta());
+    QVERIFY(m_menu.saiSemPergunta());
     EncerraAplicacao();
     const QString caminho = arquivo(1);
     QVERIFY(QFile::remove(caminho));
-    m_dialogos->clearRequests();
+    m_menu.dialogos->clearRequests();
     QVERIFY(IniciaAplicacao());
     FormMenu->show();
     QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
 
     if (relatorio) {
-        noRelatorio([](TFormRel *r) {
+        m_menu.noRelatorio([](TFormRel *r) {
             QCOMPARE(r->GridGanha->model()->rowCount(), 0);
             clica(r->ButtonEmite);
         });
-        QCOMPARE(m_dialogos->previews().size(), 0);
-        const QStringList ditas = caixas(*m_dialogos);
+        QCOMPARE(m_menu.dialogos->previews().size(), 0);
+        const QStringList ditas = caixas(*m_menu.dialogos);
         QCOMPARE(ditas.size(), 2);   // at the prize shown, then at "Emite o relatório"
         for (const QString &texto : ditas)
             for (const QString &parte : {QStringLiteral("O 1o. prêmio foi encerrado com ganhador"), caminho,
@@ -362,12 +296,12 @@ void TestCopiaDosGanhadores::ganhoSemArquivoNemCopia()
         QVERIFY(!QFileInfo::exists(caminho));
         return;
     }
-    noSorteio([this](TFormSorteio *w) {
-        m_dialogos->answerNo();
+    m_menu.noSorteio([this](TFormSorteio *w) {
+        m_menu.dialogos->answerNo();
         selecionaPremio(w, 1);
         QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
     });
-    const QStringList ditas = caixas(*m_dialogos);
+    const QStringList ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), 1);
     for (const QString &parte : {caminho, QStringLiteral("refeitos a partir das pedras chamadas"),
                                  QStringLiteral("não puderam ser recuperados")})
@@ -403,26 +337,26 @@ void TestCopiaDosGanhadores::arquivoQueNaoENossoFicaAParte()
 {
     QFETCH(Ato, ato);
     QFETCH(bool, danificado);
-    preparaSorteio(2);
-    ganha(1);
+    m_menu.preparaSorteio(2);
+    m_menu.ganha(1);
     const QString caminho = arquivo(1);
-    const QByteArray bytes = danificado ? QByteArray("estragado") : fileBytes(m_pasta->filePath(QStringLiteral("premios.cds")));
-    const auto poe = [&] { QVERIFY(m_pasta->write(arquivos::naPasta(arquivos::Ganha::nome(1)), bytes)); };
+    const QByteArray bytes = danificado ? QByteArray("estragado") : fileBytes(m_menu.pasta->filePath(QStringLiteral("premios.cds")));
+    const auto poe = [&] { QVERIFY(m_menu.pasta->write(arquivos::naPasta(arquivos::Ganha::nome(1)), bytes)); };
     const bool doRelatorio = ato == Ato::Salva || ato == Ato::OutroPremioNoRelatorio || ato == Ato::Emite
                              || ato == Ato::FechaRelatorio;
     if (ato == Ato::OutroPremioNoRelatorio)
-        noSorteio([](TFormSorteio *w) { selecionaPremio(w, 2); });   // a second prize for the report to show
-    m_dialogos->clearRequests();
+        m_menu.noSorteio([](TFormSorteio *w) { selecionaPremio(w, 2); });   // a second prize for the report to show
+    m_menu.dialogos->clearRequests();
 
     switch (ato) {
     case Ato::Pedra:
     case Ato::SelecaoDoMesmo:
     case Ato::SelecaoDeOutro:
-        noSorteio([&](TFormSorteio *w) {
+        m_menu.noSorteio([&](TFormSorteio *w) {
             if (ato != Ato::Pedra)
                 poe();
             if (ato != Ato::SelecaoDeOutro)
-                m_dialogos->answerNo();   // prize 1 is not restarted
+                m_menu.dialogos->answerNo();   // prize 1 is not restarted
             selecionaPremio(w, ato == Ato::SelecaoDeOutro ? 2 : 1);
             if (ato != Ato::Pedra)
                 return;
@@ -440,11 +374,11 @@ void TestCopiaDosGanhadores::arquivoQueNaoENossoFicaAParte()
         break;
     case Ato::Saida:
         poe();
-        m_dialogos->answerYes();
+        m_menu.dialogos->answerYes();
         QVERIFY(fechaOMenu());
         break;
     default:
-        noRelatorio([&](TFormRel *r) {
+        m_menu.noRelatorio([&](TFormRel *r) {
             digitaNome(r, QStringLiteral("Dora"));
             poe();
             switch (ato) {
@@ -457,23 +391,23 @@ void TestCopiaDosGanhadores::arquivoQueNaoENossoFicaAParte()
                 break;
             case Ato::Emite:
                 clica(r->ButtonEmite);
-                QCOMPARE(m_dialogos->previews().size(), 1);
+                QCOMPARE(m_menu.dialogos->previews().size(), 1);
                 break;
             default:
                 QVERIFY(r->close());
                 break;
             }
-            QCOMPARE(caixas(*m_dialogos).size(), 1);   // in the act itself
+            QCOMPARE(caixas(*m_menu.dialogos).size(), 1);   // in the act itself
         });
         break;
     }
 
     const QStringList copias =
-        QDir(m_pasta->path())
+        QDir(m_menu.pasta->path())
             .entryList({danificado ? QStringLiteral("ganha1-danificado-*.cds") : QStringLiteral("ganha1-outro-formato-*.cds")});
     QCOMPARE(copias.size(), 1);
-    QCOMPARE(fileBytes(m_pasta->filePath(copias.first())), bytes);
-    const QStringList ditas = caixas(*m_dialogos);
+    QCOMPARE(fileBytes(m_menu.pasta->filePath(copias.first())), bytes);
+    const QStringList ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), 1);
     QVERIFY2(ditas.first().contains(QStringLiteral("\"ganha1.cds\" %1 e foi guardado como \"%2\"")
                                         .arg(danificado ? QStringLiteral("estava danificado")

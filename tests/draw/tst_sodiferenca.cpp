@@ -11,6 +11,7 @@
 #include "support/LimiteDeArquivo.h"
 #include "support/Modal.h"
 #include "support/NonRegularFiles.h"
+#include "support/PeloMenu.h"
 #include "support/SaidaDoMenu.h"
 
 #include <optional>
@@ -53,8 +54,8 @@ class TestSoDiferenca : public QObject {
 
 private slots:
     void initTestCase() { CarregaTodasCartelas(); }
-    void init();
-    void cleanup();
+    void init() { m_menu.inicia(); }
+    void cleanup() { m_menu.encerra(); }
 
     void ganhadorJaNoArquivo_data();
     void ganhadorJaNoArquivo();
@@ -67,81 +68,20 @@ private slots:
     void vazioDeOutroLeiaute();
 
 private:
-    // Prizes 1..premios and card 1234 validated; the draw settings say "Única".
-    void preparaSorteio(int premios);
-    // The operator's steps in the draw window that the main window's "Sorteio" opens;
-    // the window is closed after them.
-    void noSorteio(const std::function<void(TFormSorteio *)> &passos);
-    // "Sorteio" opened, prize `premio` selected and enabled, the 20 numbers of card
-    // 1234's first card called: it wins.
-    void ganha(int premio);
-    // The exit answered "Sim": true when the run ended without another question.
-    bool saiSemPergunta();
+    PeloMenu m_menu;
     // The exit answered "Sim", then its question about what was not written answered
     // "Não"; that question's text (empty when there was none).
     QString perguntaDaSaida();
-    QString arquivo(const QString &nome) const { return m_pasta->filePath(arquivos::naPasta(nome)); }
-
-    std::unique_ptr<TempDataFolder> m_pasta;
-    std::unique_ptr<ScriptedDialogs> m_dialogos;
+    QString arquivo(const QString &nome) const { return m_menu.pasta->filePath(arquivos::naPasta(nome)); }
 };
-
-void TestSoDiferenca::init()
-{
-    m_pasta = std::make_unique<TempDataFolder>();
-    m_dialogos = std::make_unique<ScriptedDialogs>();
-    QVERIFY(IniciaAplicacao());
-    FormMenu->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
-}
-
-void TestSoDiferenca::cleanup()
-{
-    EncerraAplicacao();
-    m_dialogos.reset();
-    m_pasta.reset();
-}
-
-void TestSoDiferenca::preparaSorteio(int premios)
-{
-    for (int p = 1; p <= premios; ++p)
-        DrawWindows::inserePremio(p, QStringLiteral("Prêmio %1").arg(p));
-    DM->DBRegLoc->exec(QString::fromLatin1(kInsertValidadas), {1234, 3, 1, 1});
-    DM->QueryVal->close();
-    DM->QueryVal->open();
-}
-
-void TestSoDiferenca::noSorteio(const std::function<void(TFormSorteio *)> &passos)
-{
-    QVERIFY(inModalOpenedBy(FormMenu->LabelSor, QStringLiteral("FormSorteio"),
-                            [&](QWidget *janela) { passos(static_cast<TFormSorteio *>(janela)); }));
-}
-
-void TestSoDiferenca::ganha(int premio)
-{
-    noSorteio([premio](TFormSorteio *w) {
-        selecionaPremio(w, premio);
-        DrawFixture::clica(w->PanelSel);
-        for (int n : numerosDoCartao(1234, 0))
-            chamaPedra(w, n);
-        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
-    });
-}
-
-bool TestSoDiferenca::saiSemPergunta()
-{
-    const qsizetype antes = m_dialogos->messages().size();
-    m_dialogos->answerYes();
-    return fechaOMenu() && m_dialogos->messages().size() == antes + 1;
-}
 
 QString TestSoDiferenca::perguntaDaSaida()
 {
-    const qsizetype antes = m_dialogos->messages().size();
-    m_dialogos->answerYes().answerNo();
-    if (fechaOMenu() || m_dialogos->messages().size() != antes + 2)
+    const qsizetype antes = m_menu.dialogos->messages().size();
+    m_menu.dialogos->answerYes().answerNo();
+    if (fechaOMenu() || m_menu.dialogos->messages().size() != antes + 2)
         return {};
-    return m_dialogos->lastMessage().text;
+    return m_menu.dialogos->lastMessage().text;
 }
 
 void TestSoDiferenca::ganhadorJaNoArquivo_data()
@@ -158,22 +98,22 @@ void TestSoDiferenca::ganhadorJaNoArquivo_data()
 void TestSoDiferenca::ganhadorJaNoArquivo()
 {
     QFETCH(bool, pedra);
-    preparaSorteio(1);
-    ganha(1);
+    m_menu.preparaSorteio(1);
+    m_menu.ganha(1);
     const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
     const QString ordem = arquivo(arquivos::Ordem::kNome);
     QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
     std::optional<LimiteDeArquivo> discoCheio;
     std::optional<kvr::FileVersion> versaoGanhadores, versaoOrdem;
-    noSorteio([&](TFormSorteio *w) {
-        m_dialogos->answerNo();
+    m_menu.noSorteio([&](TFormSorteio *w) {
+        m_menu.dialogos->answerNo();
         selecionaPremio(w, 1);   // the call order with the 20 calls
         versaoGanhadores = kvr::fileVersion(ganhadores);
         versaoOrdem = kvr::fileVersion(ordem);
-        m_dialogos->clearRequests();
+        m_menu.dialogos->clearRequests();
         discoCheio.emplace(64);
         QVERIFY(discoCheio->baixado());
-        m_dialogos->answerNo();
+        m_menu.dialogos->answerNo();
         selecionaPremio(w, 1);
         QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
         QCOMPARE(w->GridGanha->model()->rowCount(), 1);
@@ -187,7 +127,7 @@ void TestSoDiferenca::ganhadorJaNoArquivo()
         }
     });
     QVERIFY(discoCheio.has_value());
-    const QStringList ditas = caixas(*m_dialogos);
+    const QStringList ditas = caixas(*m_menu.dialogos);
     // The prize enabled again and the ball: each kept in the prize states.
     QCOMPARE(ditas.size(), pedra ? 2 : 0);
     for (const QString &texto : ditas) {
@@ -202,7 +142,7 @@ void TestSoDiferenca::ganhadorJaNoArquivo()
         QVERIFY2(!pergunta.contains(ganhadores) && !pergunta.contains(QStringLiteral("ganhador")), qPrintable(pergunta));
         QVERIFY(discoCheio->restaura());
     }
-    QVERIFY(saiSemPergunta());
+    QVERIFY(m_menu.saiSemPergunta());
     QCOMPARE(kvr::fileVersion(ganhadores), versaoGanhadores);
     QCOMPARE(kvr::fileVersion(ordem), versaoOrdem);
     QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
@@ -222,10 +162,10 @@ void TestSoDiferenca::conferenciaSemArquivo_data()
 void TestSoDiferenca::conferenciaSemArquivo()
 {
     QFETCH(Chance, chance);
-    preparaSorteio(2);
+    m_menu.preparaSorteio(2);
     const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
     std::optional<LimiteDeArquivo> discoCheio;
-    noSorteio([&](TFormSorteio *w) {
+    m_menu.noSorteio([&](TFormSorteio *w) {
         selecionaPremio(w, 1);
         DrawFixture::clica(w->PanelSel);
         discoCheio.emplace(64);
@@ -242,7 +182,7 @@ void TestSoDiferenca::conferenciaSemArquivo()
             selecionaPremio(w, 2);
     });
     QVERIFY(discoCheio.has_value());
-    const QStringList ditas = caixas(*m_dialogos);
+    const QStringList ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), 3);   // each ball, kept in the prize states
     for (const QString &texto : ditas) {
         QVERIFY2(texto.contains(arquivo(arquivos::Sorteio::kNome)), qPrintable(texto));
@@ -255,7 +195,7 @@ void TestSoDiferenca::conferenciaSemArquivo()
         QVERIFY2(!pergunta.contains(ganhadores) && !pergunta.contains(QStringLiteral("conferência")),
                  qPrintable(pergunta));
         QVERIFY(discoCheio->restaura());
-        QVERIFY(saiSemPergunta());
+        QVERIFY(m_menu.saiSemPergunta());
     }
     QVERIFY(QFileInfo::exists(ganhadores));
     const kvr::DataSetTable t = noDisco(ganhadores);
@@ -268,22 +208,22 @@ void TestSoDiferenca::conferenciaSemArquivo()
 // by the ball and by the exit. With room, the exit writes it.
 void TestSoDiferenca::ganhadoresVelhosDeUmPremioReiniciado()
 {
-    preparaSorteio(1);
-    ganha(1);
+    m_menu.preparaSorteio(1);
+    m_menu.ganha(1);
     const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
     QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
     std::optional<LimiteDeArquivo> discoCheio;
-    noSorteio([&](TFormSorteio *w) {
-        m_dialogos->answerYes();   // restarted from nothing
+    m_menu.noSorteio([&](TFormSorteio *w) {
+        m_menu.dialogos->answerYes();   // restarted from nothing
         selecionaPremio(w, 1);
         DrawFixture::clica(w->PanelSel);
-        m_dialogos->clearRequests();
+        m_menu.dialogos->clearRequests();
         discoCheio.emplace(64);
         QVERIFY(discoCheio->baixado());
         chamaPedra(w, 1);
     });
     QVERIFY(discoCheio.has_value());
-    const QStringList ditas = caixas(*m_dialogos);
+    const QStringList ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), 1);
     QVERIFY2(ditas.first().contains(ganhadores) && ditas.first().contains(QStringLiteral("a conferência do 1o. prêmio")),
              qPrintable(ditas.first()));
@@ -291,7 +231,7 @@ void TestSoDiferenca::ganhadoresVelhosDeUmPremioReiniciado()
     QVERIFY2(pergunta.contains(ganhadores), qPrintable(pergunta));
     QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
     QVERIFY(discoCheio->restaura());
-    QVERIFY(saiSemPergunta());
+    QVERIFY(m_menu.saiSemPergunta());
     QCOMPARE(cartelas(ganhadores), QStringList());
 }
 
@@ -317,8 +257,8 @@ void TestSoDiferenca::arquivoDeGanhadoresSumido()
 {
     QFETCH(Lugar, lugar);
     QFETCH(Fechamento, fechamento);
-    preparaSorteio(2);
-    ganha(2);
+    m_menu.preparaSorteio(2);
+    m_menu.ganha(2);
     const QString ganhadores = arquivo(arquivos::Ganha::nome(2));
     QVERIFY(QFile::remove(ganhadores));
     std::optional<LaidTarget> posto;
@@ -326,12 +266,12 @@ void TestSoDiferenca::arquivoDeGanhadoresSumido()
         QVERIFY(posto.emplace(lugar == Lugar::Link ? UnsafeTarget::LinkToFile : UnsafeTarget::Pipe, ganhadores).laid());
     const QString remedio = kvr::failureRemedy(lugar == Lugar::Link ? kvr::FailureKind::SymbolicLink
                                                                     : kvr::FailureKind::NotARegularFile);
-    m_dialogos->clearRequests();
+    m_menu.dialogos->clearRequests();
 
     QString dito;
     if (fechamento == Fechamento::Selecao) {
-        noSorteio([](TFormSorteio *w) { selecionaPremio(w, 1); });
-        const QStringList ditas = caixas(*m_dialogos);
+        m_menu.noSorteio([](TFormSorteio *w) { selecionaPremio(w, 1); });
+        const QStringList ditas = caixas(*m_menu.dialogos);
         QCOMPARE(ditas.size(), posto ? 1 : 0);
         dito = ditas.value(0);
     } else {
@@ -346,7 +286,7 @@ void TestSoDiferenca::arquivoDeGanhadoresSumido()
     }
     if (fechamento == Fechamento::Selecao && lugar == Lugar::Apagado)
         QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
-    QVERIFY(saiSemPergunta());
+    QVERIFY(m_menu.saiSemPergunta());
     QCOMPARE(cartelas(ganhadores), QStringList{kGanhador});
 }
 
@@ -373,16 +313,16 @@ void TestSoDiferenca::vazioDeOutroLeiaute()
 {
     QFETCH(QList<kvr::FieldDef>, campos);
     QFETCH(bool, refeito);
-    preparaSorteio(1);
+    m_menu.preparaSorteio(1);
     const QString ganhadores = arquivo(arquivos::Ganha::nome(1));
     kvr::DataSetFile::save(ganhadores, kvr::DataSetTable{campos, QString(), {}});
     const QByteArray antes = fileBytes(ganhadores);
-    noSorteio([](TFormSorteio *w) {
+    m_menu.noSorteio([](TFormSorteio *w) {
         selecionaPremio(w, 1);
         DrawFixture::clica(w->PanelSel);
         chamaPedra(w, 7);
     });
-    QCOMPARE(caixas(*m_dialogos), QStringList());
+    QCOMPARE(caixas(*m_menu.dialogos), QStringList());
     const kvr::DataSetTable t = noDisco(ganhadores);
     QCOMPARE(t.fields, arquivos::Ganha::campos());
     QCOMPARE(t.records.size(), size_t(0));
