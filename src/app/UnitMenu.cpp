@@ -348,7 +348,7 @@ void TFormMenu::FormClose(QCloseEvent *event)
             return;
     } else if (!aviso.isEmpty()) {
         // Written, after a winners file was set aside: said before the program ends.
-        kvr::showInfo(this, aviso, QStringLiteral("Sair do sistema de bingo."));
+        kvr::showInfo(this, kvr::technicalDetailsLast(aviso), QStringLiteral("Sair do sistema de bingo."));
     }
     // exit(), not quit(): quitting would ask every window to close, this one again.
     QCoreApplication::exit(0);
@@ -358,11 +358,9 @@ bool TFormMenu::saiSemGravar(const RecusasDeGravacao &recusas, const QString &av
 {
     // What was set aside, one line per file, the remedy once, the question, and the
     // system's texts last.
-    QString text = recusas.texto(QStringLiteral("Os dados não foram gravados ao sair:"), QString(),
-                                 QStringLiteral("; depois saia de novo e responda \"Sim\""),
-                                 QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido."));
-    if (!aviso.isEmpty())
-        text = aviso + QStringLiteral("\n\n") + text;
+    const QString text = recusas.texto(QStringLiteral("Os dados não foram gravados ao sair:"), QString(),
+                                       QStringLiteral("; depois saia de novo e responda \"Sim\""),
+                                       QStringLiteral("Sair mesmo assim? O que não foi gravado será perdido."), aviso);
     return kvr::showMessage(this, {text, QStringLiteral("Sair do sistema de bingo."), kvr::MsgIcon::Error,
                                    kvr::MsgButtons::YesNo, kvr::MsgResult::No}) == kvr::MsgResult::Yes;
 }

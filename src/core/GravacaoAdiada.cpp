@@ -22,6 +22,36 @@ QString paragrafos(const QStringList &textos)
     return textos.join(QStringLiteral("\n\n"));
 }
 
+// The text without its "Detalhe técnico" paragraphs (as failureText and detalhes()
+// make them: one text on the line, or one per line after it), whose texts go into
+// `detalhes`, each once.
+QString semDetalhes(const QString &texto, QStringList &detalhes)
+{
+    static const QString marca = QStringLiteral("\n\nDetalhe técnico:");
+    QString resto;
+    qsizetype de = 0;
+    for (;;) {
+        const qsizetype em = texto.indexOf(marca, de);
+        if (em < 0) {
+            resto += texto.mid(de);
+            return resto;
+        }
+        resto += texto.mid(de, em - de);
+        const qsizetype apos = em + marca.size();
+        // One text on its line, or a block of lines up to the next paragraph.
+        const bool bloco = texto.mid(apos, 1) == QLatin1String("\n");
+        qsizetype fim = texto.indexOf(bloco ? QStringLiteral("\n\n") : QStringLiteral("\n"), apos + (bloco ? 1 : 0));
+        if (fim < 0)
+            fim = texto.size();
+        for (const QString &linha : texto.mid(apos, fim - apos).split(QLatin1Char('\n'))) {
+            const QString d = linha.trimmed();
+            if (!d.isEmpty() && !detalhes.contains(d))
+                detalhes.append(d);
+        }
+        de = fim;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -95,10 +125,15 @@ QString RecusasDeGravacao::remedios() const
     return kvr::failureRemedies(tipos);
 }
 
-QString RecusasDeGravacao::detalhes() const
+QString RecusasDeGravacao::detalhes(const QStringList &outros) const
 {
     QStringList textos;
     QStringList porArquivo;
+    for (const QString &t : outros)
+        if (!textos.contains(t)) {
+            textos.append(t);
+            porArquivo.append(t);
+        }
     for (const Arquivo &a : m_arquivos) {
         if (a.tecnico.isEmpty())
             continue;
@@ -115,18 +150,20 @@ QString RecusasDeGravacao::detalhes() const
 }
 
 QString RecusasDeGravacao::texto(const QString &inicio, const QString &meio, const QString &depois,
-                                 const QString &fim) const
+                                 const QString &fim, const QString &antes) const
 {
+    QStringList tecnicos;
+    const QString aviso = semDetalhes(antes, tecnicos);
     QString texto = inicio + QLatin1Char('\n') + linhas();
     if (!meio.isEmpty())
         texto += QLatin1Char('\n') + meio;
     texto += QStringLiteral("\n\n") + remedios() + depois + QLatin1Char('.');
     if (!fim.isEmpty())
         texto += QStringLiteral("\n\n") + fim;
-    const QString tecnicos = detalhes();
-    if (!tecnicos.isEmpty())
-        texto += QStringLiteral("\n\n") + tecnicos;
-    return texto;
+    const QString todos = detalhes(tecnicos);
+    if (!todos.isEmpty())
+        texto += QStringLiteral("\n\n") + todos;
+    return aviso.isEmpty() ? texto : aviso + QStringLiteral("\n\n") + texto;
 }
 
 // ---------------------------------------------------------------------------
@@ -223,8 +260,11 @@ QString AtoDoOperador::encerra()
     if (g_aberto == this)
         g_aberto = nullptr;
     const Notas &n = m_notas;
-    QStringList partes = n.avisos;
-    partes << n.falhas;
+    // The system's texts of what is told before the refusals join theirs, last.
+    QStringList tecnicos;
+    QStringList partes;
+    for (const QString &texto : n.avisos + n.falhas)
+        partes << semDetalhes(texto, tecnicos);
     if (!n.guardados.vazia()) {
         const QString quando = quandoSeGrava(m_quando);
         partes << QStringLiteral("O que foi lançado continua valendo, mas não pôde ser gravado agora:\n%1\n%2 "
@@ -254,11 +294,10 @@ QString AtoDoOperador::encerra()
     }
     RecusasDeGravacao recusas = n.guardados;
     recusas.anota(n.naoGravados);
-    if (!recusas.vazia()) {
+    if (!recusas.vazia())
         partes << recusas.remedios() + QLatin1Char('.');
-        const QString detalhes = recusas.detalhes();
-        if (!detalhes.isEmpty())
-            partes << detalhes;
-    }
+    const QString detalhes = recusas.detalhes(tecnicos);
+    if (!detalhes.isEmpty())
+        partes << detalhes;
     return paragrafos(partes);
 }

@@ -40,14 +40,17 @@ public:
     QString linhas() const;
     // What to do, each remedy once, as one sentence without its full stop.
     QString remedios() const;
-    // "Detalhe técnico: …" (one line per file when they differ); empty when no
-    // system text came with the failures.
-    QString detalhes() const;
-    // The whole text that tells them: `inicio` (what could not be done), one line per
-    // file, `meio` (a sentence; none when empty), the remedies once followed by
-    // `depois` ("; depois saia de novo…"), `fim` (the question; none when empty), and
-    // the system's texts last.
-    QString texto(const QString &inicio, const QString &meio, const QString &depois, const QString &fim) const;
+    // "Detalhe técnico: …" (one line per file when they differ, after the texts of
+    // `outros`, which come first); empty when no system text came with the failures
+    // nor is given.
+    QString detalhes(const QStringList &outros = {}) const;
+    // The whole text that tells them: `antes` (what is told first, a winners file set
+    // aside; none when empty), `inicio` (what could not be done), one line per file,
+    // `meio` (a sentence; none when empty), the remedies once followed by `depois`
+    // ("; depois saia de novo…"), `fim` (the question; none when empty), and the
+    // system's texts last, those of `antes` among them.
+    QString texto(const QString &inicio, const QString &meio, const QString &depois, const QString &fim,
+                  const QString &antes = {}) const;
 
 private:
     struct Arquivo {

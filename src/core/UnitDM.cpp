@@ -398,12 +398,11 @@ QString TDM::reabreParaRelatorio()
     }
     const QString aviso = avisos.join(QStringLiteral("\n\n"));
     if (recusas.vazia())
-        return aviso;
-    const QString texto = recusas.texto(QStringLiteral("O relatório não foi aberto: o que segue ainda não pôde ser "
-                                                       "gravado, e o relatório sairia sem isso."),
-                                        QStringLiteral("Tudo continua guardado no sistema."),
-                                        QStringLiteral("; depois escolha \"Relatório\" de novo"), QString());
-    throw kvr::Error(aviso.isEmpty() ? texto : aviso + QStringLiteral("\n\n") + texto);
+        return kvr::technicalDetailsLast(aviso);
+    throw kvr::Error(recusas.texto(QStringLiteral("O relatório não foi aberto: o que segue ainda não pôde ser "
+                                                  "gravado, e o relatório sairia sem isso."),
+                                   QStringLiteral("Tudo continua guardado no sistema."),
+                                   QStringLiteral("; depois escolha \"Relatório\" de novo"), QString(), aviso));
 }
 
 RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas, QStringList *avisos)
