@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <utility>
@@ -55,27 +56,54 @@ DetalhesGuardados detalhesGuardados(const kvr::PackedTable &antigo)
     return detalhes;
 }
 
+namespace {
+
+// Every field of `campos` is one of the winners file's, found by name without regard
+// to case, and `Numero` is among them.
+bool camposDeGanhadores(const QList<kvr::FieldDef> &campos)
+{
+    const QList<kvr::FieldDef> nossos = Ganha::campos();
+    const auto nosso = [&nossos](const QString &nome) {
+        return std::any_of(nossos.cbegin(), nossos.cend(),
+                           [&nome](const kvr::FieldDef &f) { return f.name.compare(nome, Qt::CaseInsensitive) == 0; });
+    };
+    return std::all_of(campos.cbegin(), campos.cend(), [&nosso](const kvr::FieldDef &f) { return nosso(f.name); })
+           && std::any_of(campos.cbegin(), campos.cend(), [&nossos](const kvr::FieldDef &f) {
+                  return f.name.compare(nossos[Ganha::Numero].name, Qt::CaseInsensitive) == 0;
+              });
+}
+
+} // namespace
+
 ArquivoAnterior leArquivoAnterior(const QString &caminho)
 {
     ArquivoAnterior a;
     if (kvr::fileKindAt(caminho) == kvr::FileKind::Missing)
         return a;
     try {
+        // The version before the read: a file changed meanwhile is seen as changed.
+        const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
         kvr::PackedTable antigo = kvr::DataSetFile::loadPacked(caminho);
         a.detalhes = detalhesGuardados(antigo);
         a.registros = int(antigo.records.size());
         a.doLeiaute = antigo.fields == Ganha::campos();
+        a.deGanhadores = a.doLeiaute || camposDeGanhadores(antigo.fields);
         a.estado = ArquivoAnterior::Estado::Lido;
-        if (a.doLeiaute)
+        a.versao = versao;
+        if (!a.doLeiaute) {
+            QStringList nomes;
+            for (const kvr::FieldDef &f : std::as_const(antigo.fields))
+                nomes << f.name;
+            a.motivo = QStringLiteral("campos do arquivo: %1").arg(nomes.join(QStringLiteral(", ")));
+        }
+        if (a.deGanhadores)
             a.conteudo = std::move(antigo);
     } catch (const kvr::NotRegularFileError &e) {
         a.estado = ArquivoAnterior::Estado::Recusado;
         a.motivo = e.message();
-        a.tipo = kvr::refusedKind(kvr::fileKindAt(caminho));
     } catch (const kvr::Error &e) {
         a.estado = ArquivoAnterior::Estado::Danificado;
         a.motivo = e.message();
-        a.tipo = kvr::FailureKind::Damaged;
     }
     return a;
 }
@@ -96,7 +124,8 @@ QString daConferencia(int premio, int ganhadores)
     return QStringLiteral("%1 ganhadores do %2o. prêmio").arg(ganhadores).arg(premio);
 }
 
-// What a box names of the report window's winners kept: the details typed for them.
+// What a box names of the report window's winners kept while their file holds them:
+// the details typed for them.
 QString dadosDigitados(int premio, int ganhadores)
 {
     if (ganhadores == 1)
@@ -104,11 +133,12 @@ QString dadosDigitados(int premio, int ganhadores)
     return QStringLiteral("os dados digitados dos ganhadores do %1o. prêmio").arg(premio);
 }
 
-// A refused write that loses nothing: no winner to write, and no file there that
-// would tell otherwise. The empty file is made at a later chance.
-bool semPerda(int registros, const QString &caminho)
+// The same while no file holds the winners themselves.
+QString ganhadoresEDados(int premio, int ganhadores)
 {
-    return registros == 0 && kvr::fileKindAt(caminho) == kvr::FileKind::Missing;
+    if (ganhadores == 1)
+        return QStringLiteral("1 ganhador do %1o. prêmio e os dados digitados dele").arg(premio);
+    return QStringLiteral("%1 ganhadores do %2o. prêmio e os dados digitados deles").arg(ganhadores).arg(premio);
 }
 
 // The records of a report window's table in the winners file's own fields, matched by
@@ -152,18 +182,50 @@ kvr::DataSetTable noLeiauteDosGanhadores(const kvr::DataSetTable &tabela)
     return t;
 }
 
-// The winners' cards of a copy are those of the table, in the same order.
-bool mesmasCartelas(const kvr::PackedTable &copia, const kvr::ClientDataSet &tabela)
+// The winners of a table in the winners file's own fields: a record that names no
+// card is no winner.
+kvr::DataSetTable soComCartela(kvr::DataSetTable tabela)
 {
-    if (int(copia.records.size()) != tabela.recordCount())
-        return false;
-    const kvr::RecordLayout layout(copia.fields);
-    for (int r = 0; r < tabela.recordCount(); ++r)
-        if (layout.value(copia.arena.constData() + copia.records[size_t(r)].offset, Ganha::Numero)
-            != tabela.valueAt(r, Ganha::Numero))
-            return false;
-    return true;
+    std::erase_if(tabela.records, [](const kvr::DataSetRecord &r) {
+        return r.size() <= size_t(Ganha::Numero) || r[Ganha::Numero].isNull()
+               || r[Ganha::Numero].toString().trimmed().isEmpty();
+    });
+    return tabela;
 }
+
+// The winners' cards, in their order.
+QList<QVariant> cartelasDe(const kvr::PackedTable &tabela)
+{
+    QList<QVariant> cartelas;
+    cartelas.reserve(qsizetype(tabela.records.size()));
+    const kvr::RecordLayout layout(tabela.fields);
+    for (const kvr::RecordSpan &r : tabela.records)
+        cartelas.append(layout.value(tabela.arena.constData() + r.offset, Ganha::Numero));
+    return cartelas;
+}
+
+QList<QVariant> cartelasDe(const kvr::ClientDataSet &tabela)
+{
+    QList<QVariant> cartelas;
+    cartelas.reserve(tabela.recordCount());
+    for (int r = 0; r < tabela.recordCount(); ++r)
+        cartelas.append(tabela.valueAt(r, Ganha::Numero));
+    return cartelas;
+}
+
+// A file at a winners file's name that could not be set aside: it stays as it is, and
+// nothing is written over it. The sentence that says so, and the failure of the move.
+class NaoAfastado : public kvr::Error {
+public:
+    NaoAfastado(const QString &frase, const kvr::Error &falha)
+        : kvr::Error(frase + QStringLiteral("\n\n") + falha.message(), falha.causes()), m_frase(frase)
+    {
+    }
+    QString frase() const { return m_frase; }
+
+private:
+    QString m_frase;
+};
 
 } // namespace
 
@@ -188,7 +250,7 @@ void ArquivosDeGanhadores::conta(const Relato &relato, AtoDoOperador &ato) const
     ato.guardados(relato.recusas);
 }
 
-void ArquivosDeGanhadores::recolheTabela()
+void ArquivosDeGanhadores::fecha()
 {
     if (!m_tabela->active())
         return;
@@ -199,7 +261,7 @@ void ArquivosDeGanhadores::recolheTabela()
 
 std::optional<ArquivosDeGanhadores::Copia> ArquivosDeGanhadores::tomaCopia(const QString &caminho)
 {
-    recolheTabela();
+    fecha();
     const auto it = m_copias.find(caminho);
     if (it == m_copias.end())
         return std::nullopt;
@@ -208,91 +270,233 @@ std::optional<ArquivosDeGanhadores::Copia> ArquivosDeGanhadores::tomaCopia(const
     return copia;
 }
 
-void ArquivosDeGanhadores::fecha()
+int ArquivosDeGanhadores::registros(const Copia &copia) const
 {
-    recolheTabela();
+    return &copia == &m_daTabela ? m_tabela->recordCount() : int(copia.tabela.records.size());
 }
 
-bool ArquivosDeGanhadores::abreLugar(const QString &caminho, const ArquivoAnterior &lugar, const QString &oQue,
-                                     Relato &relato)
+QString ArquivosDeGanhadores::oQue(const QString &caminho, const Copia &copia, const ArquivoAnterior *lugar) const
 {
-    if (!lugar.alheio())
-        return true;
-    const QString arquivo = QFileInfo(caminho).fileName();
-    const bool danificado = lugar.estado == ArquivoAnterior::Estado::Danificado;
-    try {
-        const QString guardado =
-            QFileInfo(danificado ? kvr::setAsideDamaged(caminho) : kvr::setAsideOtherFormat(caminho)).fileName();
-        relato.avisos << (danificado ? QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e foi guardado "
-                                                      "como \"%2\".\n\n%3")
-                                           .arg(arquivo, guardado, lugar.motivo)
-                                     : QStringLiteral("O arquivo \"%1\" não era um arquivo de ganhadores (os campos dele "
-                                                      "são de outro arquivo de dados) e foi guardado como \"%2\"; os "
-                                                      "ganhadores foram gravados no lugar dele.")
-                                           .arg(arquivo, guardado));
-        return true;
-    } catch (const kvr::Error &e) {
-        relato.avisos << (danificado ? QStringLiteral("O arquivo de ganhadores \"%1\" está danificado e não pôde ser "
-                                                      "guardado com outro nome: ficou como estava, e nada foi gravado "
-                                                      "por cima dele.\n\n%2")
-                                           .arg(arquivo, lugar.motivo)
-                                     : QStringLiteral("O arquivo \"%1\" não é um arquivo de ganhadores (os campos dele "
-                                                      "são de outro arquivo de dados) e não pôde ser guardado com outro "
-                                                      "nome: ficou como estava, e nada foi gravado por cima dele.")
-                                           .arg(arquivo));
-        relato.recusas.anota(oQue, e);
-        return false;
+    const int n = registros(copia);
+    if (!copia.doRelatorio || n == 0)
+        return daConferencia(copia.premio, n);
+    // While the file at the name holds the winners' cards, only the details typed wait.
+    const kvr::PackedTable *noDisco = nullptr;
+    if (lugar) {
+        if (lugar->doLeiaute && lugar->conteudo)
+            noDisco = &*lugar->conteudo;
+    } else if (copia.doArquivo && copia.versao && kvr::fileVersion(caminho) == copia.versao) {
+        noDisco = &*copia.doArquivo;
     }
+    const QList<QVariant> cartelas = &copia == &m_daTabela ? cartelasDe(*m_tabela) : cartelasDe(copia.tabela);
+    if (noDisco && cartelasDe(*noDisco) == cartelas)
+        return dadosDigitados(copia.premio, n);
+    return ganhadoresEDados(copia.premio, n);
+}
+
+void ArquivosDeGanhadores::anotaRecusa(const QString &caminho, const Copia &copia, const kvr::Error &falha,
+                                       Relato &relato, const ArquivoAnterior *lugar)
+{
+    if (registros(copia) == 0) {
+        // No winner to write: nothing is lost while nothing stands there (the empty
+        // file is made at a later chance); a link, a pipe or a folder in its place is
+        // told once.
+        const kvr::FileKind tipo = kvr::fileKindAt(caminho);
+        if (tipo == kvr::FileKind::Missing)
+            return;
+        if (tipo != kvr::FileKind::Regular && tipo != kvr::FileKind::Unknown
+            && !m_semGanhadorDito.insert(caminho).second)
+            return;
+    } else {
+        m_semGanhadorDito.erase(caminho);   // with no winner again, it is told again
+    }
+    relato.recusas.anota(oQue(caminho, copia, lugar), falha);
+}
+
+bool ArquivosDeGanhadores::noArquivo(const QString &caminho, const Copia &copia)
+{
+    return !copia.pendente && copia.versao && kvr::fileVersion(caminho) == copia.versao;
+}
+
+bool ArquivosDeGanhadores::doArquivoDaCopia(const Copia &copia, const ArquivoAnterior &lugar)
+{
+    return copia.doArquivo && lugar.doLeiaute && lugar.conteudo
+           && kvr::DataSetFile::sameRecords(*lugar.conteudo, *copia.doArquivo);
+}
+
+bool ArquivosDeGanhadores::tomaOArquivo(Copia &copia, ArquivoAnterior &lugar)
+{
+    if (copia.pendente || !lugar.doLeiaute || !lugar.conteudo)
+        return false;
+    copia.tabela = std::move(*lugar.conteudo);
+    lugar.conteudo.reset();
+    copia.origem = novaOrigem();
+    copia.doRelatorio = false;
+    copia.versao = lugar.versao;
+    copia.doArquivo.reset();
+    return true;
+}
+
+std::optional<ArquivosDeGanhadores::PorQue> ArquivosDeGanhadores::porQueAfastar(const ArquivoAnterior &lugar,
+                                                                               bool posto)
+{
+    if (lugar.estado == ArquivoAnterior::Estado::Danificado)
+        return PorQue::Danificado;
+    if (lugar.estado != ArquivoAnterior::Estado::Lido || lugar.registros == 0)
+        return std::nullopt;
+    if (!lugar.doLeiaute)
+        return lugar.deGanhadores ? PorQue::OutroLeiaute : PorQue::OutroArquivo;
+    if (posto)
+        return PorQue::Posto;
+    return std::nullopt;
+}
+
+ArquivosDeGanhadores::Afastado ArquivosDeGanhadores::afasta(const QString &caminho, const ArquivoAnterior &lugar,
+                                                            PorQue porque, const QString &oQue)
+{
+    // "O arquivo … <o que era> e <como ficou>"
+    const auto frase = [&](const QString &comoFicou) {
+        switch (porque) {
+        case PorQue::Danificado:
+            return QStringLiteral("O arquivo de ganhadores \"%1\" estava danificado e %2").arg(caminho, comoFicou);
+        case PorQue::OutroArquivo:
+            return QStringLiteral("O arquivo \"%1\" não era um arquivo de ganhadores (os campos dele são de outro "
+                                  "arquivo de dados) e %2")
+                .arg(caminho, comoFicou);
+        case PorQue::OutroLeiaute:
+            return QStringLiteral("O arquivo de ganhadores \"%1\" tinha os campos de outro leiaute e %2")
+                .arg(caminho, comoFicou);
+        case PorQue::Posto:
+            break;
+        }
+        return QStringLiteral("O arquivo de ganhadores \"%1\" foi posto no lugar enquanto o sistema guardava %2 para "
+                              "gravar nele, e %3")
+            .arg(caminho, oQue, comoFicou);
+    };
+    try {
+        const QString guardado = porque == PorQue::Danificado ? kvr::setAsideDamaged(caminho)
+                                 : porque == PorQue::Posto    ? kvr::setAsideFound(caminho)
+                                                              : kvr::setAsideOtherFormat(caminho);
+        return {frase(QStringLiteral("foi guardado como \"%1\"").arg(guardado)), lugar.motivo};
+    } catch (const kvr::Error &e) {
+        throw NaoAfastado(frase(QStringLiteral("não pôde ser guardado com outro nome: ficou como estava, e nada foi "
+                                               "gravado por cima dele.")),
+                          e);
+    }
+}
+
+QString ArquivosDeGanhadores::Afastado::texto(const QString &desfecho) const
+{
+    QString t = inicio + QStringLiteral("; ") + desfecho;
+    if (!tecnico.trimmed().isEmpty())
+        t += QStringLiteral("\n\nDetalhe técnico: ") + tecnico.trimmed();
+    return t;
+}
+
+QString ArquivosDeGanhadores::desfecho(const Copia &copia, Desfecho como, bool refeitos) const
+{
+    const int premio = copia.premio;
+    const QString semOsDados = QStringLiteral("os dados digitados deles no relatório (nome, endereço, telefone...) não "
+                                              "puderam ser recuperados. Digite-os de novo em \"Relatório\", ou "
+                                              "restaure uma cópia de segurança do arquivo.");
+    if (como == Desfecho::SemCopia)
+        return QStringLiteral("o sistema não tem ganhadores do %1o. prêmio para gravar no lugar dele.").arg(premio);
+    const bool gravados = como == Desfecho::Gravados;
+    if (refeitos)
+        return (gravados ? QStringLiteral("os ganhadores do %1o. prêmio foram refeitos a partir das pedras chamadas e "
+                                          "gravados no lugar dele, mas ")
+                         : QStringLiteral("os ganhadores do %1o. prêmio foram refeitos a partir das pedras chamadas e "
+                                          "continuam guardados no sistema, pois não puderam ser gravados no lugar "
+                                          "dele; "))
+                   .arg(premio)
+               + semOsDados;
+    if (registros(copia) == 0)
+        return (gravados ? QStringLiteral("o %1o. prêmio está sem ganhador, e um arquivo de ganhadores vazio foi "
+                                          "gravado no lugar dele.")
+                         : QStringLiteral("o %1o. prêmio está sem ganhador; o arquivo de ganhadores vazio dele é feito "
+                                          "assim que puder ser gravado."))
+            .arg(premio);
+    const QString quais = copia.doRelatorio
+                              ? QStringLiteral("os ganhadores do %1o. prêmio e os dados digitados deles").arg(premio)
+                              : QStringLiteral("os ganhadores do %1o. prêmio").arg(premio);
+    return gravados ? quais + QStringLiteral(" foram gravados no lugar dele.")
+                    : quais + QStringLiteral(" não puderam ser gravados no lugar dele e continuam guardados no sistema.");
 }
 
 void ArquivosDeGanhadores::grava(const QString &caminho, Copia &copia, std::optional<ArquivoAnterior> lugar,
-                                 Relato &relato)
+                                 Relato &relato, bool refeitos)
 {
-    copia.pendente = true;
-    copia.versao.reset();
-    if (!lugar && kvr::fileKindAt(caminho) == kvr::FileKind::Regular)
-        lugar = leArquivoAnterior(caminho);
-    if (lugar && !abreLugar(caminho, *lugar, copia.oQue, relato))
-        return;
+    if (!copia.pendente) {
+        copia.doArquivo = copia.tabela;   // what its file held until now
+        copia.pendente = true;
+    }
+    std::optional<Afastado> afastado;
+    // A file the program did not leave there itself is looked at first.
+    const std::optional<kvr::FileVersion> agora = kvr::fileVersion(caminho);
+    if (agora && agora != copia.versao) {
+        if (!lugar)
+            lugar = leArquivoAnterior(caminho);
+        if (lugar->doLeiaute && lugar->conteudo
+            && (&copia == &m_daTabela ? m_tabela->holdsSameAs(*lugar->conteudo)
+                                      : kvr::DataSetFile::sameRecords(*lugar->conteudo, copia.tabela))) {
+            // It holds these very winners: nothing to write.
+            copia.pendente = false;
+            copia.versao = lugar->versao;
+            copia.doArquivo.reset();
+            return;
+        }
+        if (doArquivoDaCopia(copia, *lugar)) {
+            // The file the program left there, its times or mode changed since: its own.
+            copia.versao = lugar->versao;
+        } else if (const std::optional<PorQue> porque = porQueAfastar(*lugar, true)) {
+            try {
+                afastado = afasta(caminho, *lugar, *porque, oQue(caminho, copia, &*lugar));
+            } catch (const NaoAfastado &e) {
+                relato.avisos << e.frase();
+                relato.recusas.anota(oQue(caminho, copia, &*lugar), e);
+                return;
+            }
+            // Nothing of the program's stands there now.
+            copia.versao.reset();
+            copia.doArquivo.reset();
+            lugar.reset();
+        }
+    }
     try {
-        kvr::DataSetFile::save(caminho, copia.tabela);
+        if (&copia == &m_daTabela)
+            m_tabela->saveToFile();
+        else
+            kvr::DataSetFile::save(caminho, copia.tabela);
         copia.pendente = false;
         copia.versao = kvr::fileVersion(caminho);
+        copia.doArquivo.reset();
+        m_semGanhadorDito.erase(caminho);
+        if (afastado)
+            relato.avisos << afastado->texto(desfecho(copia, Desfecho::Gravados, refeitos));
     } catch (const kvr::Error &e) {
-        if (!semPerda(int(copia.tabela.records.size()), caminho))
-            relato.recusas.anota(copia.oQue, e);
+        if (afastado)
+            relato.avisos << afastado->texto(desfecho(copia, Desfecho::Guardados, refeitos));
+        anotaRecusa(caminho, copia, e, relato, lugar ? &*lugar : nullptr);
     }
-}
-
-bool ArquivosDeGanhadores::noArquivo(const QString &caminho, Copia &copia, std::optional<ArquivoAnterior> &lugar)
-{
-    if (copia.pendente)
-        return false;
-    const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
-    if (!versao)
-        return false;   // gone, or something not a regular file in its place
-    if (versao == copia.versao)
-        return true;
-    // A file put there since: a winners file of ours is newer than the copy.
-    lugar = leArquivoAnterior(caminho);
-    if (lugar->estado != ArquivoAnterior::Estado::Lido || !lugar->doLeiaute)
-        return false;
-    copia.tabela = std::move(*lugar->conteudo);
-    copia.versao = versao;
-    lugar.reset();
-    return true;
 }
 
 void ArquivosDeGanhadores::acerta(const QString &caminho, Copia &copia, Relato &relato)
 {
+    if (noArquivo(caminho, copia))
+        return;
     std::optional<ArquivoAnterior> lugar;
-    if (!noArquivo(caminho, copia, lugar))
-        grava(caminho, copia, std::move(lugar), relato);
+    if (!copia.pendente && kvr::fileKindAt(caminho) == kvr::FileKind::Regular) {
+        // A winners file of ours put there while nothing of the copy waited is newer.
+        lugar = leArquivoAnterior(caminho);
+        if (tomaOArquivo(copia, *lugar))
+            return;
+    }
+    grava(caminho, copia, std::move(lugar), relato);
 }
 
 void ArquivosDeGanhadores::gravaPendentes(Relato &relato)
 {
-    recolheTabela();
+    fecha();
     for (auto &[caminho, copia] : m_copias)
         acerta(caminho, copia, relato);
 }
@@ -312,16 +516,6 @@ RecusasDeGravacao ArquivosDeGanhadores::gravaPendentes(QStringList &avisos)
     return relato.recusas;
 }
 
-bool ArquivosDeGanhadores::haPendentes() const
-{
-    if (m_tabela->active() && m_daTabela.pendente)
-        return true;
-    for (const auto &[caminho, copia] : m_copias)
-        if (copia.pendente)
-            return true;
-    return false;
-}
-
 void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &preenche, AtoDoOperador &ato, bool ganho)
 {
     const QString nome = Ganha::nome(premio);
@@ -332,26 +526,31 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
     // The other copies get their chance first.
     gravaPendentes(relato);
 
-    // What stands at the file, and the newest details: the copy's (which a winners
-    // file of ours put there since replaces), else the file's.
-    std::optional<ArquivoAnterior> lugar;   // read, unless the file holds the copy
-    DetalhesGuardados detalhes;
-    const bool copiaNoArquivo = anterior && noArquivo(caminho, *anterior, lugar);
-    if (!copiaNoArquivo && !lugar)
+    // What stands at the file (read unless it holds the copy), and the newest details:
+    // the copy's (which a winners file of ours put there while nothing of it waited
+    // replaces), else the file's.
+    std::optional<ArquivoAnterior> lugar;
+    bool copiaNoArquivo = anterior && noArquivo(caminho, *anterior);
+    if (!copiaNoArquivo) {
         lugar = leArquivoAnterior(caminho);
-    if (anterior) {
-        detalhes = detalhesGuardados(anterior->tabela);
-    } else {
-        detalhes = lugar->detalhes;
-        if (ganho && lugar->estado == ArquivoAnterior::Estado::Ausente && quantos > 0)
-            relato.avisos << QStringLiteral("O arquivo de ganhadores \"%1\" do %2o. prêmio não existia mais: os "
-                                            "ganhadores foram refeitos a partir das pedras chamadas, mas os dados "
-                                            "digitados deles no relatório (nome, endereço, telefone...) não puderam ser "
-                                            "recuperados. Digite-os de novo em \"Relatório\", ou restaure uma cópia de "
-                                            "segurança do arquivo.")
-                                 .arg(kvr::DataFolder::resolve(nome))
-                                 .arg(premio);
+        if (anterior && tomaOArquivo(*anterior, *lugar)) {
+            copiaNoArquivo = true;
+            lugar.reset();
+        }
     }
+    const DetalhesGuardados detalhes = anterior ? detalhesGuardados(anterior->tabela) : lugar->detalhes;
+    // A won prize with nothing of it held and no winners file at its name: its winners
+    // are built again from the calls, without the details typed for them.
+    const bool semDetalhes = ganho && !anterior && quantos > 0;
+    if (semDetalhes && lugar->estado == ArquivoAnterior::Estado::Ausente)
+        relato.avisos << QStringLiteral("O arquivo de ganhadores \"%1\" do %2o. prêmio não existia mais: os "
+                                        "ganhadores foram refeitos a partir das pedras chamadas, mas os dados "
+                                        "digitados deles no relatório (nome, endereço, telefone...) não puderam ser "
+                                        "recuperados. Digite-os de novo em \"Relatório\", ou restaure uma cópia de "
+                                        "segurança do arquivo.")
+                             .arg(caminho)
+                             .arg(premio);
+    const bool refeitos = semDetalhes && lugar->alheio() && !lugar->deGanhadores;
 
     m_tabela->setFileName(nome);
     arquivos::defineCampos(m_tabela, Ganha::campos());
@@ -374,21 +573,33 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
         }
         lote.finish();   // one notice for the views; the file is written below
     }
-    const int registros = m_tabela->recordCount();
     m_caminhoDaTabela = caminho;
-    m_daTabela = Copia{premio, {}, daConferencia(premio, registros), false, true, std::nullopt};
-    if (anterior && anterior->pendente && anterior->doRelatorio && mesmasCartelas(anterior->tabela, *m_tabela)) {
+    m_daTabela = Copia{};
+    m_daTabela.premio = premio;
+    m_daTabela.origem = novaOrigem();
+    m_daTabela.pendente = true;
+    // The file it may be written over: the one the copy it replaces stood on, or the
+    // one just read, when it is ours.
+    if (anterior) {
+        m_daTabela.versao = anterior->versao;
+        m_daTabela.doArquivo = anterior->pendente ? anterior->doArquivo : anterior->tabela;
         // The same winners as the report window's copy not yet written: what waits is
         // still the details typed for them.
-        m_daTabela.oQue = anterior->oQue;
-        m_daTabela.doRelatorio = true;
+        m_daTabela.doRelatorio = anterior->pendente && anterior->doRelatorio
+                                 && cartelasDe(anterior->tabela) == cartelasDe(*m_tabela);
+    } else if (lugar->nosso()) {
+        m_daTabela.versao = lugar->versao;
+        m_daTabela.doArquivo = lugar->conteudo;
     }
     // What the file holds, when known: the copy, or a winners file of ours as read.
-    const kvr::PackedTable *noDisco = copiaNoArquivo ? &anterior->tabela : lugar->conteudo ? &*lugar->conteudo : nullptr;
+    const kvr::PackedTable *noDisco = copiaNoArquivo                        ? &anterior->tabela
+                                      : lugar->doLeiaute && lugar->conteudo ? &*lugar->conteudo
+                                                                            : nullptr;
     if (noDisco && m_tabela->holdsSameAs(*noDisco)) {
         // The file holds these winners already: it stays as it is.
         m_daTabela.pendente = false;
-        m_daTabela.versao = copiaNoArquivo ? anterior->versao : kvr::fileVersion(caminho);
+        m_daTabela.versao = copiaNoArquivo ? anterior->versao : lugar->versao;
+        m_daTabela.doArquivo.reset();
         conta(relato, ato);
         return;
     }
@@ -396,25 +607,17 @@ void ArquivosDeGanhadores::reescreve(int premio, int quantos, const Preenche &pr
     anterior.reset();
     if (lugar)
         lugar->conteudo.reset();
-    if (!lugar || abreLugar(caminho, *lugar, m_daTabela.oQue, relato)) {
-        try {
-            m_tabela->saveToFile();
-            m_daTabela.pendente = false;
-            m_daTabela.versao = kvr::fileVersion(caminho);
-        } catch (const kvr::Error &e) {
-            // The previous file stays whole; the winners stay kept.
-            if (!semPerda(registros, caminho))
-                relato.recusas.anota(m_daTabela.oQue, e);
-        }
-    }
+    grava(caminho, m_daTabela, std::move(lugar), relato, refeitos);
     conta(relato, ato);
 }
 
 void ArquivosDeGanhadores::descartaAte(int ultimoPremio)
 {
-    recolheTabela();
+    fecha();
     for (auto it = m_copias.begin(); it != m_copias.end();)
         it = it->second.premio <= ultimoPremio ? m_copias.erase(it) : std::next(it);
+    m_mostrados.clear();
+    m_semGanhadorDito.clear();
 }
 
 void ArquivosDeGanhadores::ultimaTentativa()
@@ -437,45 +640,79 @@ bool ArquivosDeGanhadores::gravaDoRelatorio(int premio, const kvr::DataSetTable 
     const QString caminho = kvr::DataFolder::resolve(Ganha::nome(premio));
     Relato relato;
     // These records are the newest: they take the place of whatever was held.
-    tomaCopia(caminho);
+    std::optional<Copia> anterior = tomaCopia(caminho);
     gravaPendentes(relato);
 
-    Copia copia{premio, kvr::DataSetFile::pack(noLeiauteDosGanhadores(tabela)),
-                dadosDigitados(premio, int(tabela.records.size())), true, true, std::nullopt};
-    std::optional<ArquivoAnterior> lugar;
-    if (kvr::fileKindAt(caminho) == kvr::FileKind::Regular) {
-        lugar = leArquivoAnterior(caminho);
-        if (lugar->conteudo && kvr::DataSetFile::sameRecords(*lugar->conteudo, copia.tabela)) {
-            // On disk already: nothing to write.
-            copia.pendente = false;
-            copia.versao = kvr::fileVersion(caminho);
-        }
+    Copia copia;
+    copia.premio = premio;
+    copia.tabela = kvr::DataSetFile::pack(soComCartela(noLeiauteDosGanhadores(tabela)));
+    copia.doRelatorio = true;
+    copia.pendente = true;
+    // The file it may be written over: the one the window's winners stood on when it
+    // was given them, or the one the unit wrote them to since. Anything else found
+    // there was put there since, and is set aside first.
+    const auto mostrado = m_mostrados.find(caminho);
+    if (anterior && (mostrado == m_mostrados.end() || anterior->origem == mostrado->second.origem)) {
+        copia.origem = anterior->origem;
+        copia.versao = anterior->versao;
+        copia.doArquivo = anterior->pendente ? anterior->doArquivo : anterior->tabela;
+    } else if (mostrado != m_mostrados.end()) {
+        copia.origem = mostrado->second.origem;
+        copia.versao = mostrado->second.versao;
+        copia.doArquivo = mostrado->second.doArquivo;
+    } else {
+        copia.origem = novaOrigem();
     }
-    if (copia.pendente)
-        grava(caminho, copia, std::move(lugar), relato);
+    if (anterior && noArquivo(caminho, *anterior) && kvr::DataSetFile::sameRecords(anterior->tabela, copia.tabela)) {
+        // On disk already: nothing to write.
+        copia.pendente = false;
+        copia.doArquivo.reset();
+    } else {
+        grava(caminho, copia, std::nullopt, relato);
+    }
     const bool gravado = !copia.pendente;
+    m_mostrados[caminho] = {copia.origem, copia.versao, gravado ? std::optional(copia.tabela) : copia.doArquivo};
     m_copias[caminho] = std::move(copia);
     conta(relato, ato);
     return gravado;
 }
 
-std::optional<kvr::DataSetTable> ArquivosDeGanhadores::ganhadoresDe(int premio)
+std::optional<kvr::DataSetTable> ArquivosDeGanhadores::ganhadoresDe(int premio, AtoDoOperador &ato)
 {
     const QString caminho = kvr::DataFolder::resolve(Ganha::nome(premio));
-    recolheTabela();
-    const auto it = m_copias.find(caminho);
-    if (it != m_copias.end()) {
-        std::optional<ArquivoAnterior> lugar;
-        noArquivo(caminho, it->second, lugar);   // a winners file of ours put there since is newer
-        return kvr::DataSetFile::unpack(it->second.tabela);
+    fecha();
+    if (const auto it = m_copias.find(caminho); it != m_copias.end()) {
+        Copia &copia = it->second;
+        if (!copia.pendente && !noArquivo(caminho, copia) && kvr::fileKindAt(caminho) == kvr::FileKind::Regular) {
+            ArquivoAnterior lugar = leArquivoAnterior(caminho);
+            tomaOArquivo(copia, lugar);   // a winners file of ours put there since is newer
+        }
+        m_mostrados[caminho] = {copia.origem, copia.versao, copia.pendente ? copia.doArquivo : std::optional(copia.tabela)};
+        return soComCartela(kvr::DataSetFile::unpack(copia.tabela));
     }
-    if (kvr::fileKindAt(caminho) == kvr::FileKind::Missing)
+    m_mostrados.erase(caminho);
+    ArquivoAnterior lugar = leArquivoAnterior(caminho);
+    if (lugar.estado == ArquivoAnterior::Estado::Recusado)
+        throw kvr::Error(lugar.motivo);
+    if (const std::optional<PorQue> porque = porQueAfastar(lugar, false); porque && *porque != PorQue::OutroLeiaute) {
+        // Not a winners file, and nothing of the prize is held: the file goes aside,
+        // and the prize has none.
+        Copia nenhuma;
+        nenhuma.premio = premio;
+        ato.aviso(afasta(caminho, lugar, *porque, {}).texto(desfecho(nenhuma, Desfecho::SemCopia, false)));
         return std::nullopt;
-    const std::optional<kvr::FileVersion> versao = kvr::fileVersion(caminho);
-    kvr::PackedTable lida = kvr::DataSetFile::loadPacked(caminho);
-    if (lida.fields != Ganha::campos())
-        return noLeiauteDosGanhadores(kvr::DataSetFile::unpack(lida));   // shown, not held: not a file of ours
-    kvr::DataSetTable tabela = kvr::DataSetFile::unpack(lida);
-    m_copias[caminho] = Copia{premio, std::move(lida), daConferencia(premio, int(tabela.records.size())), false, false, versao};
+    }
+    if (lugar.estado != ArquivoAnterior::Estado::Lido || !lugar.conteudo)
+        return std::nullopt;   // no file, or one of other fields that holds nothing
+    if (!lugar.doLeiaute)   // a winners file from elsewhere: shown as it is, not held
+        return soComCartela(noLeiauteDosGanhadores(kvr::DataSetFile::unpack(*lugar.conteudo)));
+    Copia copia;
+    copia.premio = premio;
+    copia.tabela = std::move(*lugar.conteudo);
+    copia.origem = novaOrigem();
+    copia.versao = lugar.versao;
+    kvr::DataSetTable tabela = soComCartela(kvr::DataSetFile::unpack(copia.tabela));
+    m_mostrados[caminho] = {copia.origem, copia.versao, copia.tabela};
+    m_copias[caminho] = std::move(copia);
     return tabela;
 }

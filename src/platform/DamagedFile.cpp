@@ -76,4 +76,9 @@ QString setAsideOtherFormat(const QString &path, const QDateTime &when)
     return setAside(path, when, QStringLiteral("outro-formato"), QStringLiteral("o arquivo"));
 }
 
+QString setAsideFound(const QString &path, const QDateTime &when)
+{
+    return setAside(path, when, QStringLiteral("encontrado"), QStringLiteral("o arquivo"));
+}
+
 } // namespace kvr

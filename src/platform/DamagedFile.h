@@ -25,5 +25,8 @@ QString setAsideDamaged(const QString &path, const QDateTime &when = QDateTime::
 // The same for a file that loads but is not the data file its name says (another
 // file's fields): kept as "ganha1-outro-formato-20261213-142501.cds".
 QString setAsideOtherFormat(const QString &path, const QDateTime &when = QDateTime::currentDateTime());
+// The same for a file found at the name that the program did not put there, which it
+// must not write over: kept as "ganha1-encontrado-20261213-142501.cds".
+QString setAsideFound(const QString &path, const QDateTime &when = QDateTime::currentDateTime());
 
 } // namespace kvr

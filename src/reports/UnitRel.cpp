@@ -47,13 +47,13 @@ QString semArquivoDeGanhadores(int premio)
         .arg(kvr::DataFolder::resolve(Ganha::nome(premio)));
 }
 
-// The winners of a prize as the winners unit holds them (or its file, read); a file
-// that cannot be read throws (naming it) and is left as it is; so does a prize won
-// whose file is gone.
-QList<relatorio::Ganhador> leGanhadores(int premio, bool encerrado)
+// The winners of a prize as the winners unit holds them (or its file, read; what it
+// sets aside is told in the act); a file that cannot be read throws (naming it) and is
+// left as it is; so does a prize won whose file is gone.
+QList<relatorio::Ganhador> leGanhadores(int premio, bool encerrado, AtoDoOperador &ato)
 {
     QList<relatorio::Ganhador> ganhadores;
-    const std::optional<kvr::DataSetTable> tabela = DM->ganhadores().ganhadoresDe(premio);
+    const std::optional<kvr::DataSetTable> tabela = DM->ganhadores().ganhadoresDe(premio, ato);
     if (!tabela) {
         if (encerrado)
             throw kvr::Error(semArquivoDeGanhadores(premio));
@@ -182,7 +182,7 @@ void TFormRel::carregaGanhadores(int premio, bool encerrado, AtoDoOperador &ato)
 {
     const QScopedValueRollback<bool> abrindo(m_abrindo, true);
     std::optional<kvr::DataSetTable> ganhadores;
-    if (!ato.corre([&ganhadores, premio] { ganhadores = DM->ganhadores().ganhadoresDe(premio); }))
+    if (!ato.corre([&ganhadores, premio, &ato] { ganhadores = DM->ganhadores().ganhadoresDe(premio, ato); }))
         return;   // a file that cannot be read: named in the act's box
     if (!ganhadores) {
         if (encerrado)
@@ -294,14 +294,14 @@ void TFormRel::FormClose()
 // Rebuilds the report's data from the prize states and the winners files: prizes
 // ascending, winners by card within each. A file that cannot be read stops it and
 // leaves the old one in place.
-void TFormRel::montaTodosG()
+void TFormRel::montaTodosG(AtoDoOperador &ato)
 {
     QList<relatorio::GanhadoresDoPremio> premios;
     const int total = TableSort->active() ? TableSort->recordCount() : 0;
     for (int r = 0; r < total; ++r) {
         const int n = TableSort->valueAt(r, campo::kPremio).toInt();
         const bool encerrado = TableSort->valueAt(r, campo::kSituacao).toString() == arquivos::Sorteio::kEncerrado;
-        premios.append({n, leGanhadores(n, encerrado)});
+        premios.append({n, leGanhadores(n, encerrado, ato)});
     }
     const QList<relatorio::LinhaTodosG> linhas = relatorio::MontaTodosG(premios);
 
@@ -348,7 +348,7 @@ void TFormRel::ButtonEmiteClick()
         if (!TableSort->active() && kvr::DataFolder::exists(arquivos::Sorteio::kNome))
             TableSort->open();
         try {
-            montaTodosG();
+            montaTodosG(ato);
             montado = true;
         } catch (const kvr::DataSetWriteError &e) {
             // Made again at every emission: nothing of it is kept, and the report

@@ -84,7 +84,7 @@ private:
     // prize won (`encerrado`) whose file is gone with nothing held is told.
     void carregaGanhadores(int premio, bool encerrado, AtoDoOperador &ato);
     void semGanhador();
-    void montaTodosG();
+    void montaTodosG(AtoDoOperador &ato);
 
     int m_premio = 0;           // the prize whose winners TableGanha holds; 0: none
     bool m_abrindo = false;     // TableGanha is being filled or opened

@@ -10,6 +10,7 @@
 #include "reports/UnitRel.h"
 #include "support/Components.h"
 #include "support/Files.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/Modal.h"
 #include "support/NonRegularFiles.h"
 #include "support/PeloMenu.h"
@@ -66,8 +67,58 @@ enum class Chance { SelecaoDeOutro, SelecaoDoMesmo, Relatorio, Saida };
 enum class Ato { Pedra, SelecaoDoMesmo, SelecaoDeOutro, Relatorio, Salva, OutroPremioNoRelatorio, Emite, FechaRelatorio,
                  Saida };
 
+// What stood at a winners file's name when the program started.
+enum class Antes { Danificado, OutroArquivo, SemCartela, DeOutroLugar };
+// The act that finds it.
+enum class AtoAntes { Relatorio, Salva, Emite, Sorteio };
+// What the operator put at a winners file's name while the details typed waited.
+enum class Posto { CopiaAntiga, OutraNoite, Danificado, OMesmo };
+// Why the details waited: a link in the file's place, or a full disk.
+enum class Espera { Link, DiscoCheio };
+// The act that finds it.
+enum class AtoPosto { Relatorio, SelecaoDeOutro, Saida };
+
+// A data file of the fields and records given, as bytes.
+QByteArray arquivoDeDados(const QList<kvr::FieldDef> &campos, const std::vector<kvr::DataSetRecord> &registros)
+{
+    kvr::DataSetTable t;
+    t.fields = campos;
+    t.records = registros;
+    return kvr::DataSetFile::serialize(t);
+}
+
+// A winners file of the program's own fields: each card with the name given.
+QByteArray arquivoDeGanhadores(const QList<std::pair<QString, QString>> &ganhadores)
+{
+    std::vector<kvr::DataSetRecord> registros;
+    for (const auto &[cartela, nome] : ganhadores) {
+        kvr::DataSetRecord r(size_t(arquivos::Ganha::Campos));
+        if (!cartela.isNull())
+            r[arquivos::Ganha::Numero] = cartela;
+        r[arquivos::Ganha::Nome] = nome;
+        registros.push_back(std::move(r));
+    }
+    return arquivoDeDados(arquivos::Ganha::campos(), registros);
+}
+
+// The files set aside beside `caminho`, with the mark given ("danificado", ...).
+QStringList aParte(const QString &caminho, const QString &marca)
+{
+    const QFileInfo f(caminho);
+    QStringList l;
+    for (const QString &nome :
+         f.dir().entryList({QStringLiteral("%1-%2-*").arg(f.completeBaseName(), marca)}, QDir::Files))
+        l << f.dir().filePath(nome);
+    return l;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Antes)
+Q_DECLARE_METATYPE(AtoAntes)
+Q_DECLARE_METATYPE(Posto)
+Q_DECLARE_METATYPE(Espera)
+Q_DECLARE_METATYPE(AtoPosto)
 Q_DECLARE_METATYPE(Lugar)
 Q_DECLARE_METATYPE(Entre)
 Q_DECLARE_METATYPE(Chance)
@@ -89,6 +140,14 @@ private slots:
     void ganhoSemArquivoNemCopia();
     void arquivoQueNaoENossoFicaAParte_data();
     void arquivoQueNaoENossoFicaAParte();
+    void oQueEstavaAntesDoInicio_data();
+    void oQueEstavaAntesDoInicio();
+    void postoEnquantoOsDadosEsperam_data();
+    void postoEnquantoOsDadosEsperam();
+    void postoComAJanelaAberta_data();
+    void postoComAJanelaAberta();
+    void saidaNomeiaOsGanhadoresSemArquivo();
+    void pastaNoLugarDitaUmaVez();
 
 private:
     // The report window's "Salva" with the name typed for the winner of the prize it
@@ -133,7 +192,9 @@ void TestCopiaDosGanhadores::guardadosNaoSePerdem()
     m_menu.preparaSorteio(2);
     m_menu.ganha(1);
     const QString caminho = arquivo(1);
-    const QString guardados = QStringLiteral("\"%1\" (os dados digitados do ganhador do 1o. prêmio)").arg(caminho);
+    // The winner is in no file while the link or the folder stands: it is named with
+    // the details typed.
+    const QString guardados = QStringLiteral("\"%1\" (1 ganhador do 1o. prêmio e os dados digitados dele)").arg(caminho);
     std::optional<LaidTarget> link;
     m_menu.noRelatorio([&](TFormRel *r) {
         QVERIFY(QFile::remove(caminho));
@@ -164,7 +225,8 @@ void TestCopiaDosGanhadores::guardadosNaoSePerdem()
     ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), entre == Entre::SorteioAbertoEFechado ? 0 : 1);
     for (const QString &texto : std::as_const(ditas))
-        QVERIFY2(texto.contains(guardados) && !texto.contains(QStringLiteral("1 ganhador")), qPrintable(texto));
+        QVERIFY2(texto.contains(guardados) && !texto.contains(QStringLiteral("(1 ganhador do 1o. prêmio)")),
+                 qPrintable(texto));
 
     // "Relatório" while it still stands: not opened, and said why.
     m_menu.dialogos->clearRequests();
@@ -409,13 +471,387 @@ void TestCopiaDosGanhadores::arquivoQueNaoENossoFicaAParte()
     QCOMPARE(fileBytes(m_menu.pasta->filePath(copias.first())), bytes);
     const QStringList ditas = caixas(*m_menu.dialogos);
     QCOMPARE(ditas.size(), 1);
-    QVERIFY2(ditas.first().contains(QStringLiteral("\"ganha1.cds\" %1 e foi guardado como \"%2\"")
-                                        .arg(danificado ? QStringLiteral("estava danificado")
+    QVERIFY2(ditas.first().contains(QStringLiteral("\"%1\" %2 e foi guardado como \"%3\"")
+                                        .arg(caminho,
+                                             danificado ? QStringLiteral("estava danificado")
                                                         : QStringLiteral("não era um arquivo de ganhadores (os campos "
                                                                          "dele são de outro arquivo de dados)"),
-                                             copias.first())),
+                                             m_menu.pasta->filePath(copias.first()))),
              qPrintable(ditas.first()));
     QCOMPARE(nomeNoArquivo(caminho), doRelatorio ? QStringLiteral("Dora") : QString());
+}
+
+void TestCopiaDosGanhadores::oQueEstavaAntesDoInicio_data()
+{
+    QTest::addColumn<Antes>("antes");
+    QTest::addColumn<AtoAntes>("ato");
+    const std::pair<const char *, Antes> antes[] = {{"danificado", Antes::Danificado},
+                                                    {"premios.cds copiado", Antes::OutroArquivo},
+                                                    {"um registro sem cartela", Antes::SemCartela},
+                                                    {"ganhadores de outro lugar", Antes::DeOutroLugar}};
+    const std::pair<const char *, AtoAntes> atos[] = {{"\"Relatório\"", AtoAntes::Relatorio},
+                                                      {"\"Salva\"", AtoAntes::Salva},
+                                                      {"\"Emite o relatório\"", AtoAntes::Emite},
+                                                      {"\"Sorteio\"", AtoAntes::Sorteio}};
+    for (const auto &[nomeAntes, a] : antes)
+        for (const auto &[nomeAto, ato] : atos)
+            QTest::addRow("%s, %s", nomeAntes, nomeAto) << a << ato;
+}
+
+// Prizes 1 and 2 won in an earlier run. Before this one, something was put at a winners
+// file's name (prize 1's; prize 2's for "Emite o relatório", the report window opening
+// on prize 1): a damaged file, another data file, a winners file of the program's with
+// a record that names no card, or a winners file from elsewhere (other fields, found by
+// name). The first act that reads it treats it as every act does: a damaged file or
+// another data file is set aside under a name of its own and told with its full path
+// and the system's text, and the prize is then one won without its file (the report
+// window names it and does not emit the report; the draw builds the winners again from
+// the calls and says the details typed are lost). Nothing blank is ever shown, printed
+// or written as a winner; a winners file from elsewhere is shown as it is.
+void TestCopiaDosGanhadores::oQueEstavaAntesDoInicio()
+{
+    QFETCH(Antes, antes);
+    QFETCH(AtoAntes, ato);
+    m_menu.preparaSorteio(2);
+    m_menu.ganha(1);
+    m_menu.ganha(2);
+    QVERIFY(m_menu.saiSemPergunta());
+    m_menu.encerraPrograma();
+
+    const int premio = ato == AtoAntes::Emite ? 2 : 1;
+    const QString caminho = arquivo(premio);
+    QByteArray bytes;
+    switch (antes) {
+    case Antes::Danificado:
+        bytes = QByteArray("estragado");
+        break;
+    case Antes::OutroArquivo:
+        bytes = fileBytes(m_menu.pasta->filePath(QStringLiteral("premios.cds")));
+        break;
+    case Antes::SemCartela:
+        bytes = arquivoDeGanhadores({{kGanhador, QStringLiteral("Dora")}, {QString(), QStringLiteral("Ninguém")}});
+        break;
+    case Antes::DeOutroLugar:
+        bytes = arquivoDeDados({{QStringLiteral("NOME"), kvr::FieldType::String, 60},
+                                {QStringLiteral("numero"), kvr::FieldType::String, 10}},
+                               {{QStringLiteral("Zé"), kGanhador}});
+        break;
+    }
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(QFile::remove(caminho));
+    QVERIFY(m_menu.pasta->write(QFileInfo(caminho).fileName(), bytes));
+    m_menu.dialogos->clearRequests();
+    m_menu.reinicia();
+
+    int linhas = -1;   // the winners the report window shows of prize 1
+    switch (ato) {
+    case AtoAntes::Relatorio:
+    case AtoAntes::Salva:
+    case AtoAntes::Emite:
+        m_menu.noRelatorio([&](TFormRel *r) {
+            linhas = r->GridGanha->model()->rowCount();
+            if (ato == AtoAntes::Salva)
+                clica(r->BitBtn1);
+            else if (ato == AtoAntes::Emite)
+                clica(r->ButtonEmite);
+        });
+        break;
+    case AtoAntes::Sorteio:
+        m_menu.noSorteio([this](TFormSorteio *w) {
+            m_menu.dialogos->answerNo();   // not restarted: its winners are checked again
+            selecionaPremio(w, 1);
+            QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+        });
+        break;
+    }
+    const QStringList ditas = caixas(*m_menu.dialogos);
+    const bool afastado = antes == Antes::Danificado || antes == Antes::OutroArquivo;
+    const QString marca = antes == Antes::Danificado ? QStringLiteral("danificado") : QStringLiteral("outro-formato");
+    const bool relatorio = ato != AtoAntes::Sorteio;
+    const bool daOutroLugarNoSorteio = antes == Antes::DeOutroLugar && !relatorio;   // set aside by the write
+
+    if (!afastado && !daOutroLugarNoSorteio) {
+        QVERIFY2(ditas.isEmpty(), qPrintable(ditas.join(QStringLiteral("\n---\n"))));
+        QCOMPARE(aParte(caminho, QStringLiteral("*")), QStringList());
+        if (relatorio)
+            QCOMPARE(linhas, 1);   // the winner; the record without a card is none
+        if (ato == AtoAntes::Emite) {
+            QCOMPARE(m_menu.dialogos->previews().size(), 1);
+            kvr::ClientDataSet todos;
+            todos.setFileName(arquivos::TodosG::kNome);
+            todos.open();
+            QCOMPARE(todos.recordCount(), 2);   // one winner of each prize
+            QVERIFY(todos.locate(campo::kPremio, {2}));
+            QCOMPARE(todos.fieldValue(campo::kNumero).toString(), kGanhador);
+            QCOMPARE(todos.fieldValue(campo::kNome).toString(),
+                     antes == Antes::SemCartela ? QStringLiteral("Dora") : QStringLiteral("Zé"));
+        }
+        if (ato == AtoAntes::Sorteio) {
+            QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Dora"));
+            QCOMPARE(kvr::DataSetFile::load(caminho).records.size(), size_t(1));
+        } else {
+            QCOMPARE(fileBytes(caminho), bytes);   // only read
+        }
+        return;
+    }
+
+    // Set aside, with its bytes, and told once, in the act that found it.
+    const QStringList copias = aParte(caminho, daOutroLugarNoSorteio ? QStringLiteral("outro-formato") : marca);
+    QCOMPARE(copias.size(), 1);
+    QCOMPARE(fileBytes(copias.first()), bytes);
+    QCOMPARE(ditas.size(), 1);
+    const QString &texto = ditas.first();
+    QStringList partes{QStringLiteral("\"%1\"").arg(caminho), QStringLiteral("foi guardado como \"%1\"").arg(copias.first())};
+    if (afastado)
+        partes << QStringLiteral("Detalhe técnico: ");
+    if (relatorio) {
+        partes << QStringLiteral("O %1o. prêmio foi encerrado com ganhador").arg(premio);
+        QVERIFY(!QFileInfo::exists(caminho));   // nothing blank written in its place
+        QCOMPARE(m_menu.dialogos->previews().size(), 0);
+        if (premio == 1)
+            QCOMPARE(linhas, 0);
+        if (ato == AtoAntes::Emite)
+            partes << QStringLiteral("O relatório não foi emitido");
+    } else if (afastado) {
+        partes << QStringLiteral("refeitos a partir das pedras chamadas") << QStringLiteral("não puderam ser recuperados");
+        QCOMPARE(nomeNoArquivo(caminho), QString());
+    } else {
+        // A winners file from elsewhere is replaced by one of the program's own
+        // fields, with the details found in it.
+        QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Zé"));
+    }
+    for (const QString &parte : std::as_const(partes))
+        QVERIFY2(texto.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + texto));
+    QVERIFY2(!texto.contains(QStringLiteral("\n\nDetalhe técnico")) || texto.indexOf(QStringLiteral("Detalhe técnico"))
+                                                                           > texto.lastIndexOf(QStringLiteral("\n\n")),
+             qPrintable(texto));   // the system's text comes last
+}
+
+void TestCopiaDosGanhadores::postoEnquantoOsDadosEsperam_data()
+{
+    QTest::addColumn<Espera>("espera");
+    QTest::addColumn<Posto>("posto");
+    QTest::addColumn<AtoPosto>("ato");
+    const std::pair<const char *, Espera> esperas[] = {{"link", Espera::Link}, {"disco cheio", Espera::DiscoCheio}};
+    const std::pair<const char *, Posto> postos[] = {{"uma cópia antiga", Posto::CopiaAntiga},
+                                                     {"os ganhadores de outra noite", Posto::OutraNoite},
+                                                     {"um arquivo danificado", Posto::Danificado},
+                                                     {"o próprio arquivo de volta", Posto::OMesmo}};
+    const std::pair<const char *, AtoPosto> atos[] = {{"\"Relatório\"", AtoPosto::Relatorio},
+                                                      {"outro prêmio selecionado", AtoPosto::SelecaoDeOutro},
+                                                      {"a saída", AtoPosto::Saida}};
+    for (const auto &[nomeEspera, espera] : esperas)
+        for (const auto &[nomePosto, posto] : postos)
+            for (const auto &[nomeAto, ato] : atos)
+                QTest::addRow("%s, %s, %s", nomeEspera, nomePosto, nomeAto) << espera << posto << ato;
+}
+
+// Prize 1 won; in "Relatório" the name typed is kept by "Salva" (a link at the winners
+// file, or a full disk), as the box says. The operator then puts a file at the name
+// (an older copy, another evening's winners, a damaged file), and the next act
+// ("Relatório", another prize selected, the exit) sets it aside under a name of its
+// own, tells it, and writes the winner with the name kept. The very file that was
+// there before, put back, is the program's own: it is written over, and nothing is
+// told.
+void TestCopiaDosGanhadores::postoEnquantoOsDadosEsperam()
+{
+    QFETCH(Espera, espera);
+    QFETCH(Posto, posto);
+    QFETCH(AtoPosto, ato);
+    m_menu.preparaSorteio(2);
+    m_menu.ganha(1);
+    const QString caminho = arquivo(1);
+    const QByteArray doSorteio = fileBytes(caminho);
+    std::optional<LaidTarget> link;
+    std::optional<LimiteDeArquivo> discoCheio;
+    m_menu.noRelatorio([&](TFormRel *r) {
+        if (espera == Espera::Link) {
+            QVERIFY(QFile::remove(caminho));
+            QVERIFY(link.emplace(UnsafeTarget::LinkToNothing, caminho).laid());
+        } else {
+            QVERIFY(discoCheio.emplace(64).baixado());
+        }
+        digitaNome(r, QStringLiteral("Dora"));
+        clica(r->BitBtn1);
+    });
+    QVERIFY(!caixas(*m_menu.dialogos).isEmpty());
+    QVERIFY2(caixas(*m_menu.dialogos).first().contains(QStringLiteral("Continua guardado no sistema")),
+             qPrintable(caixas(*m_menu.dialogos).first()));
+
+    // The operator takes the link away, or frees the disk, and puts a file there.
+    link.reset();
+    if (discoCheio)
+        QVERIFY(discoCheio->restaura());
+    QByteArray bytes;
+    switch (posto) {
+    case Posto::CopiaAntiga:
+        bytes = arquivoDeGanhadores({{kGanhador, QStringLiteral("Antigo")}});
+        break;
+    case Posto::OutraNoite:
+        bytes = arquivoDeGanhadores({{QStringLiteral("000007-8 "), QStringLiteral("Outro")}});
+        break;
+    case Posto::Danificado:
+        bytes = QByteArray("estragado");
+        break;
+    case Posto::OMesmo:
+        bytes = doSorteio;
+        break;
+    }
+    QVERIFY(!QFileInfo(caminho).isSymLink());
+    QVERIFY(m_menu.pasta->write(QFileInfo(caminho).fileName(), bytes));
+    m_menu.dialogos->clearRequests();
+
+    switch (ato) {
+    case AtoPosto::Relatorio:
+        QCOMPARE(closeModalOpenedBy([] { clica(FormMenu->LabelRel); }), QStringLiteral("FormRel"));
+        break;
+    case AtoPosto::SelecaoDeOutro:
+        m_menu.noSorteio([](TFormSorteio *w) { selecionaPremio(w, 2); });
+        break;
+    case AtoPosto::Saida:
+        m_menu.dialogos->answerYes();
+        QVERIFY(fechaOMenu());
+        break;
+    }
+    const QStringList ditas = caixas(*m_menu.dialogos);
+    QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Dora"));
+    if (posto == Posto::OMesmo) {
+        QCOMPARE(ditas, QStringList());
+        QCOMPARE(aParte(caminho, QStringLiteral("*")), QStringList());
+        return;
+    }
+    const QStringList copias =
+        aParte(caminho, posto == Posto::Danificado ? QStringLiteral("danificado") : QStringLiteral("encontrado"));
+    QCOMPARE(copias.size(), 1);
+    QCOMPARE(fileBytes(copias.first()), bytes);
+    QCOMPARE(ditas.size(), 1);
+    QStringList partes{QStringLiteral("\"%1\"").arg(caminho), QStringLiteral("foi guardado como \"%1\"").arg(copias.first()),
+                       QStringLiteral("os ganhadores do 1o. prêmio e os dados digitados deles foram gravados no lugar dele")};
+    if (posto != Posto::Danificado)
+        partes << QStringLiteral("foi posto no lugar enquanto o sistema guardava");
+    for (const QString &parte : std::as_const(partes))
+        QVERIFY2(ditas.first().contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + ditas.first()));
+}
+
+void TestCopiaDosGanhadores::postoComAJanelaAberta_data()
+{
+    QTest::addColumn<Posto>("posto");
+    QTest::newRow("uma cópia antiga") << Posto::CopiaAntiga;
+    QTest::newRow("os ganhadores de outra noite") << Posto::OutraNoite;
+    QTest::newRow("o próprio arquivo de novo") << Posto::OMesmo;
+}
+
+// The report window shows prize 1's winner and the operator types a name; meanwhile a
+// winners file is put at the name. "Salva" sets it aside under a name of its own before
+// it writes the name, and tells it; the very file the window read, put there again,
+// is written over without a word.
+void TestCopiaDosGanhadores::postoComAJanelaAberta()
+{
+    QFETCH(Posto, posto);
+    m_menu.preparaSorteio(1);
+    m_menu.ganha(1);
+    const QString caminho = arquivo(1);
+    const QByteArray bytes = posto == Posto::CopiaAntiga  ? arquivoDeGanhadores({{kGanhador, QStringLiteral("Antigo")}})
+                             : posto == Posto::OutraNoite ? arquivoDeGanhadores({{QStringLiteral("000007-8 "), QString()}})
+                                                          : fileBytes(caminho);
+    m_menu.dialogos->clearRequests();
+    m_menu.noRelatorio([&](TFormRel *r) {
+        digitaNome(r, QStringLiteral("Dora"));
+        QVERIFY(QFile::remove(caminho));
+        QVERIFY(m_menu.pasta->write(QFileInfo(caminho).fileName(), bytes));
+        clica(r->BitBtn1);
+        QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Dora"));
+    });
+    const QStringList ditas = caixas(*m_menu.dialogos);
+    const QStringList copias = aParte(caminho, QStringLiteral("encontrado"));
+    if (posto == Posto::OMesmo) {
+        QCOMPARE(ditas, QStringList());
+        QCOMPARE(copias, QStringList());
+        return;
+    }
+    QCOMPARE(copias.size(), 1);
+    QCOMPARE(fileBytes(copias.first()), bytes);
+    QCOMPARE(ditas.size(), 1);
+    QVERIFY2(ditas.first().contains(QStringLiteral("\"%1\" foi posto no lugar enquanto o sistema guardava").arg(caminho))
+                 && ditas.first().contains(copias.first()),
+             qPrintable(ditas.first()));
+}
+
+// Prize 1's winner named in "Relatório"; there, on a full disk, a damaged file stands at
+// the name when "Salva" is pressed: it is set aside (said with the full path, the
+// system's text, and that the winners are kept), and the new file is refused. The
+// winner is then in no file: the exit names it with the details typed.
+void TestCopiaDosGanhadores::saidaNomeiaOsGanhadoresSemArquivo()
+{
+    m_menu.preparaSorteio(1);
+    m_menu.ganha(1);
+    const QString caminho = arquivo(1);
+    std::optional<LimiteDeArquivo> discoCheio;
+    m_menu.dialogos->clearRequests();
+    m_menu.noRelatorio([&](TFormRel *r) {
+        digitaNome(r, QStringLiteral("Dora"));
+        QVERIFY(m_menu.pasta->write(QFileInfo(caminho).fileName(), QByteArray("estragado")));
+        QVERIFY(discoCheio.emplace(64).baixado());
+        clica(r->BitBtn1);
+    });
+    const QStringList copias = aParte(caminho, QStringLiteral("danificado"));
+    QCOMPARE(copias.size(), 1);
+    const QStringList ditas = caixas(*m_menu.dialogos);
+    QVERIFY(!ditas.isEmpty());
+    for (const QString &parte :
+         {QStringLiteral("\"%1\" estava danificado e foi guardado como \"%2\"").arg(caminho, copias.first()),
+          QStringLiteral("os ganhadores do 1o. prêmio e os dados digitados deles não puderam ser gravados no lugar "
+                         "dele e continuam guardados no sistema"),
+          QStringLiteral("\"%1\" (1 ganhador do 1o. prêmio e os dados digitados dele)").arg(caminho)})
+        QVERIFY2(ditas.first().contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + ditas.first()));
+    // The system's texts last: why the file was set aside, and why the write failed.
+    const QString tecnicos = ditas.first().mid(ditas.first().indexOf(QStringLiteral("\n\nDetalhe técnico:")));
+    QVERIFY2(tecnicos.contains(QStringLiteral("inválido")) && tecnicos.count(QStringLiteral("\n\n")) == 1,
+             qPrintable(ditas.first()));
+
+    m_menu.dialogos->clearRequests();
+    m_menu.dialogos->answerYes().answerNo();
+    QVERIFY(!fechaOMenu());
+    const QString pergunta = m_menu.dialogos->lastMessage().text;
+    QVERIFY2(pergunta.contains(QStringLiteral("\"%1\" (1 ganhador do 1o. prêmio e os dados digitados dele)").arg(caminho)),
+             qPrintable(pergunta));
+    QVERIFY(discoCheio->restaura());
+    QVERIFY(m_menu.saiSemPergunta());
+    QCOMPARE(nomeNoArquivo(caminho), QStringLiteral("Dora"));
+}
+
+// A folder at prize 1's winners file before anyone won: nothing is lost while there is
+// no winner to write, so the first ball tells it and the next ones do not; the winning
+// ball tells it again, with the winner kept.
+void TestCopiaDosGanhadores::pastaNoLugarDitaUmaVez()
+{
+    m_menu.preparaSorteio(1);
+    const QString caminho = arquivo(1);
+    QVERIFY(QDir().mkdir(caminho));
+    m_menu.noSorteio([&](TFormSorteio *w) {
+        selecionaPremio(w, 1);
+        DrawFixture::clica(w->PanelSel);
+        const QList<int> numeros = numerosDoCartao(1234, 0);
+        QList<int> outros;
+        for (int n = 1; outros.size() < 3; ++n)
+            if (!numeros.contains(n))
+                outros << n;
+        for (int n : outros)
+            chamaPedra(w, n);
+        QStringList ditas = caixas(*m_menu.dialogos);
+        QCOMPARE(ditas.size(), 1);
+        QVERIFY2(ditas.first().contains(QStringLiteral("\"%1\" (a conferência do 1o. prêmio)").arg(caminho)),
+                 qPrintable(ditas.first()));
+        m_menu.dialogos->clearRequests();
+        for (int n : numeros)
+            chamaPedra(w, n);
+        QCOMPARE(w->PanelGanhou->text(), QStringLiteral("1"));
+        ditas = caixas(*m_menu.dialogos);
+        QCOMPARE(ditas.size(), 1);
+        QVERIFY2(ditas.first().contains(QStringLiteral("\"%1\" (1 ganhador do 1o. prêmio)").arg(caminho)),
+                 qPrintable(ditas.first()));
+    });
+    QVERIFY(QFileInfo(caminho).isDir());
 }
 
 QTEST_MAIN(TestCopiaDosGanhadores)

@@ -82,6 +82,16 @@ void reescreveComDiscoCheio(ArquivosDeGanhadores &arquivos, int premio, const QS
     QVERIFY(limite.restaura());
 }
 
+// True while the unit keeps winners that their files do not hold: tried again on a disk
+// that takes no file, they are refused and kept.
+bool guardaAlgo(ArquivosDeGanhadores &arquivos)
+{
+    LimiteDeArquivo limite(16);
+    QStringList avisos;
+    const bool recusados = !arquivos.gravaPendentes(avisos).vazia();
+    return limite.restaura() && recusados;
+}
+
 QStringList cartelasNoArquivo(const QString &caminho)
 {
     QStringList l;
@@ -184,6 +194,8 @@ void TestArquivoDeGanhadores::arquivoAnterior()
     QTEST(detalhes, "detalhes");
     if (a.estado == ArquivoAnterior::Estado::Danificado || a.estado == ArquivoAnterior::Estado::Recusado)
         QVERIFY2(a.motivo.contains(caminho), qPrintable(a.motivo));
+    else if (a.estado == ArquivoAnterior::Estado::Lido && !a.doLeiaute)
+        QVERIFY2(a.motivo.startsWith(QStringLiteral("campos do arquivo: ")), qPrintable(a.motivo));   // told when set aside
     else
         QVERIFY(a.motivo.isEmpty());
     if (cano)
@@ -261,7 +273,7 @@ void TestArquivoDeGanhadores::copiaMaisNovaQueOArquivo()
         QTEST(t.records[0][Ganha::Nome].toString(), "esperado");
     } else {
         QCOMPARE(link->changed(), QString());
-        QVERIFY(arquivos.haPendentes());
+        QVERIFY(guardaAlgo(arquivos));
         QVERIFY2(texto.contains(caminho) && texto.contains(QStringLiteral("1 ganhador do 1o. prêmio")), qPrintable(texto));
     }
     if (mudanca == QLatin1String("nada"))
@@ -275,7 +287,8 @@ void TestArquivoDeGanhadores::copiaMaisNovaQueOArquivo()
         QCOMPARE(copias.size(), 1);
         QVERIFY(copias.first().startsWith(aParte));
         QCOMPARE(bytesDe(pasta.filePath(copias.first())), antes);
-        QVERIFY2(texto.contains(QStringLiteral("foi guardado como \"%1\"").arg(copias.first())), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("foi guardado como \"%1\"").arg(pasta.filePath(copias.first()))),
+                 qPrintable(texto));
     }
 }
 
@@ -328,7 +341,7 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
     }
     QCOMPARE(bytesDe(caminho), vazio);
     QCOMPARE(tabela.recordCount(), 1);
-    QVERIFY(arquivos.haPendentes());
+    QVERIFY(guardaAlgo(arquivos));
 
     const QByteArray estragado("estragado");
     std::optional<LaidTarget> posto;
@@ -381,7 +394,7 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
     if (lugar == Lugar::Vazio || lugar == Lugar::Danificado) {
         // Written: the place was free, or the damaged file was set aside first.
         QCOMPARE(cartelasNoArquivo(caminho), QStringList{ganhador});
-        QVERIFY(!arquivos.haPendentes());
+        QVERIFY(!guardaAlgo(arquivos));
         if (lugar == Lugar::Danificado) {
             const QStringList aParte = QDir(pasta.path()).entryList({QStringLiteral("ganha2-danificado-*")});
             QCOMPARE(aParte.size(), 1);
@@ -416,14 +429,14 @@ void TestArquivoDeGanhadores::guardadosNuncaPorCimaDoQueNaoENosso()
         QVERIFY(!tabela.active());
         return;
     }
-    QVERIFY(arquivos.haPendentes());
+    if (mesmo)
+        QCOMPARE(tabela.recordCount(), 1);   // shown all the same
+    QVERIFY(guardaAlgo(arquivos));
     QVERIFY2(texto.contains(caminho) && texto.contains(QStringLiteral("1 ganhador do 2o. prêmio")), qPrintable(texto));
     const kvr::FailureKind tipo = lugar == Lugar::Link ? kvr::FailureKind::SymbolicLink
                                   : lugar == Lugar::Cano ? kvr::FailureKind::NotARegularFile
                                                          : kvr::FailureKind::IsFolder;
     QVERIFY2(texto.contains(kvr::failureRemedy(tipo)), qPrintable(texto));
-    if (mesmo)
-        QCOMPARE(tabela.recordCount(), 1);   // shown all the same
 }
 
 // A check without a winner whose file holds none leaves the file as it is: a full disk
@@ -445,7 +458,7 @@ void TestArquivoDeGanhadores::semGanhadorNadaMuda()
         reescreveComDiscoCheio(*arquivos, 3, {}, ato, 16);
     }
     QVERIFY2(ato.encerra().isEmpty(), "a check without a winner told something");
-    QVERIFY(!arquivos->haPendentes());
+    QVERIFY(!guardaAlgo(*arquivos));
     QCOMPARE(bytesDe(caminho), antes);
 }
 
@@ -463,13 +476,13 @@ void TestArquivoDeGanhadores::detalhesDosGuardadosPassamAdiante()
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Maria")})});
     AtoDoOperador ato;
     reescreveComDiscoCheio(arquivos, 2, {ganhador, outro}, ato);   // carries "Maria", kept
-    QVERIFY(arquivos.haPendentes());
+    QVERIFY(guardaAlgo(arquivos));
     // Another prize takes the table: prize 2's winners stay kept by file.
     arquivos.reescreve(1, 0, comGanhadores({}), ato);
-    QVERIFY(!arquivos.haPendentes());   // and written there, the disk being free
+    QVERIFY(!guardaAlgo(arquivos));   // and written there, the disk being free
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Maria")})});
     reescreveComDiscoCheio(arquivos, 2, {ganhador, outro}, ato);
-    QVERIFY(arquivos.haPendentes());
+    QVERIFY(guardaAlgo(arquivos));
     // The file is changed behind the kept winners: the check takes the kept ones.
     gravaArquivo(caminho, Ganha::campos(), {registro(ganhador, {QStringLiteral("Outra")})});
     DetalhesGuardados recebidos;

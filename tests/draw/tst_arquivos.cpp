@@ -421,7 +421,8 @@ void TestArquivos::ganhadoresRecusadosFicamGuardados()
         QCOMPARE(fileBytes(f.folder->filePath(copias.first())), estragado);
         QCOMPARE(avisos.size(), 1);
         QVERIFY2(avisos.first().contains(
-                     QStringLiteral("\"ganha2.cds\" estava danificado e foi guardado como \"%1\"").arg(copias.first())),
+                     QStringLiteral("\"%1\" estava danificado e foi guardado como \"%2\"")
+                         .arg(arquivo, f.folder->filePath(copias.first()))),
                  qPrintable(avisos.first()));
     } else if (chance == QLatin1String("relatório") || chance == QLatin1String("saída")) {
         QCOMPARE(avisos, QStringList());

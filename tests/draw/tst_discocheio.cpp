@@ -323,7 +323,8 @@ void TestDiscoCheio::lugarDosGuardadosTomado()
     if (lugar == Lugar::Danificado) {
         QCOMPARE(copia.size(), 1);
         QCOMPARE(fileBytes(f.folder->filePath(copia.first())), kEstragado);
-        QVERIFY2(dito.contains(QStringLiteral("foi guardado como \"%1\"").arg(copia.first())), qPrintable(dito));
+        QVERIFY2(dito.contains(QStringLiteral("foi guardado como \"%1\"").arg(f.folder->filePath(copia.first()))),
+                 qPrintable(dito));
         QCOMPARE(DrawFixture::numerosGanhadores(2), QStringList{ganhador});
     } else {
         QCOMPARE(link->changed(), QString());

@@ -152,6 +152,7 @@ private slots:
     void conferenciaLevaOsDadosGuardados();
     void danificadoNoLugar_data();
     void danificadoNoLugar();
+    void arquivoDanificado_data();
     void arquivoDanificado();
     void sorteioDanificado();
     void dadosDoRelatorioSemArquivo();
@@ -321,6 +322,14 @@ public:
         }
         return kvr::FailureKind::Other;
     }
+    // What the box names of what it keeps: the name typed while the file still holds
+    // the winner; the winner itself too when the cause took the file's place.
+    QString guardado() const
+    {
+        return m_causa == Causa::DiscoCheio || m_causa == Causa::SoLeitura
+                   ? QStringLiteral("os dados digitados do ganhador do 1o. prêmio")
+                   : QStringLiteral("1 ganhador do 1o. prêmio e os dados digitados dele");
+    }
     // Empty while what was laid is as it was laid (nothing written over it).
     QString mudou() const
     {
@@ -413,7 +422,7 @@ void TestReportWindow::salvaRecusada()
         QCOMPARE(obstaculo.mudou(), QString());
         QVERIFY(obstaculo.tira());
         QCOMPARE(dialogos.messages().size(), 1);
-        confereCaixa(dialogos.lastMessage(), arquivo, obstaculo.tipo());
+        confereCaixa(dialogos.lastMessage(), arquivo, obstaculo.tipo(), obstaculo.guardado());
     }
     QCOMPARE(j.nome(), QStringLiteral("Dora"));
     j.clica("BitBtn1");
@@ -592,7 +601,7 @@ void TestReportWindow::relatorioComDadosGuardados()
     QVERIFY(link.posto());
     j.clica("ButtonEmite");
     QCOMPARE(dialogos.messages().size(), 1);
-    confereCaixa(dialogos.lastMessage(), arquivo, kvr::FailureKind::SymbolicLink);
+    confereCaixa(dialogos.lastMessage(), arquivo, kvr::FailureKind::SymbolicLink, link.guardado());
     QCOMPARE(dialogos.previews().size(), 1);
     kvr::ClientDataSet todos;
     todos.setFileName(arquivos::TodosG::kNome);
@@ -640,7 +649,12 @@ void TestReportWindow::conferenciaLevaOsDadosGuardados()
     QCOMPARE(ato.encerra(), QString());
     QCOMPARE(recebidos.value(kNumA)[0], QStringLiteral("Dora"));
     QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
-    QVERIFY(!DM->ganhadores().haPendentes());
+    // Nothing is left kept: another chance finds nothing to write.
+    const std::optional<kvr::FileVersion> escrito = kvr::fileVersion(arquivo);
+    AtoDoOperador depois(QuandoSeGrava::NoSorteio);
+    DM->ganhadores().gravaPendentes(depois);
+    QCOMPARE(depois.encerra(), QString());
+    QCOMPARE(kvr::fileVersion(arquivo), escrito);
 }
 
 void TestReportWindow::danificadoNoLugar_data()
@@ -691,26 +705,64 @@ void TestReportWindow::danificadoNoLugar()
     QCOMPARE(fileBytes(pasta.filePath(copias.first())), estragado);
     QCOMPARE(dialogos.messages().size(), 1);
     const QString t = dialogos.lastMessage().text;
-    QVERIFY2(t.contains(QStringLiteral("\"ganha1.cds\" estava danificado e foi guardado como \"%1\"").arg(copias.first())),
+    QVERIFY2(t.contains(QStringLiteral("\"%1\" estava danificado e foi guardado como \"%2\"")
+                            .arg(pasta.filePath(arquivos::Ganha::nome(1)), pasta.filePath(copias.first()))),
              qPrintable(t));
     QCOMPARE(nomesNoArquivo(1).value(kNumA), QStringLiteral("Dora"));
 }
 
+void TestReportWindow::arquivoDanificado_data()
+{
+    QTest::addColumn<bool>("encerrado");   // prize 2 was won
+    QTest::newRow("prêmio encerrado") << true;
+    QTest::newRow("prêmio sem ganhador") << false;
+}
+
+// A damaged winners file found when the report is emitted, with nothing of its prize
+// held: it is set aside under a name of its own, which the box gives with the system's
+// text. A prize won is then a prize without its file: named, and the report is not
+// emitted without its winners; a prize nobody won has none to lose.
 void TestReportWindow::arquivoDanificado()
 {
+    QFETCH(bool, encerrado);
     TempDataFolder pasta;
     ScriptedDialogs dialogos;
     gravaSorteio({{1, QStringLiteral("Moto"), {5}}, {2, QStringLiteral("TV"), {9}}});
+    if (encerrado) {
+        kvr::ClientDataSet t;
+        t.setFileName(arquivos::Sorteio::kNome);
+        t.open();
+        QVERIFY(t.locate(campo::kPremio, {2}));
+        t.edit();
+        t.setFieldValue(campo::kSituacao, arquivos::Sorteio::kEncerrado);
+        t.post();
+        t.close();
+    }
     gravaGanhadores(1, {kNumA});
     pasta.write(arquivos::Ganha::nome(2), QByteArray("damaged winners"));
     pasta.write(arquivos::TodosG::kNome, QByteArray("earlier report"));
     Janela j;
     QTest::mouseClick(component(j.form, QStringLiteral("ButtonEmite")), Qt::LeftButton);
+    const QStringList copias = QDir(pasta.path()).entryList({QStringLiteral("ganha2-danificado-*")});
+    QCOMPARE(copias.size(), 1);
+    QCOMPARE(fileBytes(pasta.filePath(copias.first())), QByteArray("damaged winners"));
+    QVERIFY(!QFileInfo::exists(pasta.filePath(arquivos::Ganha::nome(2))));
     QCOMPARE(dialogos.messages().size(), 1);
-    QVERIFY(dialogos.lastMessage().text.contains(arquivos::naPasta(arquivos::Ganha::nome(2))));
-    QVERIFY(dialogos.previews().isEmpty());
-    QCOMPARE(fileBytes(pasta.filePath(arquivos::TodosG::kNome)), QByteArray("earlier report"));
-    QCOMPARE(fileBytes(pasta.filePath(arquivos::Ganha::nome(2))), QByteArray("damaged winners"));
+    const QString t = dialogos.lastMessage().text;
+    for (const QString &parte :
+         {QStringLiteral("\"%1\" estava danificado e foi guardado como \"%2\"")
+              .arg(pasta.filePath(arquivos::Ganha::nome(2)), pasta.filePath(copias.first())),
+          QStringLiteral("Detalhe técnico: ")})
+        QVERIFY2(t.contains(parte), qPrintable(parte + QStringLiteral(" not in: ") + t));
+    if (encerrado) {
+        QVERIFY2(t.contains(QStringLiteral("O 2o. prêmio foi encerrado com ganhador")) && t.contains(QStringLiteral(
+                                                                                               "O relatório não foi emitido")),
+                 qPrintable(t));
+        QVERIFY(dialogos.previews().isEmpty());
+        QCOMPARE(fileBytes(pasta.filePath(arquivos::TodosG::kNome)), QByteArray("earlier report"));
+    } else {
+        QCOMPARE(dialogos.previews().size(), 1);
+    }
 }
 
 void TestReportWindow::sorteioDanificado()
