@@ -1180,19 +1180,15 @@ bool ClientDataSet::saveToFileIfDifferent()
 
 bool ClientDataSet::holdsSameAs(const PackedTable &file) const
 {
-    if (!d->active || d->table.fields != file.fields || size_t(d->records()) != file.records.size())
+    if (!d->active)
         return false;
-    const char *mine = d->table.arena.constData();
-    const char *theirs = file.arena.constData();
-    size_t i = 0;
-    bool same = true;
-    d->rows.forEach([&](int, const RecordSpan &span) {
-        const RecordSpan &other = file.records[i++];
-        same = span.size == other.size
-               && std::memcmp(mine + span.offset, theirs + other.offset, size_t(span.size)) == 0;
-        return same;
-    });
-    return same;
+    // The records as a write would put them: in row order, which need not be the
+    // arena's. The arena and the fields are shared, not copied.
+    PackedTable mine;
+    mine.fields = d->table.fields;
+    mine.arena = d->table.arena;
+    mine.records = d->rows.flat();
+    return DataSetFile::sameRecords(mine, file);
 }
 
 QStringList ClientDataSet::fieldNames() const

@@ -206,9 +206,9 @@ public:
     // written, or refused as saveToFile() refuses it.
     bool saveToFileIfDifferent();
     // True when `file` (a file's table as loaded) holds what writing the open dataset
-    // would put in it: the same fields and the same stored records in the same order,
-    // value for value as the file encodes them (its index field list aside). A
-    // pending edit is not part of it.
+    // would put in it: DataSetFile::sameRecords of the stored records, in row order,
+    // and the file. A pending edit is not part of it; a closed dataset is never the
+    // same.
     bool holdsSameAs(const PackedTable &file) const;
 
     // DataSet. Outside a batch every stored change is told row by row: rowInserted

@@ -946,6 +946,24 @@ private slots:
         QVERIFY(!ds.holdsSameAs(taken));
     }
 
+    // A dataset holds what a file holds when its records in row order are the file's,
+    // whatever order they were stored in: sorted by the index, not as posted.
+    void holdsSameAsInRowOrder()
+    {
+        writePrizes({"1:A", "2:B", "3:C"});
+        const PackedTable file = DataSetFile::loadPacked(m_dir->filePath(QStringLiteral("premios.cds")));
+        ClientDataSet ds;
+        definePrizes(ds);
+        ds.createDataSet();
+        run(ds, "insert|set Premio 3|set NomePremio C|post|insert|set Premio 1|set NomePremio A|post"
+                "|insert|set Premio 2|set NomePremio B|post");
+        QCOMPARE(contents(ds), QStringLiteral("1:A 2:B 3:C"));
+        QVERIFY(ds.holdsSameAs(file));
+        PackedTable asPosted = file;   // the same records in the order they were posted
+        asPosted.records = {file.records[2], file.records[0], file.records[1]};
+        QVERIFY(!ds.holdsSameAs(asPosted));
+    }
+
     // With write-through every post and delete reaches the file at once, atomically.
     void writeThrough()
     {
