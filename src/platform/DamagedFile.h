@@ -12,7 +12,8 @@ namespace kvr {
 
 // The name a damaged file `fileName` (a name, no folder) is kept under at `when`, the
 // n-th free one (n from 1). `mark` tells why it was set aside ("danificado", or
-// "outro-formato" for a data file of another program's fields).
+// "outro-formato" for a data file of another layout: another data file's fields, as
+// "premios.cds" copied over a winners file).
 QString damagedFileName(const QString &fileName, const QDateTime &when, int n = 1,
                         const QString &mark = QStringLiteral("danificado"));
 

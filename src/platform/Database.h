@@ -113,7 +113,8 @@ private:
 };
 
 // A query on a connection: SQL text, parameters, and (when opened) a snapshot of every row.
-// Also used as a statement runner (clearSql/addSql/execSql), like the original's runner.
+// Also runs statements that return no rows: clearSql, then addSql line by line, then
+// execSql.
 class Query : public DataSet {
     Q_OBJECT
 public:

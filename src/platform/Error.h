@@ -54,8 +54,8 @@ public:
 };
 
 // A text that is not a valid number where one is required. The message says so in
-// Portuguese, then gives the original run-time library's wording as the technical
-// text: "'abc' is not a valid integer value".
+// Portuguese, then gives the dataset engine's own English wording as the technical
+// text: "'abc' is not a valid integer value" (notAnIntegerText).
 class ConversionError : public Error {
 public:
     explicit ConversionError(const QString &text) : Error(notAnIntegerText(text)) {}
