@@ -283,10 +283,12 @@ void TestStartUp::startStoppedByADataFile()
     }
 
     app.encerra();
-    if (fullDisk)
+    if (fullDisk) {
         QVERIFY(!QFile::exists(path));
-    else
-        QCOMPARE(QFile(path).open(QIODevice::ReadOnly) ? QFile(path).size() : -1, qint64(damaged.size()));
+    } else {
+        QFile left(path);
+        QCOMPARE(left.open(QIODevice::ReadOnly) ? left.size() : -1, qint64(damaged.size()));
+    }
 }
 
 QTEST_MAIN(TestStartUp)
