@@ -24,12 +24,29 @@ namespace {
 // calendar change the date: a press on the arrow opens the calendar, and a press
 // anywhere else on the frame only gives the focus (Qt's own reads the frame around
 // the text as the step buttons of a spin box, and moves the date by a day or a year);
-// the mouse wheel moves nothing.
+// the mouse wheel moves nothing. A click on the text selects the day, the month or
+// the year under it, so that the digits typed next replace it (Qt's own only puts
+// the cursor there, and the digits typed into a full part are dropped).
 class SeletorData final : public QDateEdit {
 public:
-    using QDateEdit::QDateEdit;
+    explicit SeletorData(QWidget *parent)
+        : QDateEdit(parent)
+    {
+        // The text is the picker's own edit: its clicks reach that edit, not this one.
+        lineEdit()->installEventFilter(this);
+    }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // On the release, the press has put the cursor where the click was; a press
+        // dragged over the text, a double or a triple click have made their own
+        // selection, which stays.
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText())
+            setSelectedSection(currentSection());
+        return QDateEdit::eventFilter(watched, event);
+    }
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
     void mousePressEvent(QMouseEvent *event) override
     {

@@ -56,6 +56,21 @@ QLineEdit *textoDaData(QDateEdit *edit)
     return edit->findChild<QLineEdit *>();
 }
 
+// The point of an edit's text where a click puts the cursor at `posicao`: the middle
+// of the stretch of the edit whose clicks put it there.
+QPoint pontoDoCursor(QLineEdit *texto, int posicao)
+{
+    int primeiro = -1;
+    int ultimo = -1;
+    for (int x = 0; x < texto->width(); ++x)
+        if (texto->inputMethodQuery(Qt::ImCursorPosition, QPointF(x, texto->height() / 2)).toInt() == posicao) {
+            if (primeiro < 0)
+                primeiro = x;
+            ultimo = x;
+        }
+    return {primeiro < 0 ? -1 : (primeiro + ultimo) / 2, texto->height() / 2};
+}
+
 // Moves the date in the picker a day, as the operator does: a click into its text, the
 // day chosen with Home and stepped with an arrow key (down on the last day of a month).
 // Returns the new date.
@@ -512,6 +527,51 @@ private slots:
         QCOMPARE(data->date(), antes);
         QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messageTexts().join('|')));
         QCOMPARE(fileBytes(env.folder.filePath(QStringLiteral("dados.cds"))), arquivo);
+    }
+
+    void cliqueEscolheAParteDaData_data()
+    {
+        // The date shown is "14/07/2026".
+        QTest::addColumn<int>("posicao");   // where the click puts the cursor in the text
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QDate>("fica");
+        QTest::newRow("the day") << 1 << "21" << QDate(2026, 7, 21);
+        QTest::newRow("the month") << 4 << "03" << QDate(2026, 3, 14);
+        QTest::newRow("the year") << 8 << "2027" << QDate(2027, 7, 14);
+        QTest::newRow("right of the year") << 10 << "2025" << QDate(2025, 7, 14);
+    }
+    // One click on the day, the month or the year selects it: the digits typed then
+    // replace it, and leaving with Tab stores the new date.
+    void cliqueEscolheAParteDaData()
+    {
+        QFETCH(int, posicao);
+        QFETCH(QString, digitos);
+        QFETCH(QDate, fica);
+        SetupWindows env;
+        DM->TableDados->edit();
+        DM->TableDados->setFieldValue("Data", QDate(2026, 7, 14));
+        DM->TableDados->post();
+        TFormExt *w = env.ext();
+        QDateEdit *data = w->EditData;
+        QLineEdit *texto = textoDaData(data);
+        QCOMPARE(texto->text(), QStringLiteral("14/07/2026"));
+        QTest::mouseClick(w->EditNomePremio, Qt::LeftButton);   // the focus elsewhere first
+        QVERIFY(w->focusWidget() != data);
+
+        const QPoint ponto = pontoDoCursor(texto, posicao);
+        QVERIFY2(ponto.x() >= 0, "no point of the text puts the cursor there");
+        QTest::mouseClick(texto, Qt::LeftButton, {}, ponto);
+        QCOMPARE(w->focusWidget(), data);
+        QTest::keyClicks(w->focusWidget(), digitos);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QVERIFY(w->focusWidget() == w->ComboChances || w->ComboChances->isAncestorOf(w->focusWidget()));
+
+        QCOMPARE(data->date(), fica);
+        QVERIFY2(env.dialogs.messages().isEmpty(), qPrintable(env.dialogs.messageTexts().join('|')));
+        kvr::ClientDataSet noArquivo;
+        noArquivo.setFileName(arquivos::Dados::kNome);
+        noArquivo.open();
+        QCOMPARE(noArquivo.fieldValue("Data").toDate(), fica);
     }
 
     // On a full disk, the date or the chances left as they are stored: nothing to write
