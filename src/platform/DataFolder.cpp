@@ -1,6 +1,7 @@
 #include "platform/DataFolder.h"
 
 #include "platform/FailureText.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,9 @@ QString DataFolder::resolve(const QString &name)
         return QDir::cleanPath(QDir(dir()).absoluteFilePath(bare));
 
     const QDir base(dir());
-    if (QFileInfo::exists(base.filePath(bare)))
+    // Whatever stands at the exact name is the file, a link to nothing included: a
+    // name that differs only in case is looked for only when nothing is there.
+    if (fileKindAt(base.filePath(bare)) != FileKind::Missing)
         return base.filePath(bare);
     // An existing file whose name differs only in letter case is the same file.
     const QStringList entries = base.entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -67,7 +70,8 @@ bool DataFolder::exists(const QString &name)
 bool DataFolder::remove(const QString &name, QString *failure)
 {
     const QString path = resolve(name);
-    if (!QFileInfo::exists(path))
+    // A link goes itself, whether or not it points at anything; its target stays.
+    if (fileKindAt(path) == FileKind::Missing)
         return true;
     if (::unlink(QFile::encodeName(path).constData()) == 0)
         return true;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -186,6 +188,45 @@ private slots:
         for (const QString &name : sobrevivem())
             QCOMPARE(bytes(f.filePath(name)), antes[name]);
         QVERIFY(registrosDoArquivo(arquivos::Movimento::kNome).isEmpty());
+    }
+
+    // A symbolic link at a winners file's name (to nothing, or to a file elsewhere)
+    // goes with the reset like the file it stands for; its target is left untouched,
+    // and the operator hears what a clean reset tells: nothing more than the question.
+    void linkNoLugarDosGanhadores_data()
+    {
+        QTest::addColumn<bool>("paraArquivo");   // else a link to nothing
+        QTest::newRow("link para nada") << false;
+        QTest::newRow("link para um arquivo de outra pasta") << true;
+    }
+    void linkNoLugarDosGanhadores()
+    {
+        QFETCH(bool, paraArquivo);
+        SetupWindows env;
+        QTemporaryDir outra;
+        const QString alvo = outra.filePath(QStringLiteral("guardado.cds"));
+        if (paraArquivo) {
+            QFile f(alvo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("ganhadores de outra noite"), qint64(25));
+        }
+        const QString link = env.folder.filePath(arquivos::Ganha::nome(1));
+        QVERIFY(QFile::link(alvo, link));
+        QVERIFY(env.folder.write(arquivos::Ganha::nome(2), "velho"));
+
+        TFormExt *w = env.ext();
+        abrePainel(env, w);
+        digita(w->EditZera, "ZERA TUDO");
+        clica(w->ButtonZeraConfirma);
+        QVERIFY(!env.dialogs.hadUnexpected());
+        QCOMPARE(env.dialogs.messageTexts(),
+                 QStringList{QStringLiteral("Zerar os dados significa apagar todos os arquivos. Confirma?")});
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(link));
+        QVERIFY(!kvr::DataFolder::exists(arquivos::Ganha::nome(2)));
+        QVERIFY(!kvr::DataFolder::exists(arquivos::ZeraTudo::kMarca));
+        QCOMPARE(bytes(alvo), paraArquivo ? QByteArray("ganhadores de outra noite") : QByteArray("<missing>"));
+        QVERIFY(DM->TablePre->active());
     }
 
     // A winners file that cannot be deleted: the rest is done and the file named, with
