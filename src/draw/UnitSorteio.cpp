@@ -112,6 +112,13 @@ bool TFormSorteio::tabelaAberta(ClientDataSet *tabela)
         tabela->open();
         return true;
     } catch (const kvr::Error &e) {
+        // Held closed by a start that stopped at a data file (or by a reset not
+        // finished): the start's own text names the file that stopped it, with its one
+        // remedy, as every window says it; this table's file is not at fault.
+        if (tabela->isHeldClosed()) {
+            kvr::showError(this, e.message());
+            return false;
+        }
         kvr::showInfo(this,
                       QStringLiteral("O arquivo de dados \"%1\" não pôde ser aberto; nada foi feito.\n\n%2")
                           .arg(arquivos::naPasta(tabela->fileName()), e.message()),

@@ -142,7 +142,8 @@ private:
     // The selected prize's record in the prize states, made current (false, with the
     // file named, when the prize states could not be opened).
     bool posicionaPremio();
-    // Opens the table when it is closed; false, with its file named, when it cannot.
+    // Opens the table when it is closed; false, with its file named, when it cannot (or,
+    // when it is held closed, with the reason it is held: the start's own text).
     bool tabelaAberta(kvr::ClientDataSet *tabela);
     // False, once the operator has been told why, when the saved validations could not
     // be read: what needs them (prize selection, card check, spin) does nothing.

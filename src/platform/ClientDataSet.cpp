@@ -829,6 +829,12 @@ void ClientDataSet::releaseHold()
 {
     d->heldClosed.clear();
 }
+
+bool ClientDataSet::isHeldClosed() const
+{
+    return !d->heldClosed.isEmpty();
+}
+
 ClientDataSet::State ClientDataSet::state() const { return d->state; }
 
 int ClientDataSet::recordCount() const

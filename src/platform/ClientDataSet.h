@@ -121,6 +121,8 @@ public:
     // text of why it is closed and how that ends, in place of the bare "closed" one.
     void holdClosed(const QString &reason);
     void releaseHold();
+    // True while held closed: what it throws is the reason given, nothing of its file.
+    bool isHeldClosed() const;
 
     // Runs after every move of the cursor (open, first/last/next/prior, locate,
     // moveToRow, insert/append, delete), before the afterScroll() signal; what it

@@ -238,12 +238,18 @@ void TestArquivos::validadasIlegiveisNadaSeGrava()
         QVERIFY(!w->PanelCC->isEnabled());
     }
     // The lucky spin opens its list, and refuses to spin. After a start stopped at a
-    // data file, the files it did not open stay closed: the list says why, as the start did.
+    // data file, the files it did not open stay closed: the list says why in the start's
+    // own words, naming the file that stopped it, not its own sound RodaSorte.cds.
     DrawFixture::clica(w->PanelRS);
     if (parado) {
         QCOMPARE(dialogs.messages().size(), ++ditas);
         QVERIFY(!w->PanelRod->isVisible());
-        QVERIFY2(dialogs.lastMessage().text.contains(DM->falhaValidadas()), qPrintable(dialogs.lastMessage().text));
+        const kvr::MessageRequest giro = dialogs.lastMessage();
+        QCOMPARE(giro.text, aviso.text);
+        QCOMPARE(giro.icon, kvr::MsgIcon::Error);
+        QCOMPARE(giro.caption, QString::fromLatin1(kvr::kApplicationTitle));
+        QVERIFY2(giro.text.contains(falha) && !giro.text.contains(arquivos::naPasta(arquivos::RodaSorte::kNome)),
+                 qPrintable(giro.text));
     } else {
         QVERIFY(w->PanelRod->isVisible());
         DrawFixture::clica(w->PanelRS);
