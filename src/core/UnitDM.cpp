@@ -405,6 +405,35 @@ QString TDM::reabreParaRelatorio()
                                    QStringLiteral("; depois escolha \"Relatório\" de novo"), QString(), aviso));
 }
 
+QString TDM::clienteDoRelatorio() const
+{
+    using banco::Master;
+    const auto texto = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    if (QueryMST->active())
+        return QueryMST->recordCount() > 0 ? texto(QueryMST->fieldValue(Master::kCliente)) : QString();
+    try {
+        // A connection of its own, read-only: a file that is not there is not made,
+        // a missing table not created, and DBRegLoc stays as the start left it.
+        kvr::Connection leitura;
+        leitura.setDatabase(banco::nome());
+        leitura.setKey(kvr::databaseKey());
+        leitura.setReadOnly(true);
+        leitura.connect();
+        kvr::Query linha(&leitura);
+        linha.setSql(QueryMST->sql());   // the row a start fetches
+        linha.open();
+        if (linha.recordCount() == 0)
+            throw kvr::Error(QStringLiteral("O banco de dados %1 não tem os dados da instalação.").arg(banco::nome()));
+        return texto(linha.fieldValue(Master::kCliente));
+    } catch (const kvr::Error &e) {
+        // Why the installation row is closed says what to do: the start's text, with its
+        // one remedy (the database's own refusal is told by the next start).
+        throw kvr::Error(QStringLiteral("O relatório não foi emitido: o nome da entidade promotora, que sai no "
+                                        "cabeçalho do relatório, não pôde ser lido do banco de dados %1.\n\n%2")
+                             .arg(banco::nome(), m_falhaInicio.isEmpty() ? e.message() : m_falhaInicio));
+    }
+}
+
 RecusasDeGravacao TDM::fechaParaSair(const QList<ClientDataSet *> &dasJanelas, QStringList *avisos)
 {
     // Every table that can hold changes is written here, where a failure can still be

@@ -88,6 +88,16 @@ public:
     // reaches the caller as it is. Returns what the operator is told besides (a winners
     // file set aside), empty when nothing.
     QString reabreParaRelatorio();
+    // The organisation's name (the installation row's CLIENTE) for the draw report's
+    // headings; a null value reads as empty. After a normal start it is the row the
+    // start fetched (QueryMST). When the installation row is closed (a start that
+    // stopped at a data file holds it closed, or the database did not open at start)
+    // it is read from the database as it stands now, opened only for reading: nothing
+    // is created or written, and QueryMST stays as it is. When it cannot be read there
+    // either, throws kvr::Error: the report is not emitted, and the text says so and
+    // why, with the start's own text and its one remedy.
+    QString clienteDoRelatorio() const;
+
     // The end of a run: closes (and so writes) the windows' tables given, then the
     // validation movement, the draw settings, the prizes, the prize states and the lucky
     // spins, writes the winners not yet written or whose file is gone (the winners table's

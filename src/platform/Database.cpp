@@ -217,6 +217,7 @@ struct Connection::Impl {
     QString database;
     QString key;
     bool keySet = false;
+    bool readOnly = false;
     int busyTimeout = kDefaultBusyTimeoutMs;
     sqlite3 *db = nullptr;
 
@@ -312,6 +313,11 @@ void Connection::setKey(const QString &key)
     d->keySet = true;
 }
 
+void Connection::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     d->busyTimeout = milliseconds;
@@ -339,7 +345,8 @@ void Connection::connect()
 
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   d->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString why = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
         const int systemErrno = db ? sqlite3_system_errno(db) : 0;

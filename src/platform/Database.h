@@ -41,14 +41,18 @@ public:
     // The key used by connect(); databaseKey() when none was set.
     void setKey(const QString &key);
 
+    // Opened only for reading by connect() (set before it): a missing file is not
+    // created, and every statement that would write is refused by the engine.
+    void setReadOnly(bool readOnly);
+
     // How long a statement waits while another program holds the file locked
     // (kDefaultBusyTimeoutMs unless set); the key check at connect() waits too.
     void setBusyTimeout(int milliseconds);
 
-    // Opens (creating an empty file when missing) and keys the database; checks that the
-    // key opens it. Connecting while connected does nothing. Throws Error; a lock
-    // that outlasts the wait, a wrong key and a file that is no database are each
-    // reported as what they are, and the file is left untouched.
+    // Opens (creating an empty file when missing, unless read-only) and keys the
+    // database; checks that the key opens it. Connecting while connected does nothing.
+    // Throws Error; a lock that outlasts the wait, a wrong key and a file that is no
+    // database are each reported as what they are, and the file is left untouched.
     void connect();
     void disconnect();
     bool connected() const;

@@ -361,6 +361,13 @@ void TFormRel::ButtonEmiteClick()
         mostra(ato);
         return;
     }
+    // The organisation's name heads the report: one that cannot be read (after a
+    // stopped start) stops it, told in the act's one box.
+    QString cliente;
+    if (!ato.corre([&cliente] { cliente = DM->clienteDoRelatorio(); })) {
+        mostra(ato);
+        return;
+    }
     mostra(ato);
 
     DadosRelatorioSorteio dados;
@@ -393,8 +400,7 @@ void TFormRel::ButtonEmiteClick()
         dados.data = DM->TableDados->fieldValue(campo::kData).toDate();
         dados.chances = texto(DM->TableDados->fieldValue(campo::kChances));
     }
-    if (DM && DM->QueryMST && DM->QueryMST->active() && DM->QueryMST->recordCount() > 0)
-        dados.cliente = texto(DM->QueryMST->fieldValue(banco::Master::kCliente));
+    dados.cliente = cliente;
     dados.emissao = QDate::currentDate();
 
     FormRelSor->preparaRelatorio(std::move(dados));

@@ -8,9 +8,13 @@
 #include "core/ArquivosDeDados.h"
 #include "core/UnitDM.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Report.h"
 #include "platform/SingleInstance.h"
+#include "reports/UnitRelSor.h"
+#include "support/Files.h"
 #include "support/LimiteDeArquivo.h"
 #include "support/Modal.h"
+#include "support/PdfReader.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDataFolder.h"
 #include "ui/Widgets.h"
@@ -21,6 +25,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +101,40 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// A prize drawn and won, as an evening leaves it: prize 1, "Moto", ball 5 called, card
+// 1234 its winner.
+void writeADrawnPrize()
+{
+    using arquivos::Ganha;
+    using arquivos::Sorteio;
+    kvr::ClientDataSet prizes;
+    prizes.setFileName(Sorteio::kNome);
+    prizes.setIndexFieldNames(Sorteio::kIndice);
+    arquivos::defineCampos(&prizes, Sorteio::campos());
+    prizes.createDataSet();
+    prizes.append();
+    prizes.setFieldValue(Sorteio::Premio, 1);
+    prizes.setFieldValue(Sorteio::NomePremio, QStringLiteral("Moto"));
+    prizes.setFieldValue(Sorteio::d(5), QStringLiteral("S"));
+    prizes.setFieldValue(Sorteio::h(5), QStringLiteral("21:00:00"));
+    prizes.setFieldValue(Sorteio::Pedras, QStringLiteral("05 "));
+    prizes.setFieldValue(Sorteio::Situacao, Sorteio::kEncerrado);
+    prizes.post();
+    prizes.close();
+
+    kvr::ClientDataSet winners;
+    winners.setFileName(Ganha::nome(1));
+    winners.setIndexFieldNames(Ganha::kIndice);
+    arquivos::defineCampos(&winners, Ganha::campos());
+    winners.createDataSet();
+    winners.append();
+    winners.setFieldValue(Ganha::Numero, QStringLiteral("001234-3 "));
+    for (int i = 0; i < 20; ++i)
+        winners.setFieldValue(Ganha::N1 + i, QStringLiteral("%1").arg(2 * (i + 1), 2, 10, QLatin1Char('0')));
+    winners.post();
+    winners.close();
+}
+
 } // namespace
 
 class TestStartUp : public QObject {
@@ -107,6 +146,8 @@ private slots:
     void lockThatCannotBeReadAsOursIsSaid();
     void startStoppedByADataFile_data();
     void startStoppedByADataFile();
+    void reportAfterAStoppedStart_data();
+    void reportAfterAStoppedStart();
 };
 
 void TestStartUp::secondInstanceEndsAtOnce_data()
@@ -289,6 +330,96 @@ void TestStartUp::startStoppedByADataFile()
         QFile left(path);
         QCOMPARE(left.open(QIODevice::ReadOnly) ? left.size() : -1, qint64(damaged.size()));
     }
+}
+
+void TestStartUp::reportAfterAStoppedStart_data()
+{
+    QTest::addColumn<QString>("file");       // the data file that stops the start
+    QTest::addColumn<QString>("database");   // what is wrong with the database, if anything
+    const QString movement = arquivos::Movimento::kNome, spins = arquivos::RodaSorte::kNome;
+    QTest::newRow("Validadas.cds damaged") << movement << QString();
+    QTest::newRow("RodaSorte.cds damaged") << spins << QString();
+    QTest::newRow("Validadas.cds damaged, a wrong key") << movement << "wrong key";
+    QTest::newRow("RodaSorte.cds damaged, the database damaged") << spins << "damaged";
+    QTest::newRow("Validadas.cds damaged, no database") << movement << "missing";
+}
+
+// After a start stopped at a data file the report does not read, "Relatório" opens and
+// "Emite o relatório" heads the draw report with the organisation's name as it stands
+// in the database, which is only read: nothing is made or written. When the name
+// cannot be read, no report: the box says why, with the start's own text and its one
+// remedy.
+void TestStartUp::reportAfterAStoppedStart()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, database);
+    const QString organisation = QStringLiteral("Clube Recreativo Estrela");
+    TempDataFolder folder;
+    ScriptedDialogs dialogs;
+    {
+        Aplicacao earlier;   // the organisation's name set at installation
+        earlier.criaDados();
+        DM->DBRegLoc->exec(QStringLiteral("UPDATE MASTER SET CLIENTE=?;"), {organisation});
+    }
+    writeADrawnPrize();
+    const QByteArray damaged("não é um arquivo de dados");
+    QVERIFY(folder.write(file, damaged));
+    const QString databasePath = folder.filePath(banco::nome());
+    if (database == QLatin1String("wrong key"))
+        qputenv("KVR4471_DB_KEY", "outra-chave");
+    else if (database == QLatin1String("damaged"))
+        QVERIFY(folder.write(banco::nome(), damaged));
+    else if (database == QLatin1String("missing"))
+        QVERIFY(QFile::remove(databasePath));
+    const auto keyBack = qScopeGuard([] { qunsetenv("KVR4471_DB_KEY"); });
+    const QByteArray databaseBefore = fileBytes(databasePath);
+    const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files);
+
+    Aplicacao app;
+    QVERIFY(!app.iniciaDados());
+    QCOMPARE(dialogs.messages().size(), 1);
+    const QString start = dialogs.lastMessage().text;
+    QVERIFY2(start.startsWith(QStringLiteral("O programa não terminou de iniciar: o arquivo de dados \"%1\"")
+                                  .arg(folder.filePath(file))),
+             qPrintable(start));
+    app.criaJanelas(Aplicacao::Menu | Aplicacao::Rel | Aplicacao::RelSor);
+    FormMenu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormMenu));
+    dialogs.clearRequests();
+    QVERIFY(inModalOpenedBy(FormMenu->LabelRel, QStringLiteral("FormRel"), [](QWidget *w) {
+        click(w->findChild<QWidget *>(QStringLiteral("ButtonEmite")));
+    }));
+
+    if (database.isEmpty()) {
+        QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messageTexts().join(u'|')));
+        QCOMPARE(dialogs.previews().size(), 1);
+        QVERIFY(!dialogs.previews().first().pages.isEmpty());
+        const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("kvr4471-relatorio-%1.pdf")
+                                                                .arg(QCoreApplication::applicationPid()));
+        const auto pdfGone = qScopeGuard([&pdf] { QFile::remove(pdf); });
+        kvr::writePdf(*FormRelSor->relatorio(), pdf);
+        const PdfDocument doc = readPdf(pdf);
+        QVERIFY2(doc.ok, qPrintable(doc.error));
+        QVERIFY2(doc.pageText(0).contains(organisation), qPrintable(doc.pageText(0)));
+        QVERIFY(doc.pageText(0).contains(QStringLiteral("1o. Prêmio: Moto")));
+    } else {
+        QVERIFY(dialogs.previews().isEmpty());
+        QCOMPARE(dialogs.messages().size(), 1);
+        const kvr::MessageRequest box = dialogs.lastMessage();
+        QCOMPARE(box.icon, kvr::MsgIcon::Error);
+        QCOMPARE(box.text, QStringLiteral("O relatório não foi emitido: o nome da entidade promotora, que sai no "
+                                          "cabeçalho do relatório, não pôde ser lido do banco de dados %1.\n\n%2")
+                               .arg(banco::nome(), start));
+        QCOMPARE(box.text.count(QStringLiteral("inicie-o de novo")), 1);
+    }
+    QVERIFY(!DM->QueryMST->active());
+    app.encerra();
+    // Only read: the database and the file refused are as they were, nothing made.
+    QStringList filesAfter = QDir(folder.path()).entryList(QDir::Files);
+    filesAfter.removeOne(arquivos::naPasta(arquivos::TodosG::kNome));   // the report's data, made at each emission
+    QCOMPARE(filesAfter, filesBefore);
+    QCOMPARE(fileBytes(databasePath), databaseBefore);
+    QCOMPARE(fileBytes(folder.filePath(file)), damaged);
 }
 
 QTEST_MAIN(TestStartUp)

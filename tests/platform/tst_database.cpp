@@ -176,6 +176,34 @@ private slots:
         QCOMPARE(q.fieldValue(QStringLiteral("CApresenta")).toString(), QStringLiteral("ImagemSorteio.jpg"));
     }
 
+    // Read-only: the rows are read, a write is refused, and the file stays as it was;
+    // a missing file is refused, not made.
+    void readOnlyReadsAndWritesNothing()
+    {
+        {
+            Connection none;
+            none.setReadOnly(true);
+            QVERIFY_THROWS_EXCEPTION(Error, none.connect());
+            QVERIFY(folderListing(m_dir.path()).isEmpty());
+        }
+        makeDatabase(QStringLiteral("regloc"));
+        const QByteArray before = fileBytes(dbPath());
+        const QStringList listing = folderListing(m_dir.path());
+        {
+            Connection db;
+            db.setReadOnly(true);
+            db.connect();
+            Query q(&db);
+            q.setSql(QStringLiteral("SELECT * FROM MASTER;"));
+            q.open();
+            QCOMPARE(q.fieldValue(QStringLiteral("CLIENTE")).toString(), QStringLiteral("Clube"));
+            QVERIFY_THROWS_EXCEPTION(Error, db.exec(QStringLiteral("UPDATE MASTER SET CLIENTE=?;"), {QStringLiteral("x")}));
+            QVERIFY_THROWS_EXCEPTION(Error, db.exec(QStringLiteral("CREATE TABLE OUTRA (A INTEGER);")));
+        }
+        QCOMPARE(fileBytes(dbPath()), before);
+        QCOMPARE(folderListing(m_dir.path()), listing);
+    }
+
     void aFileThatDoesNotOpenIsReportedAndLeftUntouched_data()
     {
         QTest::addColumn<QString>("contents");   // "keyed", "plain" or the bytes of a text file
