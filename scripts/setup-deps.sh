@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   fonts-liberation fonts-dejavu-core fonts-wine
   poppler-utils
+  xvfb openbox x11-utils
 )
 case "${1-}" in
   "") ;;
