@@ -25,15 +25,20 @@ void Form::setVisible(bool visible)
         // Opened again: where it opened the first time. Qt would place it anew, over
         // a guess of the frame's size the first time and the real size later (a title
         // bar lower), and the operator's clicks by position would land elsewhere.
+        // The inside goes back to its first place (setGeometry() places the inside,
+        // move() the frame by what Qt last knew of it), and the window manager frames
+        // it around that place as it did the first time.
         if (!wasVisible && m_firstPlace)
-            move(*m_firstPlace);
+            setGeometry(QRect(*m_firstPlace, size()));
     }
     QDialog::setVisible(visible);
     // The program showed the window (a window restored by the operator or by the
     // window system does not pass here): the window is on screen, activate it.
     if (visible && !wasVisible && isVisible()) {
+        // The inside's place, which the frame does not move: the window manager has
+        // not framed the window yet, so pos() is not yet the frame's place.
         if (!m_firstPlace)
-            m_firstPlace = pos();
+            m_firstPlace = geometry().topLeft();
         activate();
     }
 }

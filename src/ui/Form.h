@@ -6,7 +6,8 @@
 // (a preview it opened returns and calls activate()). It never runs on Qt's
 // window-activation event, which also follows every message box the window shows.
 //
-// Place: opened again, the window opens where it opened the first time.
+// Place: opened again, the window opens where it opened the first time, its inside
+// and, on a desktop, the frame the window manager puts around it.
 //
 // Keys: Escape does not close the window, and no push button in it is a default or
 // auto-default button, so an Enter that an edit does not consume never presses a
@@ -41,5 +42,5 @@ private:
     void watch(QObject *object);
     void disarmButtons();
 
-    std::optional<QPoint> m_firstPlace;   // where the window opened the first time
+    std::optional<QPoint> m_firstPlace;   // where its inside (no frame) opened the first time
 };

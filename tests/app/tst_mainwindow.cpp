@@ -22,6 +22,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/NonRegularFiles.h"
 #include "support/TempDataFolder.h"
+#include "support/WindowPlace.h"
 #include "ui/Widgets.h"
 
 #include <QDateEdit>
@@ -76,6 +77,8 @@ private slots:
     void entriesOpenTheirWindows_data();
     void entriesOpenTheirWindows();
     void drawEntryClosesTheWinnersFile();
+    void windowsReopenWhereTheyFirstOpened_data();
+    void windowsReopenWhereTheyFirstOpened();
     void reportEntryShowsTheDrawAsItStands();
     void reportEntryFailureShowsNoWindow();
     void reportRefusedForKeptWinnersSaysSo();
@@ -307,6 +310,39 @@ void TestMainWindow::drawEntryClosesTheWinnersFile()
     QCOMPARE(closeModalOpenedBy([] { click(FormMenu->LabelSor); }), QStringLiteral("FormSorteio"));
     QVERIFY(!DM->TableGanha->active());
     QVERIFY(QFile::exists(m_folder->filePath(arquivos::Ganha::nome(1))));
+}
+
+// Opened again, the draw and the card sheets' designer open where they opened the
+// first time, their insides (the prizes, the buttons) and their frames: the operator's
+// hand goes by position. Its test on a desktop, where the window manager frames the
+// windows, is app_mainwindow_onDesktop.
+void TestMainWindow::windowsReopenWhereTheyFirstOpened_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Sorteio") << "LabelSor" << "FormSorteio";
+    QTest::newRow("card sheets (Emissão, Continua)") << "ButtonDivOK" << "FormVar";
+}
+
+void TestMainWindow::windowsReopenWhereTheyFirstOpened()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, window);
+    auto *button = FormMenu->findChild<QWidget *>(entry);
+    QVERIFY(button);
+    QList<QRect> insides;
+    QList<QRect> frames;
+    for (int vez = 0; vez < 3; ++vez) {
+        if (window == QLatin1String("FormVar"))
+            click(FormMenu->LabelDiv);
+        QVERIFY(inModalOpenedBy(button, window, [&](QWidget *shown) {
+            QVERIFY2(placedOnScreen(shown), "not shown, or not framed by the window manager within 5 s");
+            insides << shown->geometry();
+            frames << frameOnScreen(shown);
+        }));
+    }
+    QCOMPARE(insides, QList<QRect>(3, insides.value(0)));
+    QCOMPARE(frames, QList<QRect>(3, frames.value(0)));
 }
 
 void TestMainWindow::reportEntryShowsTheDrawAsItStands()

@@ -4,6 +4,7 @@
 #include "platform/FailureText.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowPlace.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -324,27 +325,60 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("Número inválido.")});
     }
 
-    // A window opened again opens where it opened the first time, also when the
-    // window that opens it was moved meanwhile: Qt would place it anew each time (on
-    // a desktop, by a guess of the frame's size the first time and by the real size
-    // later, a title bar lower), and a click by position would land elsewhere.
+    // A window opened again opens where it opened the first time, however it was
+    // hidden, also when the window that opens it was moved meanwhile and when the
+    // operator moved it away: Qt would place it anew each time (on a desktop, by a
+    // guess of the frame's size the first time and by the real size later, a title
+    // bar lower), and a click by position would land elsewhere. Its test on a
+    // desktop, where the window manager frames the window, is ui_form_onDesktop.
+    void reopensWhereItOpenedFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("movedAway");
+        QTest::newRow("closed") << "close" << false;
+        QTest::newRow("hidden by the program") << "hide" << false;
+        QTest::newRow("accepted (done)") << "accept" << false;
+        QTest::newRow("rejected") << "reject" << false;
+        QTest::newRow("moved away, then closed") << "close" << true;
+    }
     void reopensWhereItOpenedFirst()
     {
+        QFETCH(QString, how);
+        QFETCH(bool, movedAway);
         QWidget principal;
         principal.resize(700, 500);
         principal.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principal));
         SampleForm form(&principal);
+        const auto hide = [&] {
+            if (how == QLatin1String("close"))
+                form.close();
+            else if (how == QLatin1String("hide"))
+                form.hide();
+            else if (how == QLatin1String("accept"))
+                form.accept();
+            else
+                form.reject();
+        };
+
+        form.show();
+        QVERIFY2(placedOnScreen(&form), "not shown, or not framed by the window manager within 5 s");
+        const QRect inside = form.geometry();
+        const QRect frame = frameOnScreen(&form);
+        if (movedAway) {
+            form.move(form.pos() + QPoint(60, 40));
+            QTRY_COMPARE(form.geometry(), inside.translated(60, 40));
+        }
+        hide();
+        QVERIFY(!form.isVisible());
         for (int vez = 0; vez < 2; ++vez) {
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
-            const QPoint primeira = form.pos();
-            form.close();
             principal.move(principal.pos() + QPoint(30, 20));
             form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
-            QCOMPARE(form.pos(), primeira);
-            form.close();
+            QVERIFY2(placedOnScreen(&form), "not shown, or not framed by the window manager within 5 s");
+            QTRY_COMPARE(form.geometry(), inside);
+            QCOMPARE(frameOnScreen(&form), frame);
+            hide();
+            QVERIFY(!form.isVisible());
         }
     }
 };
