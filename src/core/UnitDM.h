@@ -113,8 +113,10 @@ public:
     // The winners files set aside on the way go into `avisos` (when given).
     RecusasDeGravacao fechaParaSair(const QList<kvr::ClientDataSet *> &dasJanelas = {}, QStringList *avisos = nullptr);
 
-    // The winners files of the prizes, on TableGanha: read, written, a damaged one set
-    // aside, and the winners a write refused kept until written.
+    // The winners files of the prizes and the one newest copy of each prize's winners,
+    // which the draw (on TableGanha) and the report window show and hand their changes
+    // to: read, written, what stands at a file's name set aside, and a copy a write
+    // refused kept until written.
     ArquivosDeGanhadores &ganhadores() { return *m_ganhadores; }
 
     // The range validation: saves cards primeira to ultima, ascending, each with its
